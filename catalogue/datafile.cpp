@@ -1,0 +1,74 @@
+#include "catalogue/datafile.h"
+
+#include "textio/codepage.h"
+#include "textio/textfile.h"
+
+LoadReport loadCatalogue(Module1 &m, const QByteArray &bytes)
+{
+    LoadReport report;
+    const QStringList lines = textio::splitLines(textio::decode(bytes));
+    const qsizetype records = (lines.size() + fieldCount - 1) / fieldCount;
+    report.lastRecordIncomplete = lines.size() % fieldCount != 0;
+    const qsizetype loaded = qMin<qsizetype>(records, maxRecords);
+    report.recordsLeftOut = int(records - loaded);
+
+    for (qsizetype r = 1; r <= loaded; ++r) {
+        for (int f = 1; f <= fieldCount; ++f) {
+            const qsizetype i = (r - 1) * fieldCount + (f - 1);
+            m.bestand[r][f] = i < lines.size() ? lines[i] : QString();
+        }
+    }
+    // Beyond 2000 the cut-short record, if any, was not loaded either.
+    if (report.recordsLeftOut > 0)
+        report.lastRecordIncomplete = false;
+    m.anzahl = qint16(loaded);
+    m.lfd = 0;
+    return report;
+}
+
+static QString recordText(const Row &row)
+{
+    QString text;
+    for (int f = 1; f <= fieldCount; ++f)
+        text += row[f] + QStringLiteral("\r\n");
+    return text;
+}
+
+QByteArray catalogueBytes(const Module1 &m, QList<int> *lossyRecords)
+{
+    QString text;
+    for (int r = 1; r <= m.anzahl; ++r)
+        text += recordText(m.bestand[r]);
+    bool lossy = false;
+    QByteArray out = textio::encode(text, &lossy);
+    // Only when something could not be written is it worth finding where.
+    if (lossy && lossyRecords) {
+        for (int r = 1; r <= m.anzahl; ++r) {
+            bool recordLossy = false;
+            textio::encode(recordText(m.bestand[r]), &recordLossy);
+            if (recordLossy)
+                lossyRecords->append(r);
+        }
+    }
+    return out;
+}
+
+LoadReport loadCatalogueFile(Module1 &m, const QString &name)
+{
+    QByteArray bytes;
+    const textio::ReadStatus status = textio::readFile(name, &bytes);
+    LoadReport report;
+    if (status == textio::ReadStatus::Ok) {
+        report = loadCatalogue(m, bytes);
+    } else {
+        m.anzahl = 0;
+        m.lfd = 0;
+    }
+    report.status = status;
+    return report;
+}
+
+bool saveCatalogueFile(const Module1 &m, const QString &name, QList<int> *lossyRecords)
+{
+    return textio::writeFileAtomic(name, catalogueBytes(m, lossyRecords));
+}

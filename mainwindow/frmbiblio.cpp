@@ -1,0 +1,215 @@
+#include "mainwindow/frmbiblio.h"
+
+#include "mainwindow/commands.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+void WrapButton::paintEvent(QPaintEvent *)
+{
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    p.drawControl(QStyle::CE_PushButton, option);
+    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    p.drawItemText(area, Qt::AlignCenter | Qt::TextWordWrap, palette(), isEnabled(), caption,
+                   QPalette::ButtonText);
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+namespace {
+
+// The layout is kept in twips, as it was drawn: 15 twips are one pixel at
+// 96 dots per inch. Qt's high-dpi scaling does the rest.
+QRect twips(int left, int top, int width, int height)
+{
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+QFont windowFont(double points = 9.75, bool bold = false)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+template <typename T>
+T *place(T *control, QWidget *parent, const char *name, QRect geometry, double points, bool bold)
+{
+    control->setParent(parent);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(geometry);
+    if (points > 0)
+        control->setFont(windowFont(points, bold));
+    return control;
+}
+
+} // namespace
+
+QLineEdit *FrmBiblio::edit(int feld) const
+{
+    switch (feld) {
+    case Autor: return adrAutor;
+    case Titel: return adrTitel;
+    case Nr: return adrNr;
+    case Jahr: return adrJahr;
+    default: return adrKz;
+    }
+}
+
+FrmBiblio::FrmBiblio(Module1 &state, QWidget *parent) : QWidget(parent), m(state)
+{
+    setObjectName(QStringLiteral("frmBiblio"));
+    setWindowTitle(QStringLiteral("Quellborn-Bibliothek"));
+    setFont(windowFont());
+    setFixedSize(11775 / 15, 5715 / 15);
+    buildControls();
+    wireCommands();
+}
+
+void FrmBiblio::buildControls()
+{
+    auto label = [this](const char *name, const QString &text, QRect g, double pt = 0,
+                        Qt::Alignment align = Qt::AlignLeft) {
+        auto *l = place(new QLabel(text), this, name, g, pt, false);
+        l->setAlignment(align | Qt::AlignTop);
+        return l;
+    };
+    auto button = [this](const char *name, const QString &text, QRect g, double pt = 0,
+                         bool bold = false) {
+        auto *b = place(new WrapButton(text), this, name, g, pt, bold);
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto textBox = [this](const char *name, QRect g, Qt::Alignment align = Qt::AlignLeft) {
+        auto *e = place(new QLineEdit, this, name, g, 0, false);
+        e->setAlignment(align | Qt::AlignVCenter);
+        return e;
+    };
+    auto option = [this](const char *name, QRect g) {
+        return place(new QRadioButton, this, name, g, 0, false);
+    };
+    const Qt::Alignment centre = Qt::AlignHCenter, right = Qt::AlignRight;
+
+    Image1 = label("Image1", QString(), twips(120, 120, 960, 945));
+    Image1->setPixmap(QPixmap(QStringLiteral(":/regal.png")));
+    lblCopy = label("lblCopy", QStringLiteral("Buchkartei\n© 2026 Quellborn"), twips(1440, 240, 1455, 495), 0, centre);
+    lblBiblio = label("lblBiblio", QStringLiteral("Vereins-Bibliothek "), twips(3120, 240, 4575, 495), 24, centre);
+    Command1 = button("Command1", QStringLiteral("Info"), twips(1800, 960, 735, 375), 12);
+    adrLfd = label("adrLfd", QString(), twips(4440, 960, 375, 255), 0, centre);
+    Label2 = label("Label2", QStringLiteral("von"), twips(5040, 960, 375, 255));
+    lblAnzahl = place(new ClickLabel, this, "lblAnzahl", twips(5520, 960, 495, 255), 0, false);
+    lblAnzahl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    mAnzahl = label("mAnzahl", QString(), twips(7920, 120, 495, 255), 12, right);
+    lblEintrag = label("lblEintrag", QStringLiteral("Einträge:"), twips(8520, 120, 975, 375), 12);
+    xAnzahl = label("xAnzahl", QString(), twips(7920, 480, 495, 255), 0, right);
+    lblDa = label("lblDa", QStringLiteral("vorhanden"), twips(8520, 480, 1095, 255));
+    yAnzahl = label("yAnzahl", QString(), twips(7920, 840, 495, 255), 0, right);
+    lblFehlt = label("lblFehlt", QStringLiteral("fehlend"), twips(8520, 840, 855, 255));
+    sAnzahl = label("sAnzahl", QString(), twips(9840, 120, 375, 255), 0, right);
+    lblStation = label("lblStation", QStringLiteral("Station"), twips(10320, 120, 735, 255));
+    gAnzahl = label("gAnzahl", QString(), twips(9840, 480, 375, 255), 0, right);
+    lblGross = label("lblGross", QStringLiteral("Großformat"), twips(10320, 480, 1095, 255));
+    cmdAkt = button("cmdAkt", QStringLiteral("!"), twips(11040, 840, 375, 375));
+    lblAutor = label("lblAutor", QStringLiteral("Autor:"), twips(840, 1920, 855, 255), 12);
+    lblTitel = label("lblTitel", QStringLiteral("Titel:"), twips(4920, 1920, 615, 255), 12);
+    lblNr = label("lblNr", QStringLiteral("Buch-Nr"), twips(8280, 1800, 975, 375), 12);
+    lblJahr = label("lblJahr", QStringLiteral("Jahr"), twips(9840, 1800, 855, 255), 12, centre);
+    lblKz = label("lblKz", QStringLiteral("Fach"), twips(10920, 1800, 615, 255), 12, centre);
+    adrAutor = textBox("adrAutor", twips(240, 2280, 3495, 375));
+    adrTitel = textBox("adrTitel", twips(3840, 2280, 3975, 375));
+    adrNr = textBox("adrNr", twips(7920, 2280, 1575, 375), centre);
+    adrJahr = textBox("adrJahr", twips(9600, 2280, 1335, 375), centre);
+    adrKz = textBox("adrKz", twips(11040, 2280, 495, 375), centre);
+    Option1 = option("Option1", twips(1440, 2880, 255, 255));
+    Option2 = option("Option2", twips(4440, 2880, 255, 255));
+    Option3 = option("Option3", twips(8520, 2880, 255, 255));
+    Option4 = option("Option4", twips(9960, 2880, 255, 255));
+    Option5 = option("Option5", twips(11160, 2880, 255, 255));
+    cmdSortierNr = button("cmdSortierNr", QStringLiteral("Sortieren"), twips(2040, 2760, 1335, 495));
+    cmdzurueck = button("cmdzurueck", QStringLiteral("Zurück"), twips(480, 3480, 1335, 495));
+    cmdVor = button("cmdVor", QStringLiteral("Vorwärts"), twips(2040, 3480, 1335, 495));
+    cndLoesch = button("cndLoesch", QStringLiteral("Eintrag löschen"), twips(5520, 3360, 1695, 495));
+    cmddrucken = button("cmddrucken", QStringLiteral("Karte drucken"), twips(7440, 3360, 1575, 495));
+    cmdNeu = button("cmdNeu", QStringLiteral("Neu-Eintrag"), twips(9240, 3360, 1695, 495));
+    Label1 = label("Label1", QStringLiteral("Text-Datei:"), twips(3840, 3600, 1335, 255), 0, centre);
+    cmdNr = button("cmdNr", QStringLiteral("Vergebene Buch-Nr."), twips(3840, 3960, 1335, 615));
+    cmdImport = button("cmdImport", QStringLiteral("Excel Import .csv"), twips(5520, 3960, 1695, 615));
+    cmdDrukAll = button("cmdDrukAll", QStringLiteral("Liste drucken Alle"), twips(7440, 3960, 1575, 615));
+    cmdSpeichern = button("cmdSpeichern", QStringLiteral("Datei speichern"), twips(9240, 3960, 1695, 615));
+    txtSuchen = textBox("txtSuchen", twips(480, 4320, 1335, 375), centre);
+    cmdSuchen = button("cmdSuchen", QStringLiteral("Suchen"), twips(2160, 4320, 1215, 495));
+    cmdNrfehl = button("cmdNrfehl", QStringLiteral("Fehlende Buch-Nr."), twips(3840, 4680, 1335, 615));
+    cmdExport = button("cmdExport", QStringLiteral("Excel Export .txt"), twips(5520, 4680, 1695, 615));
+    cmdDrukFehl = button("cmdDrukFehl", QStringLiteral("Liste drucken Fehlende"), twips(7440, 4680, 1575, 615));
+    cmdEnde = button("cmdEnde", QStringLiteral("Ende"), twips(9600, 4680, 1335, 615), 12, true);
+    txtNrsuch = textBox("txtNrsuch", twips(480, 4920, 1335, 375), centre);
+    cmdNrSuch = button("cmdNrSuch", QStringLiteral("Lfd Nr suchen"), twips(1920, 4920, 1455, 495));
+
+    // The five option buttons are one group; none is selected at start.
+    sortGroup = new QButtonGroup(this);
+    sortGroup->setExclusive(true);
+    int feld = 1;
+    for (QRadioButton *o : {Option1, Option2, Option3, Option4, Option5})
+        sortGroup->addButton(o, feld++);
+
+    for (QLabel *l : findChildren<QLabel *>())
+        l->setFocusPolicy(Qt::NoFocus);
+
+    QWidget *order[] = {adrAutor, adrTitel, adrNr, adrJahr, adrKz, cmdVor, cmdzurueck, cmdEnde,
+                        cmdNrSuch, cmdSuchen, cmdSpeichern, cmdNeu, txtSuchen, txtNrsuch, cndLoesch,
+                        cmddrucken, cmdExport, cmdImport, cmdSortierNr, Option1, Option2, Option3,
+                        Option4, Option5, cmdNr, cmdNrfehl, cmdAkt, cmdDrukFehl, cmdDrukAll, Command1};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    adrAutor->setFocus();
+}
+
+void FrmBiblio::wireCommands()
+{
+    auto on = [this](QPushButton *b, void (*command)(FrmBiblio &)) {
+        connect(b, &QPushButton::clicked, this, [this, command] { command(*this); });
+    };
+    on(Command1, command1Click);
+    on(cmdAkt, cmdAktClick);
+    on(cmdSortierNr, cmdSortierNrClick);
+    on(cmdzurueck, cmdzurueckClick);
+    on(cmdVor, cmdVorClick);
+    on(cndLoesch, cndLoeschClick);
+    on(cmddrucken, cmddruckenClick);
+    on(cmdNeu, cmdNeuClick);
+    on(cmdNr, cmdNrClick);
+    on(cmdImport, cmdImportClick);
+    on(cmdDrukAll, cmdDrukAllClick);
+    on(cmdSpeichern, cmdSpeichernClick);
+    on(cmdSuchen, cmdSuchenClick);
+    on(cmdNrfehl, cmdNrfehlClick);
+    on(cmdExport, cmdExportClick);
+    on(cmdDrukFehl, cmdDrukFehlClick);
+    on(cmdEnde, cmdEndeClick);
+    on(cmdNrSuch, cmdNrSuchClick);
+    connect(lblAnzahl, &ClickLabel::clicked, this, [this] { lblAnzahlClick(*this); });
+    connect(txtNrsuch, &QLineEdit::textChanged, this, [this] { txtNrsuchChange(*this); });
+    connect(txtSuchen, &QLineEdit::textChanged, this, [this] { txtSuchenChange(*this); });
+    connect(sortGroup, &QButtonGroup::idClicked, this, [this](int feld) { optionClick(*this, feld); });
+}
+
+void FrmBiblio::closeEvent(QCloseEvent *event)
+{
+    // Closing through the frame ends the program like "Ende": nothing is
+    // saved and nothing is asked.
+    event->accept();
+    emit endRequested();
+}

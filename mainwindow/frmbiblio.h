@@ -1,0 +1,78 @@
+#pragma once
+// The main window: one record at a time in five edit fields, the counts,
+// and a button or box for every command. The commands themselves are free
+// functions over the shared state (commands.h); this class only builds the
+// controls and wires them.
+
+#include "catalogue/module1.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+class Form1;
+
+// A label that reports clicks, for the record count beside "von".
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// A button whose caption wraps onto a second line when it is too wide, as
+// the two-line buttons of the window need; text() stays the one caption.
+class WrapButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+class FrmBiblio : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmBiblio(Module1 &state, QWidget *parent = nullptr);
+
+    Module1 &m;
+
+    // When not empty, "Datei speichern" asks this question first: the file
+    // on disk holds more than the catalogue in memory (it could not be read,
+    // or not all of it could be loaded).
+    QString saveQuestion;
+
+    // The viewer window, created the first time it is shown.
+    Form1 *form1 = nullptr;
+
+    QLabel *Image1, *lblCopy, *lblBiblio, *adrLfd, *Label2, *mAnzahl, *lblEintrag,
+        *xAnzahl, *lblDa, *yAnzahl, *lblFehlt, *sAnzahl, *lblStation, *gAnzahl, *lblGross,
+        *lblAutor, *lblTitel, *lblNr, *lblJahr, *lblKz, *Label1;
+    ClickLabel *lblAnzahl;
+    QPushButton *Command1, *cmdAkt, *cmdSortierNr, *cmdzurueck, *cmdVor, *cndLoesch,
+        *cmddrucken, *cmdNeu, *cmdNr, *cmdImport, *cmdDrukAll, *cmdSpeichern, *cmdSuchen,
+        *cmdNrfehl, *cmdExport, *cmdDrukFehl, *cmdEnde, *cmdNrSuch;
+    QLineEdit *adrAutor, *adrTitel, *adrNr, *adrJahr, *adrKz, *txtSuchen, *txtNrsuch;
+    QRadioButton *Option1, *Option2, *Option3, *Option4, *Option5;
+    QButtonGroup *sortGroup;
+
+    // The five edit fields by field number (1 to 5).
+    QLineEdit *edit(int feld) const;
+
+signals:
+    // "Ende", or the window closed through its frame: end the program.
+    void endRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void wireCommands();
+};

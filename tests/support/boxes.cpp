@@ -1,0 +1,45 @@
+#include "support/boxes.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QApplication>
+#include <QTest>
+
+BoxAnswerer::BoxAnswerer(QList<QMessageBox::StandardButton> answers) : m_answers(std::move(answers))
+{
+    m_timer.setInterval(5);
+    connect(&m_timer, &QTimer::timeout, this, &BoxAnswerer::poll);
+    m_timer.start();
+}
+
+BoxAnswerer::~BoxAnswerer() = default;
+
+void BoxAnswerer::poll()
+{
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible() || box->property("answered").toBool())
+        return;
+    box->setProperty("answered", true);
+    SeenBox s;
+    s.title = box->windowTitle();
+    s.text = box->text();
+    s.icon = box->icon();
+    s.buttons = box->standardButtons();
+    if (box->defaultButton())
+        s.defaultButton = box->standardButton(box->defaultButton());
+    for (QAbstractButton *b : box->buttons())
+        s.buttonTexts << b->text();
+    seen.append(s);
+
+    const QMessageBox::StandardButton answer = m_answers.isEmpty() ? QMessageBox::Cancel
+                                                                   : m_answers.takeFirst();
+    QAbstractButton *target = nullptr;
+    if (answer == QMessageBox::NoButton)
+        target = box->defaultButton();
+    else if (answer != QMessageBox::Cancel)
+        target = box->button(answer);
+    if (target)
+        target->click();
+    else
+        QTest::keyClick(box, Qt::Key_Escape);
+}

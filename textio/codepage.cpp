@@ -1,0 +1,48 @@
+#include "textio/codepage.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace textio {
+
+static constexpr const char *codePage = "windows-1252";
+
+QString decode(const QByteArray &bytes)
+{
+    QStringDecoder decoder(codePage);
+    return decoder.decode(bytes);
+}
+
+// Slow path, only for text that holds unencodable characters: each code
+// point on its own, so the one that fails can be replaced by "?".
+static QByteArray encodeEachChar(QStringView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype len = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            len = 2;
+        QStringEncoder one(codePage);
+        const QByteArray b = one.encode(text.mid(i, len));
+        if (one.hasError() || b.size() != 1)
+            out.append('?');
+        else
+            out.append(b);
+        i += len - 1;
+    }
+    return out;
+}
+
+QByteArray encode(QStringView text, bool *lossy)
+{
+    QStringEncoder encoder(codePage);
+    QByteArray out = encoder.encode(text);
+    if (!encoder.hasError())
+        return out;
+    if (lossy)
+        *lossy = true;
+    return encodeEachChar(text);
+}
+
+} // namespace textio

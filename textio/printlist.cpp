@@ -1,0 +1,189 @@
+#include "textio/printlist.h"
+
+#include "textio/codepage.h"
+
+#include <QFontMetricsF>
+
+namespace textio {
+
+PrintList &PrintList::operator<<(const QString &text)
+{
+    items.append({PrintItem::Kind::Text, text, 0});
+    return *this;
+}
+
+PrintList &PrintList::operator<<(Tab tab)
+{
+    items.append({PrintItem::Kind::Tab, QString(), tab.n < 1 ? 1 : tab.n});
+    return *this;
+}
+
+PrintList &PrintList::operator<<(Number number)
+{
+    items.append({PrintItem::Kind::Number, QString(), number.value});
+    return *this;
+}
+
+PrintList &PrintList::operator<<(DateItem)
+{
+    items.append({PrintItem::Kind::Date, QString(), 0});
+    return *this;
+}
+
+PrintList &PrintList::operator<<(KeepOpen)
+{
+    lineStaysOpen = true;
+    return *this;
+}
+
+QString numberText(int value)
+{
+    return (value < 0 ? QStringLiteral("-") : QStringLiteral(" "))
+        + QString::number(qAbs(qint64(value))) + u' ';
+}
+
+QString shortDate(const QDate &date, const QLocale &locale)
+{
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    // A two-digit year ("yy" alone) is widened to four digits.
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return locale.toString(date, format);
+}
+
+QString quotedLine(const QList<QString> &texts)
+{
+    QString line;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            line += u',';
+        line += u'"' + texts[i] + u'"';
+    }
+    return line + QStringLiteral("\r\n");
+}
+
+void PrintTarget::print(const PrintList &list)
+{
+    for (const PrintItem &item : list.items) {
+        switch (item.kind) {
+        case PrintItem::Kind::Text:
+            writeText(item.text);
+            break;
+        case PrintItem::Kind::Number:
+            writeText(numberText(item.value));
+            break;
+        case PrintItem::Kind::Date:
+            writeText(today());
+            break;
+        case PrintItem::Kind::Tab: {
+            // Drawn widths are not whole columns; a hair's breadth counts as
+            // standing on the column.
+            const double c = column();
+            const double n = item.value;
+            if (c < n - 1e-6) {
+                moveToColumn(item.value);
+            } else if (c > n + 1e-6) {
+                endLine();
+                moveToColumn(item.value);
+            }
+            break;
+        }
+        }
+    }
+    if (!list.lineStaysOpen)
+        endLine();
+}
+
+// --- file ---------------------------------------------------------------
+
+QByteArray FileTarget::bytes(bool *lossy) const
+{
+    return encode(m_text, lossy);
+}
+
+double FileTarget::column() const
+{
+    return double(m_text.size() - m_lineStart + 1);
+}
+
+void FileTarget::writeText(const QString &text)
+{
+    m_text += text;
+    const qsizetype end = m_text.lastIndexOf(QStringLiteral("\r\n"));
+    if (end >= 0 && end + 2 > m_lineStart)
+        m_lineStart = end + 2;
+}
+
+void FileTarget::moveToColumn(int n)
+{
+    const qsizetype blanks = n - qsizetype(column());
+    if (blanks > 0)
+        m_text += QString(blanks, u' ');
+}
+
+void FileTarget::endLine()
+{
+    m_text += QStringLiteral("\r\n");
+    m_lineStart = m_text.size();
+}
+
+// --- printer and window ------------------------------------------------
+
+SurfaceTarget::SurfaceTarget(QPaintDevice *metricsDevice) : m_device(metricsDevice) {}
+
+void SurfaceTarget::setFont(const QFont &font)
+{
+    m_font = font;
+}
+
+void SurfaceTarget::setPosition(QPointF topLeft)
+{
+    m_pos = topLeft;
+}
+
+double SurfaceTarget::columnWidth() const
+{
+    const QFontMetricsF fm = m_device ? QFontMetricsF(m_font, m_device) : QFontMetricsF(m_font);
+    const double w = fm.averageCharWidth();
+    return w > 0 ? w : 1.0;
+}
+
+double SurfaceTarget::lineHeight() const
+{
+    const QFontMetricsF fm = m_device ? QFontMetricsF(m_font, m_device) : QFontMetricsF(m_font);
+    return fm.height();
+}
+
+double SurfaceTarget::column() const
+{
+    return 1.0 + m_pos.x() / columnWidth();
+}
+
+void SurfaceTarget::writeText(const QString &text)
+{
+    // A CR LF inside a text starts a new line at column 1, as a line end does.
+    const QStringList pieces = text.split(QStringLiteral("\r\n"));
+    const QFontMetricsF fm = m_device ? QFontMetricsF(m_font, m_device) : QFontMetricsF(m_font);
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            endLine();
+        const QString &piece = pieces[i];
+        if (piece.isEmpty())
+            continue;
+        drawText(m_pos, piece);
+        m_pos.rx() += fm.horizontalAdvance(piece);
+    }
+}
+
+void SurfaceTarget::moveToColumn(int n)
+{
+    m_pos.setX((n - 1) * columnWidth());
+}
+
+void SurfaceTarget::endLine()
+{
+    m_pos = QPointF(0, m_pos.y() + lineHeight());
+    lineEnded();
+}
+
+} // namespace textio

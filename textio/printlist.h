@@ -1,0 +1,130 @@
+#pragma once
+// Print lists: every line the program writes to a text file, the printer or
+// the viewer window is one list of items written left to right from the
+// target's current column.
+//
+//   PrintList() << Tab(5) << "nach " << nr            -> "    nach A-002" CR LF
+//   PrintList() << Tab(2) << autor << keepOpen         -> the line stays open
+
+#include <QByteArray>
+#include <QDate>
+#include <QFont>
+#include <QList>
+#include <QLocale>
+#include <QPointF>
+#include <QString>
+#include <functional>
+
+class QPaintDevice;
+
+namespace textio {
+
+struct Tab { int n; };          // moves to column n (1 or more)
+struct Number { int value; };   // " 12 ", "-3 "
+struct DateItem {};              // today in the short date format
+struct KeepOpen {};              // the trailing semicolon: no line end
+
+struct PrintItem {
+    enum class Kind { Text, Number, Date, Tab };
+    Kind kind = Kind::Text;
+    QString text;
+    int value = 0;
+    bool operator==(const PrintItem &o) const
+    {
+        return kind == o.kind && text == o.text && value == o.value;
+    }
+};
+
+class PrintList {
+public:
+    PrintList &operator<<(const QString &text);
+    PrintList &operator<<(const char16_t *text) { return *this << QString::fromUtf16(text); }
+    PrintList &operator<<(Tab tab);
+    PrintList &operator<<(Number number);
+    PrintList &operator<<(DateItem);
+    PrintList &operator<<(KeepOpen);
+
+    QList<PrintItem> items;
+    bool lineStaysOpen = false;
+};
+
+// The text a number item writes: a blank or minus sign, the digits, a blank.
+QString numberText(int value);
+
+// The short date of `locale` with the year always in four digits
+// (German settings: 03.05.2012).
+QString shortDate(const QDate &date, const QLocale &locale = QLocale::system());
+
+// A quoted write list: "A","B","C" and CR LF. Quotes inside a text are
+// written as they are.
+QString quotedLine(const QList<QString> &texts);
+
+// Something a print list can be written to. The walking of items, the tab
+// rule and the open line are the same for every target; a target only says
+// where its current column is and how it writes, moves and ends a line.
+class PrintTarget {
+public:
+    virtual ~PrintTarget() = default;
+    void print(const PrintList &list);
+
+    // Where the date item takes today's date from; tests fix it.
+    std::function<QString()> today = [] { return shortDate(QDate::currentDate()); };
+
+protected:
+    virtual double column() const = 0;          // 1 at the start of a line
+    virtual void writeText(const QString &text) = 0;
+    virtual void moveToColumn(int n) = 0;       // only ever forward on this line
+    virtual void endLine() = 0;
+};
+
+// A text file's content: the column is the number of characters since the
+// last line end, plus 1.
+class FileTarget : public PrintTarget {
+public:
+    const QString &text() const { return m_text; }
+    QByteArray bytes(bool *lossy = nullptr) const;
+
+protected:
+    double column() const override;
+    void writeText(const QString &text) override;
+    void moveToColumn(int n) override;
+    void endLine() override;
+
+private:
+    QString m_text;
+    qsizetype m_lineStart = 0;
+};
+
+// The printer and the viewer window: text is drawn in a font, the column
+// follows the drawn width measured in average character widths of the font,
+// and each line end moves down one line height. Positions are in the pixels
+// of the paint device whose font metrics are used (the screen when none).
+class SurfaceTarget : public PrintTarget {
+public:
+    explicit SurfaceTarget(QPaintDevice *metricsDevice = nullptr);
+
+    void setFont(const QFont &font);
+    const QFont &font() const { return m_font; }
+    void setPosition(QPointF topLeft);
+    QPointF position() const { return m_pos; }
+    double columnWidth() const;
+    double lineHeight() const;
+
+protected:
+    // Draws one piece of text with its top-left corner at `topLeft`.
+    virtual void drawText(QPointF topLeft, const QString &text) = 0;
+    // Called after each line end with the new position; a printer starts a
+    // new page here when the line would not fit.
+    virtual void lineEnded() {}
+
+    double column() const override;
+    void writeText(const QString &text) override;
+    void moveToColumn(int n) override;
+    void endLine() override;
+
+    QPaintDevice *m_device;
+    QFont m_font;
+    QPointF m_pos;
+};
+
+} // namespace textio
