@@ -28,6 +28,13 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
+// The picture lives in the window library's resources, which a static
+// library does not register by itself.
+static void initResources()
+{
+    Q_INIT_RESOURCE(bibliothek);
+}
+
 namespace {
 
 // The layout is kept in twips, as it was drawn: 15 twips are one pixel at
@@ -71,6 +78,7 @@ QLineEdit *FrmBiblio::edit(int feld) const
 
 FrmBiblio::FrmBiblio(Module1 &state, QWidget *parent) : QWidget(parent), m(state)
 {
+    initResources();
     setObjectName(QStringLiteral("frmBiblio"));
     setWindowTitle(QStringLiteral("Quellborn-Bibliothek"));
     setFont(windowFont());
@@ -105,7 +113,7 @@ void FrmBiblio::buildControls()
 
     Image1 = label("Image1", QString(), twips(120, 120, 960, 945));
     Image1->setPixmap(QPixmap(QStringLiteral(":/regal.png")));
-    lblCopy = label("lblCopy", QStringLiteral("Buchkartei\n© 2026 Quellborn"), twips(1440, 240, 1455, 495), 0, centre);
+    lblCopy = label("lblCopy", QStringLiteral("Buchkartei\n© Quellborn"), twips(1440, 240, 1455, 495), 0, centre);
     lblBiblio = label("lblBiblio", QStringLiteral("Vereins-Bibliothek "), twips(3120, 240, 4575, 495), 24, centre);
     Command1 = button("Command1", QStringLiteral("Info"), twips(1800, 960, 735, 375), 12);
     adrLfd = label("adrLfd", QString(), twips(4440, 960, 375, 255), 0, centre);
