@@ -57,7 +57,11 @@ bool writeFileAtomic(const QString &name, const QByteArray &bytes)
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    // The bytes reach the disk only when the buffer is flushed. QSaveFile's
+    // commit() flushes too, but a failure there (a full disk) goes
+    // unnoticed and the empty file is renamed over the old one; flushing
+    // here first catches it while the old file is still in place.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }
