@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <limits>
 
 void WrapButton::paintEvent(QPaintEvent *)
 {
@@ -104,6 +105,10 @@ void FrmBiblio::buildControls()
     auto textBox = [this](const char *name, QRect g, Qt::Alignment align = Qt::AlignLeft) {
         auto *e = place(new QLineEdit, this, name, g, 0, false);
         e->setAlignment(align | Qt::AlignVCenter);
+        // A field may be longer than the 32767 characters a line edit keeps
+        // by default; cut there, the rest would be lost when the record is
+        // written back.
+        e->setMaxLength(std::numeric_limits<int>::max());
         return e;
     };
     auto option = [this](const char *name, QRect g) {
