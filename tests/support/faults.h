@@ -1,0 +1,128 @@
+#pragma once
+// File faults for tests: a folder that cannot be written, a full disk, a
+// file nobody may read. Some need root (mounting a small file system),
+// others are meaningless as root (root reads and writes everything); each
+// says why it cannot be arranged, so that the test can skip with a message.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace faults {
+
+inline bool isRoot()
+{
+    return geteuid() == 0;
+}
+
+// The names in a folder, hidden ones included, sorted.
+inline QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                               QDir::Name);
+}
+
+// A tmpfs mounted on a folder for the lifetime of the object. Mounting needs
+// root; `failure` says why it did not work.
+class Tmpfs {
+public:
+    Tmpfs(const QString &dir, const QByteArray &options) : m_dir(QFile::encodeName(dir))
+    {
+        if (!isRoot()) {
+            failure = QStringLiteral("mounting a small file system needs root");
+            return;
+        }
+        if (::mount("tmpfs", m_dir.constData(), "tmpfs", 0, options.constData()) != 0) {
+            failure = QStringLiteral("cannot mount a tmpfs: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+            return;
+        }
+        m_mounted = true;
+    }
+    ~Tmpfs()
+    {
+        // The caller may still stand in the folder; a lazy unmount lets go
+        // of it as soon as nobody does.
+        if (m_mounted)
+            ::umount2(m_dir.constData(), MNT_DETACH);
+    }
+    Tmpfs(const Tmpfs &) = delete;
+    Tmpfs &operator=(const Tmpfs &) = delete;
+
+    bool ok() const { return m_mounted; }
+    bool setReadOnly(bool readOnly)
+    {
+        const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0);
+        return ::mount("tmpfs", m_dir.constData(), "tmpfs", flags, nullptr) == 0;
+    }
+
+    QString failure;
+
+private:
+    QByteArray m_dir;
+    bool m_mounted = false;
+};
+
+// A folder the program cannot write into. Root writes into any folder whose
+// mode forbids it, so as root the folder becomes a read-only file system.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString &dir) : m_dir(dir)
+    {
+        if (isRoot()) {
+            m_fs = new Tmpfs(dir, "size=1m,mode=0755");
+            if (!m_fs->ok())
+                failure = m_fs->failure;
+        }
+    }
+    ~ReadOnlyFolder()
+    {
+        setReadOnly(false);
+        delete m_fs;
+    }
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+
+    bool ok() const { return failure.isEmpty(); }
+    bool setReadOnly(bool readOnly)
+    {
+        if (m_fs)
+            return m_fs->ok() && m_fs->setReadOnly(readOnly);
+        return ::chmod(QFile::encodeName(m_dir).constData(), readOnly ? 0555 : 0755) == 0;
+    }
+
+    QString failure;
+
+private:
+    QString m_dir;
+    Tmpfs *m_fs = nullptr;
+};
+
+// Fills the file system that holds `name` until no byte is left.
+inline bool fillDisk(const QString &name)
+{
+    const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const QByteArray block(4096, 'x');
+    bool full = false;
+    // A short write is followed by one that fails with ENOSPC.
+    for (;;) {
+        if (::write(fd, block.constData(), size_t(block.size())) < 0) {
+            full = errno == ENOSPC;
+            break;
+        }
+    }
+    ::close(fd);
+    return full;
+}
+
+} // namespace faults

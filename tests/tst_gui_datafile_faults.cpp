@@ -1,0 +1,284 @@
+// "buchkart.dat" when the disk or the file works against the program: the
+// save cannot write, the start cannot read, the file holds binary junk.
+// Every case shows the real warning box and leaves the file's bytes as they
+// were; nothing the user typed is lost.
+
+#include "catalogue/datafile.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/frmbiblio.h"
+#include "support/boxes.h"
+#include "support/faults.h"
+#include "support/fixtures.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using fixtures::readBytes;
+using fixtures::writeBytes;
+
+static const QString saveFailed = QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n"
+                                                 "Die bisherige Datei ist unverändert.");
+static const QString unreadable = QStringLiteral("Die Datei buchkart.dat ist vorhanden, lässt sich aber nicht lesen.\n"
+                                                 "Das Programm beginnt mit einem leeren Katalog; "
+                                                 "die Datei bleibt unverändert.");
+static const QString incomplete = QStringLiteral("Der letzte Eintrag in buchkart.dat ist unvollständig.\n"
+                                                 "Die fehlenden Felder wurden leer ergänzt.");
+
+static const QList<QStringList> oldRecords = {
+    {QStringLiteral("Brandner, Hedwig"), QStringLiteral("Die Mühle am Kaltenbach"), QStringLiteral("A-001"),
+     QStringLiteral("1987"), QStringLiteral("S")},
+    {QStringLiteral("Okonkwo, Lisa"), QStringLiteral("Sternenstaub"), QStringLiteral("A-002"),
+     QStringLiteral("2004"), QStringLiteral("T")},
+};
+
+// n records of a catalogue as lines of five fields.
+static QList<QStringList> numberedRecords(int n)
+{
+    QList<QStringList> out;
+    for (int r = 1; r <= n; ++r)
+        out << QStringList{QStringLiteral("Autor %1").arg(r), QStringLiteral("Titel %1").arg(r),
+                           QStringLiteral("A-%1").arg(r, 4, 10, QLatin1Char('0')),
+                           QStringLiteral("1987"), QStringLiteral("S")};
+    return out;
+}
+
+// The program as it runs: the shared state, the window after its start.
+struct Program {
+    std::unique_ptr<Module1> m = std::make_unique<Module1>();
+    FrmBiblio w{*m};
+    Program()
+    {
+        formLoad(w);
+        w.show();
+    }
+    // Makes row `row` the current record, shown in the edit fields.
+    void showRecord(int row)
+    {
+        m->lfd = qint16(row);
+        anzeigen(w);
+    }
+};
+
+static QStringList texts(const QList<SeenBox> &seen)
+{
+    QStringList out;
+    for (const SeenBox &b : seen)
+        out << b.text;
+    return out;
+}
+
+static void checkWarning(const SeenBox &box, const QString &text)
+{
+    QCOMPARE(box.title, QStringLiteral("Warnung"));
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+class TestDataFileFaults : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> tmp;
+    QString folder; // the program's working folder
+
+private slots:
+    void init()
+    {
+        tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(tmp->isValid());
+        folder = tmp->filePath(QStringLiteral("bib"));
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QDir::setCurrent(tmp->path()));
+    }
+    void cleanup()
+    {
+        // Out of the folder, so that a file system mounted there can go.
+        QDir::setCurrent(QDir::rootPath());
+    }
+
+    void saveFails_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QList<QStringList>>("records");
+        QTest::newRow("read-only folder") << QStringLiteral("readonly") << oldRecords;
+        // A small file goes through the write buffer and fails only when
+        // it is flushed; a large one fails in the write itself.
+        QTest::newRow("disk full, small file") << QStringLiteral("full") << oldRecords;
+        QTest::newRow("disk full, 2000 records") << QStringLiteral("full") << numberedRecords(2000);
+    }
+    // A save that cannot write says so and leaves the old file whole; the
+    // change stays in the catalogue and is saved once the fault is gone.
+    void saveFails()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QList<QStringList>, records);
+        std::unique_ptr<faults::ReadOnlyFolder> readOnly;
+        std::unique_ptr<faults::Tmpfs> small;
+        if (fault == QLatin1String("readonly")) {
+            readOnly = std::make_unique<faults::ReadOnlyFolder>(folder);
+            if (!readOnly->ok())
+                QSKIP(qPrintable(readOnly->failure));
+        } else {
+            small = std::make_unique<faults::Tmpfs>(folder, "size=256k");
+            if (!small->ok())
+                QSKIP(qPrintable(small->failure));
+        }
+        QVERIFY(QDir::setCurrent(folder));
+        const QByteArray before = fixtures::dataFileBytes(records);
+        writeBytes(QStringLiteral("buchkart.dat"), before);
+        QStringList expectedEntries = {QStringLiteral("buchkart.dat")};
+        if (readOnly)
+            QVERIFY(readOnly->setReadOnly(true));
+        else {
+            QVERIFY(faults::fillDisk(QStringLiteral("fueller")));
+            expectedEntries << QStringLiteral("fueller");
+        }
+
+        BoxAnswerer boxes;
+        Program p;
+        QVERIFY(boxes.seen.isEmpty());
+        p.showRecord(2);
+        p.w.adrTitel->setText(QStringLiteral("Sternenstaub, überarbeitet"));
+        QCOMPARE(p.m->anzahl, qint16(records.size()));
+        p.w.cmdSpeichern->click();
+
+        QCOMPARE(boxes.seen.size(), 1);
+        checkWarning(boxes.seen[0], saveFailed);
+        QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), before);
+        QCOMPARE(faults::entries(folder), expectedEntries);
+        QCOMPARE(p.m->bestand[2][Titel], QStringLiteral("Sternenstaub, überarbeitet"));
+        QCOMPARE(p.m->lfd, qint16(2));
+        QCOMPARE(p.w.adrTitel->text(), QStringLiteral("Sternenstaub, überarbeitet"));
+
+        if (readOnly)
+            QVERIFY(readOnly->setReadOnly(false));
+        else
+            QVERIFY(QFile::remove(QStringLiteral("fueller")));
+        p.w.cmdSpeichern->click();
+        QCOMPARE(boxes.seen.size(), 1);
+        QList<QStringList> changed = records;
+        changed[1][1] = QStringLiteral("Sternenstaub, überarbeitet");
+        QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), fixtures::dataFileBytes(changed));
+        QCOMPARE(faults::entries(folder), QStringList{QStringLiteral("buchkart.dat")});
+    }
+
+    // A folder named buchkart.dat can be neither read nor replaced: the
+    // start says so, the save asks first, fails and says so, and the
+    // folder stays as it was, with what it holds.
+    void nameTakenByFolder()
+    {
+        QVERIFY(QDir::setCurrent(folder));
+        QVERIFY(QDir().mkdir(QStringLiteral("buchkart.dat")));
+        writeBytes(QStringLiteral("buchkart.dat/notiz"), "bleibt\r\n");
+
+        BoxAnswerer boxes({QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Ok});
+        Program p;
+        QCOMPARE(boxes.seen.size(), 1);
+        checkWarning(boxes.seen[0], unreadable);
+        QCOMPARE(p.m->anzahl, qint16(0));
+
+        p.w.adrAutor->setText(QStringLiteral("Neu, Nora"));
+        p.w.cmdSpeichern->click();
+        QCOMPARE(boxes.seen.size(), 3);
+        QCOMPARE(boxes.seen[1].title, QStringLiteral("Warnung"));
+        QCOMPARE(boxes.seen[1].icon, QMessageBox::Question);
+        QVERIFY(boxes.seen[1].text.startsWith(QStringLiteral("buchkart.dat konnte beim Start nicht gelesen werden.")));
+        checkWarning(boxes.seen[2], saveFailed);
+        QVERIFY(QFileInfo(QStringLiteral("buchkart.dat")).isDir());
+        QCOMPARE(faults::entries(QStringLiteral("buchkart.dat")), QStringList{QStringLiteral("notiz")});
+        QCOMPARE(readBytes(QStringLiteral("buchkart.dat/notiz")), QByteArray("bleibt\r\n"));
+        QCOMPARE(faults::entries(folder), QStringList{QStringLiteral("buchkart.dat")});
+    }
+
+    // Mode 000 keeps everyone but root out; as root there is nothing to test.
+    void unreadableFile()
+    {
+        if (faults::isRoot())
+            QSKIP("root reads a file of mode 000; run the tests as another user to check this");
+        QVERIFY(QDir::setCurrent(folder));
+        const QByteArray before = fixtures::dataFileBytes(oldRecords);
+        writeBytes(QStringLiteral("buchkart.dat"), before);
+        QVERIFY(QFile::setPermissions(QStringLiteral("buchkart.dat"), QFileDevice::Permissions()));
+
+        BoxAnswerer boxes({QMessageBox::Ok, QMessageBox::No});
+        Program p;
+        QCOMPARE(boxes.seen.size(), 1);
+        checkWarning(boxes.seen[0], unreadable);
+        QCOMPARE(p.m->anzahl, qint16(0));
+
+        // Saving asks first; "Nein" keeps the file that could not be read.
+        p.w.cmdSpeichern->click();
+        QCOMPARE(boxes.seen.size(), 2);
+        QCOMPARE(boxes.seen[1].icon, QMessageBox::Question);
+        QVERIFY(QFile::setPermissions(QStringLiteral("buchkart.dat"),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), before);
+        QCOMPARE(faults::entries(folder), QStringList{QStringLiteral("buchkart.dat")});
+    }
+
+    void binaryContent_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<QByteArray>("saved"); // the file after a save
+
+        static const char nulBytes[] = "\0\r\nA\0B\r\n\0\0\0\r\n\r\nx\0\r\n";
+        const QByteArray nul(nulBytes, sizeof nulBytes - 1);
+        QTest::newRow("NUL bytes") << nul << QStringList() << nul;
+
+        // Bytes that Windows-1252 leaves unassigned, broken UTF-8, a BOM,
+        // control characters.
+        const QByteArray odd("\x81\x8d\x8f\x90\x9d\r\n\xc3\x28\xed\xa0\x80\r\n\xef\xbb\xbf\xff\xfe\r\n"
+                             "\x01\x1b\x7f\t\x0b\x0c\r\n\xf8\x88\x80\x80\x80\r\n");
+        QTest::newRow("invalid sequences") << odd << QStringList() << odd;
+
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            if (b != '\r' && b != '\n')
+                all += char(b);
+        const QByteArray everyByte = all + "\r\n" + all + "\r\n\r\n\r\n" + all + "\r\n";
+        QTest::newRow("every byte value") << everyByte << QStringList() << everyByte;
+
+        const QByteArray mb(1 << 20, 'M');
+        const QByteArray longLines = "Autor\r\n" + mb + "\r\nA-1\r\n" + mb + "\r\nS\r\n";
+        QTest::newRow("1 MB lines") << longLines << QStringList() << longLines;
+
+        // One line of 1 MB and no line end: one record cut short.
+        QTest::newRow("1 MB, no line end") << mb << QStringList{incomplete}
+                                            << mb + "\r\n\r\n\r\n\r\n\r\n";
+
+        // LF alone inside a file that has CRs is part of the field.
+        const QByteArray lf("a\nb\r\n\n\r\n\n\n\r\nc\r\n\nd\n\r\n");
+        QTest::newRow("LF inside fields") << lf << QStringList() << lf;
+    }
+    // The start takes whatever bytes the file holds without touching the
+    // file; each record shown and saved again gives back the same bytes.
+    void binaryContent()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, warnings);
+        QFETCH(QByteArray, saved);
+        QVERIFY(QDir::setCurrent(folder));
+        writeBytes(QStringLiteral("buchkart.dat"), content);
+
+        BoxAnswerer boxes;
+        Program p;
+        QCOMPARE(texts(boxes.seen), warnings);
+        for (const SeenBox &b : boxes.seen)
+            checkWarning(b, b.text); // title, icon and button of each
+        QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), content);
+
+        // Through the edit fields and back: what the window shows must be
+        // what the file holds, or the save changes the record.
+        for (int r = 1; r <= p.m->anzahl; ++r) {
+            p.showRecord(r);
+            p.w.cmdSpeichern->click();
+        }
+        QCOMPARE(texts(boxes.seen), warnings);
+        QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), saved);
+        QCOMPARE(faults::entries(folder), QStringList{QStringLiteral("buchkart.dat")});
+    }
+};
+
+QTEST_MAIN(TestDataFileFaults)
+#include "tst_gui_datafile_faults.moc"
