@@ -2,7 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace textio {
 
@@ -48,24 +52,52 @@ ReadStatus readFile(const QString &name, QByteArray *bytes)
     return ReadStatus::Ok;
 }
 
+// Writes all of `bytes` to `fd`, however the system splits the writes.
+static bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
 bool writeFileAtomic(const QString &name, const QByteArray &bytes)
 {
-    // QSaveFile would happily rename over a folder's name on some systems;
-    // a folder in the way is a failure like any other.
-    if (QFileInfo(name).isDir())
+    // Where the name is a link, the file it points to is replaced.
+    const QFileInfo info(name);
+    const QString target = info.isSymLink() ? info.symLinkTarget() : name;
+    if (QFileInfo(target).isDir())
         return false;
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
+
+    // A fixed name for the new content, not a random one: a process killed
+    // before the rename leaves at most this one file, and the next write
+    // clears it away instead of adding another.
+    const QByteArray path = QFile::encodeName(target);
+    const QByteArray temp = path + ".tmp";
+    if (::unlink(temp.constData()) != 0 && errno != ENOENT)
         return false;
-    // The bytes reach the disk only when the buffer is flushed. QSaveFile's
-    // commit() flushes too, but a failure there (a full disk) goes
-    // unnoticed and the empty file is renamed over the old one; flushing
-    // here first catches it while the old file is still in place.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
         return false;
-    }
-    return file.commit();
+    // The replaced file keeps who may read and write it.
+    struct stat old;
+    bool ok = ::stat(path.constData(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
+    // A full disk shows in the write or, on some file systems, only when
+    // the data reaches the disk; both leave the old file in place.
+    ok = ok && writeAll(fd, bytes) && ::fdatasync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.constData(), path.constData()) == 0;
+    if (!ok)
+        ::unlink(temp.constData());
+    return ok;
 }
 
 } // namespace textio

@@ -20,10 +20,11 @@ enum class ReadStatus { Ok, Missing, Unreadable };
 // Opens the named file, reads it whole and closes it.
 ReadStatus readFile(const QString &name, QByteArray *bytes);
 
-// Replaces the named file with `bytes` atomically: the new content goes to a
-// temporary file that is renamed over the old one only when it was written
+// Replaces the named file with `bytes` atomically: the new content goes to
+// "<name>.tmp", which is renamed over the old file only when it was written
 // completely, so a failed write leaves the old file whole and no temporary
-// file behind.
+// file behind. A process killed while writing may leave "<name>.tmp"; the
+// next write of the file removes it first.
 bool writeFileAtomic(const QString &name, const QByteArray &bytes);
 
 } // namespace textio
