@@ -1,0 +1,128 @@
+// A save of a full catalogue killed at a random moment: the data file is
+// afterwards byte for byte the old or the new catalogue, never a mix. Beside
+// it there is at most the unfinished "buchkart.dat.tmp", which the next save
+// clears away; nothing else is left for a later start to trip over.
+//
+// The saving process is this program itself, started with --save-loop: it
+// saves two catalogues in turn, as fast as it can, until it is killed.
+
+#include "catalogue/datafile.h"
+#include "support/faults.h"
+#include "support/fixtures.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+// Two catalogues of 2000 records that differ in every record and in length.
+static std::unique_ptr<Module1> catalogue(bool second)
+{
+    auto m = std::make_unique<Module1>();
+    fixtures::fillNumbered(*m, maxRecords);
+    if (second)
+        for (int r = 1; r <= maxRecords; ++r)
+            m->bestand[r][Titel] += QStringLiteral(", zweite Auflage");
+    return m;
+}
+
+static int saveLoop()
+{
+    const auto old = catalogue(false);
+    const auto neu = catalogue(true);
+    // Tell the test that the saving starts now.
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    for (bool second = true;; second = !second) {
+        if (!saveCatalogueFile(second ? *neu : *old))
+            return 1;
+    }
+}
+
+class TestCrashSave : public QObject {
+    Q_OBJECT
+
+private slots:
+    void killedDuringSave()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        QVERIFY(QDir::setCurrent(tmp.path()));
+        const QByteArray oldBytes = catalogueBytes(*catalogue(false));
+        const QByteArray newBytes = catalogueBytes(*catalogue(true));
+        QVERIFY(oldBytes != newBytes);
+        fixtures::writeBytes(dataFileName, oldBytes);
+
+        // How long one save takes here, so that the kills spread over a
+        // few saves whatever the speed of the machine and the build.
+        const auto old = catalogue(false);
+        const auto t0 = std::chrono::steady_clock::now();
+        QVERIFY(saveCatalogueFile(*old));
+        const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - t0);
+        const qint64 spread = qMax<qint64>(3 * saveTime.count(), 1000);
+
+        const int kills = 300;
+        const QString temp = dataFileName + QStringLiteral(".tmp");
+        int sawOld = 0, sawNew = 0, leftTemp = 0;
+        for (int i = 0; i < kills; ++i) {
+            QProcess saver;
+            saver.setProgram(QCoreApplication::applicationFilePath());
+            saver.setArguments({QStringLiteral("--save-loop")});
+            saver.start();
+            QVERIFY2(saver.waitForReadyRead(30000), "the saving process did not start");
+            // The random moment of the kill: not a wait for a result.
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(QRandomGenerator::global()->bounded(spread)));
+            saver.kill();
+            QVERIFY(saver.waitForFinished(30000));
+            // Killed, not ended: each save, also the first after a kill
+            // that left the temporary file, succeeded.
+            QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
+
+            const QByteArray now = fixtures::readBytes(dataFileName);
+            if (now == oldBytes)
+                ++sawOld;
+            else if (now == newBytes)
+                ++sawNew;
+            else
+                QFAIL(qPrintable(QStringLiteral("kill %1: the file is neither catalogue (%2 bytes)")
+                                     .arg(i + 1)
+                                     .arg(now.size())));
+            const QStringList left = faults::entries(tmp.path());
+            if (left == QStringList{dataFileName, temp})
+                ++leftTemp;
+            else
+                QCOMPARE(left, QStringList{dataFileName});
+        }
+        qInfo("%d kills: %d old, %d new, %d left the temporary file", kills, sawOld, sawNew, leftTemp);
+        // Kills at every stage, not only before the first save.
+        QVERIFY2(sawOld > 0 && sawNew > 0,
+                 qPrintable(QStringLiteral("old %1, new %2").arg(sawOld).arg(sawNew)));
+
+        // A later start loads the last catalogue and saves over it.
+        auto later = std::make_unique<Module1>();
+        const LoadReport report = loadCatalogueFile(*later);
+        QCOMPARE(report.status, textio::ReadStatus::Ok);
+        QCOMPARE(later->anzahl, qint16(maxRecords));
+        QVERIFY(saveCatalogueFile(*later));
+        QCOMPARE(faults::entries(tmp.path()), QStringList{dataFileName});
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    if (argc == 2 && std::strcmp(argv[1], "--save-loop") == 0)
+        return saveLoop();
+    QCoreApplication app(argc, argv);
+    TestCrashSave test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_crash_save.moc"
