@@ -161,6 +161,9 @@ private slots:
             << QString() << QStringList{QStringLiteral("ab A-005")} << none;
         QTest::newRow("lower number") << QStringList{QStringLiteral("A-003"), QStringLiteral("A-002")}
             << QString() << QStringList{QStringLiteral("    nach A-003"), QStringLiteral("ab A-002")} << one;
+        QTest::newRow("half a number above is a gap")
+            << QStringList{QStringLiteral("A-1"), QStringLiteral("A-1.5")} << QString()
+            << QStringList{QStringLiteral("    nach A-1"), QStringLiteral("ab A-1.5")} << one;
         QTest::newRow("small letter is another group")
             << QStringList{QStringLiteral("a-001"), QStringLiteral("A-002")} << QString()
             << QStringList{QStringLiteral("ab a-001"), QStringLiteral("ab A-002")} << none;
