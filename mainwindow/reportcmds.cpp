@@ -31,9 +31,13 @@ void showViewer(FrmBiblio &w)
         w.form1 = new Form1(w.m, &w);
         new ViewerOwner(&w, w.form1);
     }
-    w.form1->show();
-    w.form1->raise();
-    w.form1->activateWindow();
+    if (w.form1->isVisible()) {
+        // Already open, perhaps behind the main window: bring it to the front.
+        w.form1->raise();
+        w.form1->activateWindow();
+    } else {
+        w.form1->show();
+    }
 }
 
 // Writes a report and opens the viewer on it. A report that cannot be

@@ -91,10 +91,13 @@ void Form1::command2Click()
 {
     clearSurface();
     hide();
-    if (mainWindow) {
-        mainWindow->show();
+    if (!mainWindow)
+        return;
+    if (mainWindow->isVisible()) {
         mainWindow->raise();
         mainWindow->activateWindow();
+    } else {
+        mainWindow->show();
     }
 }
 

@@ -27,6 +27,7 @@ public:
 
 protected:
     void drawText(QPointF topLeft, const QString &text) override;
+    void writeText(const QString &text) override;
 
 private:
     QList<Drawn> m_drawn;
