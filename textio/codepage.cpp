@@ -38,7 +38,10 @@ QByteArray encode(QStringView text, bool *lossy)
 {
     QStringEncoder encoder(codePage);
     QByteArray out = encoder.encode(text);
-    if (!encoder.hasError())
+    // A high surrogate at the very end is no error to the encoder, which
+    // waits for its second half, and would vanish from the file unnoticed.
+    const bool cutPair = !text.isEmpty() && text.back().isHighSurrogate();
+    if (!encoder.hasError() && !cutPair)
         return out;
     if (lossy)
         *lossy = true;
