@@ -103,7 +103,16 @@ QByteArray FileTarget::bytes(bool *lossy) const
 
 double FileTarget::column() const
 {
-    return double(m_text.size() - m_lineStart + 1);
+    // One column a character, as the file holds them: a character outside
+    // the 16-bit range takes two code units here but is one byte there.
+    qsizetype chars = m_text.size() - m_lineStart;
+    for (qsizetype i = m_lineStart; i + 1 < m_text.size(); ++i) {
+        if (m_text[i].isHighSurrogate() && m_text[i + 1].isLowSurrogate()) {
+            --chars;
+            ++i;
+        }
+    }
+    return double(chars + 1);
 }
 
 void FileTarget::writeText(const QString &text)
