@@ -78,11 +78,16 @@ protected:
 };
 
 // A text file's content: the column is the number of characters since the
-// last line end, plus 1.
+// last line end, plus 1. A CR LF inside a text item is a line end like any
+// other, and a character outside the Basic Multilingual Plane counts once,
+// as it becomes one byte in the file.
 class FileTarget : public PrintTarget {
 public:
     const QString &text() const { return m_text; }
     QByteArray bytes(bool *lossy = nullptr) const;
+
+    // Writes a quoted write list (see quotedLine); the line is ended.
+    void writeQuoted(const QList<QString> &texts);
 
 protected:
     double column() const override;
