@@ -51,6 +51,13 @@ QString shortDate(const QDate &date, const QLocale &locale)
     return locale.toString(date, format);
 }
 
+QLocale dateLocale(const QLocale &system)
+{
+    if (system.language() == QLocale::C)
+        return QLocale(QLocale::German, QLocale::Germany);
+    return system;
+}
+
 QString quotedLine(const QList<QString> &texts)
 {
     QString line;
