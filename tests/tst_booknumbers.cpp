@@ -221,12 +221,13 @@ private slots:
         QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "03.05.2012";
         QTest::newRow("US, two-digit year widened") << QLocale(QLocale::English, QLocale::UnitedStates)
                                                     << "5/3/2012";
+        QTest::newRow("no language set: German") << QLocale::c() << "03.05.2012";
     }
     void dateItem()
     {
         QFETCH(QLocale, locale);
         QFETCH(QString, date);
-        QCOMPARE(textio::shortDate(QDate(2012, 5, 3), locale), date);
+        QCOMPARE(textio::shortDate(QDate(2012, 5, 3), textio::dateLocale(locale)), date);
     }
 };
 

@@ -318,7 +318,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, name);
         QFETCH(QStringList, body);
-        body[0] += textio::shortDate(QDate::currentDate());
+        body[0] += textio::shortDate(QDate::currentDate(), textio::dateLocale());
         const QByteArray catalogue = dataFileBytes(records);
         writeBytes(QStringLiteral("buchkart.dat"), catalogue);
         start();

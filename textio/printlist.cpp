@@ -51,6 +51,13 @@ QString shortDate(const QDate &date, const QLocale &locale)
     return locale.toString(date, format);
 }
 
+QLocale dateLocale(const QLocale &system)
+{
+    if (system.language() == QLocale::C)
+        return QLocale(QLocale::German, QLocale::Germany);
+    return system;
+}
+
 QString quotedLine(const QList<QString> &texts)
 {
     QString line;
@@ -103,14 +110,11 @@ QByteArray FileTarget::bytes(bool *lossy) const
 
 double FileTarget::column() const
 {
-    // One column a character, as the file holds them: a character outside
-    // the 16-bit range takes two code units here but is one byte there.
+    // A surrogate pair is one character, and it is written as one byte.
     qsizetype chars = m_text.size() - m_lineStart;
-    for (qsizetype i = m_lineStart; i + 1 < m_text.size(); ++i) {
-        if (m_text[i].isHighSurrogate() && m_text[i + 1].isLowSurrogate()) {
+    for (qsizetype i = m_lineStart + 1; i < m_text.size(); ++i) {
+        if (m_text[i].isLowSurrogate() && m_text[i - 1].isHighSurrogate())
             --chars;
-            ++i;
-        }
     }
     return double(chars + 1);
 }
@@ -128,6 +132,12 @@ void FileTarget::moveToColumn(int n)
     const qsizetype blanks = n - qsizetype(column());
     if (blanks > 0)
         m_text += QString(blanks, u' ');
+}
+
+void FileTarget::writeQuoted(const QList<QString> &texts)
+{
+    m_text += quotedLine(texts);
+    m_lineStart = m_text.size();
 }
 
 void FileTarget::endLine()
