@@ -52,11 +52,11 @@ struct Program {
         formLoad(w);
         w.show();
     }
-    // Makes row `row` the current record, shown in the edit fields.
+    // From the start, "Vorwärts" until row `row` is shown.
     void showRecord(int row)
     {
-        m->lfd = qint16(row);
-        anzeigen(w);
+        while (m->lfd != row)
+            w.cmdVor->click();
     }
 };
 
@@ -271,7 +271,8 @@ private slots:
         // Through the edit fields and back: what the window shows must be
         // what the file holds, or the save changes the record.
         for (int r = 1; r <= p.m->anzahl; ++r) {
-            p.showRecord(r);
+            p.w.cmdVor->click();
+            QCOMPARE(p.m->lfd, qint16(r));
             p.w.cmdSpeichern->click();
         }
         QCOMPARE(texts(boxes.seen), warnings);

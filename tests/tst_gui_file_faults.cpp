@@ -1,8 +1,9 @@
-// The files the program writes besides its catalogue, when the disk works
-// against it: a read-only folder, a full disk. Each command shows the real
-// warning box, leaves an older file of the same name byte for byte as it
-// was, leaves no half-written file behind and changes nothing else; once
-// the fault is gone the same click writes the file.
+// The files besides the catalogue. Written ones (the export and the two
+// reports) when the disk works against the program: a read-only folder, a
+// full disk. Each command shows the real warning box, leaves an older file of
+// the same name byte for byte as it was, leaves no half-written file behind
+// and changes nothing else; once the fault is gone the same click writes the
+// file. The import file when it cannot be read or holds binary junk.
 
 #include "catalogue/datafile.h"
 #include "mainwindow/commands.h"
@@ -57,6 +58,9 @@ private slots:
             bool viewer;
         };
         const Command commands[] = {
+            {"cmdExport", "buchkart.txt",
+             "buchkart.txt konnte nicht geschrieben werden.\nEine vorhandene Datei buchkart.txt ist unverändert.",
+             false},
             {"cmdNr", "bibnummern.txt",
              "bibnummern.txt konnte nicht geschrieben werden.\nEine schon vorhandene Datei ist unverändert.", true},
             {"cmdNrfehl", "bibfehl.txt",
@@ -109,8 +113,8 @@ private slots:
         formLoad(w);
         w.show();
         QVERIFY(boxes.seen.isEmpty());
-        m->lfd = 2;
-        anzeigen(w);
+        w.cmdVor->click();
+        w.cmdVor->click();
         w.findChild<QPushButton *>(button)->click();
 
         QCOMPARE(boxes.seen.size(), 1);
@@ -135,11 +139,102 @@ private slots:
         QCOMPARE(boxes.seen.size(), 1);
         QVERIFY(readBytes(name) != older);
         QVERIFY(readBytes(name).contains("A-002"));
-        QCOMPARE(faults::entries(folder), (QStringList{name, QStringLiteral("buchkart.dat")}));
+        expected.removeOne(QStringLiteral("fueller"));
+        QCOMPARE(faults::entries(folder), expected);
         if (viewer) {
             QVERIFY(w.form1 && w.form1->isVisible());
             QCOMPARE(m->textDatei, name);
         }
+    }
+
+    void importBadFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QList<QStringList>>("imported"); // empty: the import fails
+
+        static const char nul[] = "A\0;B;C\0;D;E\0\r\n\0;\0;\0;\0;\0\r\n";
+        const QChar z(u'\0');
+        QTest::newRow("NUL bytes")
+            << QByteArray(nul, sizeof nul - 1)
+            << QList<QStringList>{{QStringLiteral("A") + z, QStringLiteral("B"), QStringLiteral("C") + z,
+                                   QStringLiteral("D"), QStringLiteral("E") + z},
+                                  {z, z, z, z, z}};
+
+        const QByteArray odd("\x81;\x8d\x8f;\x90\x9d;\xc3\x28;\xef\xbb\xbf\xff\xfe\r\n");
+        QTest::newRow("invalid sequences")
+            << odd
+            << QList<QStringList>{{QString(QChar(0x81)), QString(QChar(0x8d)) + QChar(0x8f),
+                                   QString(QChar(0x90)) + QChar(0x9d), QStringLiteral("\u00c3("),
+                                   QStringLiteral("\u00ef\u00bb\u00bf\u00ff\u00fe")}};
+
+        const QByteArray mb(1 << 20, 'M');
+        QTest::newRow("1 MB lines")
+            << "A;" + mb + ";C;D;" + mb + ";weg\r\n"
+            << QList<QStringList>{{QStringLiteral("A"), QString::fromLatin1(mb), QStringLiteral("C"),
+                                   QStringLiteral("D"), QString::fromLatin1(mb)}};
+
+        QByteArray junk;
+        for (int i = 0; i < 4096; ++i)
+            junk += char((i * 7919) % 256 == ';' ? 0 : (i * 7919) % 256);
+        QTest::newRow("binary junk without semicolons") << junk << QList<QStringList>();
+        QTest::newRow("1 MB without semicolons") << mb << QList<QStringList>();
+        QTest::newRow("unreadable (mode 000)") << QByteArray("A;B;C;D;E\r\n") << QList<QStringList>();
+    }
+    // A binary file is imported as the text it holds, when every line has
+    // its five fields, and each field comes through the edit fields into the
+    // data file unchanged; otherwise the one warning and nothing changes.
+    void importBadFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QList<QStringList>, imported);
+        const bool unreadable = QByteArray(QTest::currentDataTag()).startsWith("unreadable");
+        if (unreadable && faults::isRoot())
+            QSKIP("root reads a file of mode 000; run the tests as another user to check this");
+        QVERIFY(QDir::setCurrent(folder));
+        const QByteArray catalogue = fixtures::dataFileBytes(records);
+        writeBytes(QStringLiteral("buchkart.dat"), catalogue);
+        writeBytes(QStringLiteral("buchkart.csv"), content);
+        if (unreadable)
+            QVERIFY(QFile::setPermissions(QStringLiteral("buchkart.csv"), QFileDevice::Permissions()));
+
+        auto m = std::make_unique<Module1>();
+        FrmBiblio w(*m);
+        BoxAnswerer boxes;
+        formLoad(w);
+        w.show();
+        w.cmdVor->click();
+        w.cmdVor->click();
+        const auto before = std::make_unique<Module1>(*m);
+        w.cmdImport->click();
+
+        if (imported.isEmpty()) {
+            QCOMPARE(boxes.seen.size(), 1);
+            QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
+            QCOMPARE(boxes.seen[0].text, QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich"));
+            QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
+            QVERIFY(m->bestand == before->bestand);
+            QCOMPARE(m->anzahl, before->anzahl);
+            QCOMPARE(m->lfd, before->lfd);
+            QCOMPARE(w.lblAnzahl->text(), QStringLiteral("3"));
+        } else {
+            QVERIFY(boxes.seen.isEmpty());
+            QCOMPARE(m->anzahl, qint16(imported.size()));
+            // Every record through the edit fields, then saved.
+            for (int r = 1; r <= imported.size(); ++r) {
+                w.cmdVor->click();
+                QCOMPARE(m->lfd, qint16(r));
+                for (int f = 1; f <= fieldCount; ++f)
+                    QCOMPARE(w.edit(f)->text(), imported[r - 1][f - 1]);
+            }
+            w.cmdSpeichern->click();
+            QVERIFY(boxes.seen.isEmpty());
+            QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), fixtures::dataFileBytes(imported));
+        }
+        if (unreadable)
+            QVERIFY(QFile::setPermissions(QStringLiteral("buchkart.csv"), QFileDevice::ReadOwner));
+        else if (imported.isEmpty())
+            QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), catalogue);
+        QCOMPARE(readBytes(QStringLiteral("buchkart.csv")), content);
     }
 };
 
