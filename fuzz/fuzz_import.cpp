@@ -1,0 +1,93 @@
+// Any bytes as "buchkart.csv". The import either fails whole, taking over
+// nothing, or yields one record a line whose five fields joined by ";" are
+// the line itself or the part of it before a ";". It fails exactly when a
+// line has fewer than four ";" or there are more than 2000 lines.
+//
+// The lines are cut here by the program's own rule, written out again: a
+// CR, or CR LF, ends a line; in a file without any CR a LF does.
+
+#include "exchange/import.h"
+#include "textio/codepage.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+static void fail(const char *what, qsizetype line)
+{
+    std::fprintf(stderr, "import: %s (line %lld)\n", what, (long long)line);
+    std::abort();
+}
+
+static QStringList lines(const QString &text)
+{
+    const QChar end = text.contains(u'\r') ? QChar(u'\r') : QChar(u'\n');
+    QStringList out;
+    QString line;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != end) {
+            line += text[i];
+            continue;
+        }
+        out << line;
+        line.clear();
+        if (end == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+    }
+    if (!line.isEmpty())
+        out << line;
+    return out;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QStringList expected = lines(textio::decode(bytes));
+    bool shouldFail = expected.size() > maxRecords;
+    for (const QString &l : expected)
+        shouldFail = shouldFail || l.count(u';') < 4;
+
+    const ImportResult result = readImport(bytes);
+    const bool ok = result.status == ImportStatus::Ok;
+    if (ok == shouldFail)
+        fail(ok ? "a bad file was imported" : "a good file was refused", result.failedLine);
+
+    // A catalogue that must survive a failed import unchanged.
+    auto m = std::make_unique<Module1>();
+    for (int r = 1; r <= 3; ++r)
+        for (int f = 1; f <= fieldCount; ++f)
+            m->bestand[r][f] = QStringLiteral("alt %1.%2").arg(r).arg(f);
+    m->anzahl = 3;
+    m->lfd = 2;
+    if (!ok) {
+        if (!result.records.isEmpty())
+            fail("a failed import kept records", result.failedLine);
+        return 0;
+    }
+
+    if (result.records.size() != expected.size())
+        fail("not one record a line", result.records.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const Row &row = result.records[i];
+        QString joined = row[1];
+        for (int f = 2; f <= fieldCount; ++f)
+            joined += u';' + row[f];
+        const QString &line = expected[i];
+        if (line != joined && !line.startsWith(joined + u';'))
+            fail("fields are no prefix-split of the line", i + 1);
+    }
+
+    takeOver(*m, result.records);
+    const qsizetype n = result.records.size();
+    if (m->anzahl != n || m->lfd != 0)
+        fail("count or current row wrong after taking over", n);
+    for (qsizetype r = 1; r <= n; ++r)
+        if (m->bestand[r] != result.records[r - 1])
+            fail("record not taken over", r);
+    // Rows above the new count keep what they held.
+    for (qsizetype r = n + 1; r <= 3; ++r)
+        if (m->bestand[r][1] != QStringLiteral("alt %1.1").arg(r))
+            fail("a row above the new count was changed", r);
+    return 0;
+}
