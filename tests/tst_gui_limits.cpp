@@ -1,0 +1,300 @@
+// The program at the edges of its table: 2000 and 2001 records in the data
+// file and in the import file, "Neu-Eintrag" into the last free row, the
+// running number at and beyond every limit, and the commands that start
+// from a row above the last record. Nothing may reach outside rows 0 to
+// 2000, and nothing may be lost.
+
+#include "catalogue/datafile.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/frmbiblio.h"
+#include "support/boxes.h"
+#include "support/fixtures.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using fixtures::readBytes;
+using fixtures::writeBytes;
+
+static QList<QStringList> numbered(int n)
+{
+    QList<QStringList> out;
+    for (int r = 1; r <= n; ++r)
+        out << QStringList{QStringLiteral("Autor %1").arg(r), QStringLiteral("Titel %1").arg(r),
+                           QStringLiteral("A-%1").arg(r, 4, 10, QLatin1Char('0')), QStringLiteral("1990"),
+                           QStringLiteral("S")};
+    return out;
+}
+
+static QByteArray csvLines(const QList<QStringList> &records)
+{
+    QByteArray out;
+    for (const QStringList &r : records)
+        out += fixtures::cp1252(r.join(u';')) + "\r\n";
+    return out;
+}
+
+// The program started on the data file in the working folder.
+struct Program {
+    std::unique_ptr<Module1> m = std::make_unique<Module1>();
+    FrmBiblio w{*m};
+    Program()
+    {
+        formLoad(w);
+        w.show();
+    }
+    QStringList shown() const
+    {
+        QStringList out;
+        for (int f = 1; f <= fieldCount; ++f)
+            out << w.edit(f)->text();
+        return out;
+    }
+    QStringList row(int r) const { return QStringList(m->bestand[r].begin() + 1, m->bestand[r].end()); }
+    // Typed key by key, as the running number changes with every key.
+    void type(QLineEdit *box, const QString &text)
+    {
+        box->clear();
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::KeyAction::Click, box, Qt::Key_unknown, c, Qt::NoModifier);
+    }
+    void goTo(int r)
+    {
+        type(w.txtNrsuch, QString::number(r));
+        w.cmdNrSuch->click();
+    }
+};
+
+class TestLimits : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> tmp;
+
+private slots:
+    void init()
+    {
+        tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(tmp->isValid());
+        QVERIFY(QDir::setCurrent(tmp->path()));
+    }
+
+    void dataFile_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::newRow("2000 records") << 2000 << QStringList();
+        QTest::newRow("2001 records") << 2001
+                                      << QStringList{QStringLiteral(
+                                             "buchkart.dat enthält mehr als 2000 Einträge.\n"
+                                             "Geladen wurden die ersten 2000; 1 weitere Einträge "
+                                             "wurden nicht geladen.")};
+    }
+    // A full file loads whole; one record more loads the first 2000 and
+    // says so. Either way the last row of the table is the last record,
+    // reachable in both directions, and the file is not touched.
+    void dataFile()
+    {
+        QFETCH(int, records);
+        QFETCH(QStringList, warnings);
+        const QList<QStringList> all = numbered(records);
+        const QByteArray file = fixtures::dataFileBytes(all);
+        writeBytes(dataFileName, file);
+
+        BoxAnswerer boxes;
+        Program p;
+        QStringList seen;
+        for (const SeenBox &b : boxes.seen)
+            seen << b.text;
+        QCOMPARE(seen, warnings);
+        QCOMPARE(p.m->anzahl, qint16(2000));
+        QCOMPARE(p.w.lblAnzahl->text(), QStringLiteral("2000"));
+
+        p.w.cmdzurueck->click();
+        QCOMPARE(p.m->lfd, qint16(2000));
+        QCOMPARE(p.w.adrLfd->text(), QStringLiteral("2000"));
+        QCOMPARE(p.shown(), all[1999]);
+        p.w.cmdVor->click();
+        QCOMPARE(p.m->lfd, qint16(1));
+        QCOMPARE(p.shown(), all[0]);
+        QCOMPARE(readBytes(dataFileName), file);
+    }
+
+    void importFile_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("2000 lines") << 2000;
+        QTest::newRow("2001 lines") << 2001;
+    }
+    // 2000 lines become the catalogue and are saved whole; 2001 lines are
+    // refused and the catalogue, its file and the window stay as they were.
+    void importFile()
+    {
+        QFETCH(int, lines);
+        const QByteArray file = fixtures::dataFileBytes(numbered(3));
+        writeBytes(dataFileName, file);
+        QList<QStringList> imported = numbered(lines);
+        for (QStringList &r : imported)
+            r[0] = QStringLiteral("Import ") + r[0];
+        writeBytes(QStringLiteral("buchkart.csv"), csvLines(imported));
+
+        BoxAnswerer boxes;
+        Program p;
+        p.goTo(2);
+        p.w.cmdImport->click();
+        if (lines > 2000) {
+            QCOMPARE(boxes.seen.size(), 1);
+            QCOMPARE(boxes.seen[0].text, QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich"));
+            QCOMPARE(p.m->anzahl, qint16(3));
+            QCOMPARE(p.m->lfd, qint16(2));
+            QCOMPARE(p.w.lblAnzahl->text(), QStringLiteral("3"));
+            QCOMPARE(p.row(3), numbered(3)[2]);
+            QCOMPARE(p.row(4), QStringList(5));
+            p.w.cmdSpeichern->click();
+            QCOMPARE(readBytes(dataFileName), file);
+            return;
+        }
+        QVERIFY(boxes.seen.isEmpty());
+        QCOMPARE(p.m->anzahl, qint16(2000));
+        QCOMPARE(p.w.lblAnzahl->text(), QStringLiteral("2000"));
+        p.w.cmdzurueck->click(); // from no record to the last one
+        QCOMPARE(p.m->lfd, qint16(2000));
+        QCOMPARE(p.shown(), imported[1999]);
+        p.w.cmdSpeichern->click();
+        QVERIFY(boxes.seen.isEmpty());
+        QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(imported));
+    }
+
+    // "Neu-Eintrag" fills the last free row; the next one is refused without
+    // losing what was typed into the new record, and the save keeps all
+    // 2000, which the next start loads without a word.
+    void newRecordIntoLastRow()
+    {
+        writeBytes(dataFileName, fixtures::dataFileBytes(numbered(1999)));
+        {
+            BoxAnswerer boxes;
+            Program p;
+            p.w.cmdNeu->click();
+            QVERIFY(boxes.seen.isEmpty());
+            QCOMPARE(p.m->anzahl, qint16(2000));
+            QCOMPARE(p.m->lfd, qint16(2000));
+            QCOMPARE(p.w.mAnzahl->text(), QStringLiteral("2000"));
+            QCOMPARE(p.shown(), QStringList(5));
+            p.w.adrAutor->setText(QStringLiteral("Neu, Nora"));
+            p.w.adrNr->setText(QStringLiteral("A-2000"));
+
+            p.w.cmdNeu->click();
+            QCOMPARE(boxes.seen.size(), 1);
+            QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
+            QCOMPARE(boxes.seen[0].text, QStringLiteral("Der Katalog ist voll: Er fasst höchstens 2000 Einträge.\n"
+                                                        "Es wurde kein neuer Eintrag angelegt."));
+            QCOMPARE(p.m->anzahl, qint16(2000));
+            QCOMPARE(p.m->lfd, qint16(2000));
+            QCOMPARE(p.w.adrAutor->text(), QStringLiteral("Neu, Nora"));
+            p.w.cmdSpeichern->click();
+            QCOMPARE(boxes.seen.size(), 1);
+        }
+        QList<QStringList> expected = numbered(1999);
+        expected << QStringList{QStringLiteral("Neu, Nora"), QString(), QStringLiteral("A-2000"), QString(), QString()};
+        QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(expected));
+
+        BoxAnswerer boxes;
+        Program again;
+        QVERIFY(boxes.seen.isEmpty());
+        QCOMPARE(again.m->anzahl, qint16(2000));
+    }
+
+    void runningNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("row"); // -1: refused
+        QTest::newRow("-32769") << QStringLiteral("-32769") << -1;
+        QTest::newRow("-32768") << QStringLiteral("-32768") << -1;
+        QTest::newRow("-1") << QStringLiteral("-1") << -1;
+        QTest::newRow("0") << QStringLiteral("0") << 0;
+        QTest::newRow("2000") << QStringLiteral("2000") << 2000;
+        QTest::newRow("2001") << QStringLiteral("2001") << -1;
+        QTest::newRow("32767") << QStringLiteral("32767") << -1;
+        QTest::newRow("32768") << QStringLiteral("32768") << -1;
+        QTest::newRow("digits and a letter") << QStringLiteral("12a") << -1;
+        QTest::newRow("letters") << QStringLiteral("zwölf") << -1;
+    }
+    // Only rows of the table are shown; any other number is refused with a
+    // box and leaves the current record, and what is typed into it, alone.
+    void runningNumber()
+    {
+        writeBytes(dataFileName, fixtures::dataFileBytes(numbered(3)));
+        QFETCH(QString, typed);
+        QFETCH(int, row);
+        BoxAnswerer boxes;
+        Program p;
+        p.goTo(2);
+        p.w.adrTitel->setText(QStringLiteral("geändert"));
+        p.type(p.w.txtNrsuch, typed);
+        QCOMPARE(p.w.txtNrsuch->text(), typed);
+        p.w.cmdNrSuch->click();
+
+        if (row < 0) {
+            QCOMPARE(boxes.seen.size(), 1);
+            QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
+            QCOMPARE(boxes.seen[0].text,
+                     QStringLiteral("Die laufende Nummer muss eine ganze Zahl von 0 bis 2000 sein."));
+            QCOMPARE(p.m->lfd, qint16(2));
+            QCOMPARE(p.w.adrTitel->text(), QStringLiteral("geändert"));
+            // The next step writes the edit into the record it belongs to.
+            p.w.cmdVor->click();
+            QCOMPARE(p.m->bestand[2][Titel], QStringLiteral("geändert"));
+            QCOMPARE(p.m->lfd, qint16(3));
+        } else {
+            QVERIFY(boxes.seen.isEmpty());
+            QCOMPARE(p.m->lfd, qint16(row));
+            QCOMPARE(p.w.adrLfd->text(), QString::number(row));
+            QCOMPARE(p.shown(), QStringList(5));
+            p.w.cmdVor->click();
+            QCOMPARE(p.m->lfd, qint16(1));
+            QCOMPARE(p.m->bestand[2][Titel], QStringLiteral("Titel 2")); // the edit was dropped
+        }
+    }
+
+    void fromRowAboveLast_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("lfd");       // afterwards
+        QTest::addColumn<QString>("row2000"); // Autor of row 2000 afterwards
+        QTest::newRow("Vorwärts") << QStringLiteral("cmdVor") << 1 << QStringLiteral("Notiz");
+        QTest::newRow("Zurück") << QStringLiteral("cmdzurueck") << 1999 << QStringLiteral("Notiz");
+        QTest::newRow("Suchen") << QStringLiteral("cmdSuchen") << 2 << QString();
+        QTest::newRow("Eintrag löschen") << QStringLiteral("cndLoesch") << 2000 << QString();
+    }
+    // From row 2000, the last row of the table and no record: each command
+    // stays inside the table, no record changes, and the save writes the
+    // three records and nothing of row 2000.
+    void fromRowAboveLast()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, lfd);
+        QFETCH(QString, row2000);
+        const QByteArray file = fixtures::dataFileBytes(numbered(3));
+        writeBytes(dataFileName, file);
+        BoxAnswerer boxes({QMessageBox::Yes});
+        Program p;
+        p.w.txtSuchen->setText(QStringLiteral("titel 2"));
+        p.goTo(2000);
+        QCOMPARE(p.m->lfd, qint16(2000));
+        p.w.adrAutor->setText(QStringLiteral("Notiz"));
+        p.w.findChild<QPushButton *>(command)->click();
+
+        QVERIFY(boxes.seen.isEmpty());
+        QCOMPARE(p.m->lfd, qint16(lfd));
+        QCOMPARE(p.w.adrLfd->text(), QString::number(lfd));
+        QCOMPARE(p.m->anzahl, qint16(3));
+        QCOMPARE(p.m->bestand[2000][Autor], row2000);
+        for (int r = 1; r <= 3; ++r)
+            QCOMPARE(p.row(r), numbered(3)[r - 1]);
+        p.w.cmdSpeichern->click();
+        QVERIFY(boxes.seen.isEmpty());
+        QCOMPARE(readBytes(dataFileName), file);
+    }
+};
+
+QTEST_MAIN(TestLimits)
+#include "tst_gui_limits.moc"
