@@ -10,7 +10,9 @@
 #   server  the socket (for CUPS_SERVER)    queue  the default queue
 #   spool   the kept job documents          pdf    the PDF driver's output
 #   skip    instead of all that: why the test cannot run here
-# stop-cups.sh STATE_DIR ends it and removes everything it made.
+# The PDF driver's settings for the run go to /etc/cups/cups-pdf-bibtest-*.conf
+# (the driver looks nowhere else). stop-cups.sh STATE_DIR ends the scheduler
+# and removes everything this script made.
 set -euo pipefail
 
 state=${1:?usage: start-cups.sh STATE_DIR}
@@ -50,6 +52,7 @@ if grep -qs '^/usr/lib/cups/backend/cups-pdf (enforce)' /sys/kernel/security/app
     fail "AppArmor confines the CUPS PDF driver; for this test: aa-complain /usr/lib/cups/backend/cups-pdf"
 fi
 
+# In /tmp rather than the build folder: the socket's path must stay short.
 run=$(mktemp -d /tmp/bibcups.XXXXXX)
 echo "$run" > "$state/run"
 # The filters run as lp and must reach the spool and the PPD inside.
