@@ -66,7 +66,7 @@ private slots:
         QVERIFY(saveCatalogueFile(*old));
         const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(
             std::chrono::steady_clock::now() - t0);
-        const qint64 spread = qMax<qint64>(3 * saveTime.count(), 1000);
+        qint64 spread = qMax<qint64>(3 * saveTime.count(), 1000);
 
         const int kills = 300;
         const QString temp = dataFileName + QStringLiteral(".tmp");
@@ -75,6 +75,10 @@ private slots:
             QProcess saver;
             saver.setProgram(QCoreApplication::applicationFilePath());
             saver.setArguments({QStringLiteral("--save-loop")});
+            // A machine busier now than when measured: wider, until the
+            // kills reach past the first save.
+            if (i > 0 && i % 50 == 0 && (sawOld == 0 || sawNew == 0))
+                spread *= 2;
             saver.start();
             QVERIFY2(saver.waitForReadyRead(30000), "the saving process did not start");
             // The random moment of the kill: not a wait for a result.
