@@ -4,11 +4,10 @@
 // were; nothing the user typed is lost.
 
 #include "catalogue/datafile.h"
-#include "mainwindow/commands.h"
-#include "mainwindow/frmbiblio.h"
 #include "support/boxes.h"
 #include "support/faults.h"
 #include "support/fixtures.h"
+#include "support/program.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,23 +41,6 @@ static QList<QStringList> numberedRecords(int n)
                            QStringLiteral("1987"), QStringLiteral("S")};
     return out;
 }
-
-// The program as it runs: the shared state, the window after its start.
-struct Program {
-    std::unique_ptr<Module1> m = std::make_unique<Module1>();
-    FrmBiblio w{*m};
-    Program()
-    {
-        formLoad(w);
-        w.show();
-    }
-    // From the start, "Vorwärts" until row `row` is shown.
-    void showRecord(int row)
-    {
-        while (m->lfd != row)
-            w.cmdVor->click();
-    }
-};
 
 static QStringList texts(const QList<SeenBox> &seen)
 {
@@ -137,7 +119,7 @@ private slots:
         BoxAnswerer boxes;
         Program p;
         QVERIFY(boxes.seen.isEmpty());
-        p.showRecord(2);
+        p.goTo(2);
         p.w.adrTitel->setText(QStringLiteral("Sternenstaub, überarbeitet"));
         QCOMPARE(p.m->anzahl, qint16(records.size()));
         p.w.cmdSpeichern->click();

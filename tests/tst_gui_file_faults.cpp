@@ -6,11 +6,10 @@
 // file. The import file when it cannot be read or holds binary junk.
 
 #include "catalogue/datafile.h"
-#include "mainwindow/commands.h"
-#include "mainwindow/frmbiblio.h"
 #include "support/boxes.h"
 #include "support/faults.h"
 #include "support/fixtures.h"
+#include "support/program.h"
 #include "viewer/form1.h"
 
 #include <QTemporaryDir>
@@ -107,15 +106,12 @@ private slots:
         }
         expected.sort();
 
-        auto m = std::make_unique<Module1>();
-        FrmBiblio w(*m);
         BoxAnswerer boxes;
-        formLoad(w);
-        w.show();
+        Program p;
         QVERIFY(boxes.seen.isEmpty());
-        w.cmdVor->click();
-        w.cmdVor->click();
-        w.findChild<QPushButton *>(button)->click();
+        p.w.cmdVor->click();
+        p.w.cmdVor->click();
+        p.w.findChild<QPushButton *>(button)->click();
 
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
@@ -124,26 +120,26 @@ private slots:
         QCOMPARE(readBytes(name), older);
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), catalogue);
         QCOMPARE(faults::entries(folder), expected);
-        QVERIFY(!w.form1);
-        QVERIFY(m->textDatei.isEmpty());
-        QCOMPARE(m->anzahl, qint16(3));
-        QCOMPARE(m->lfd, qint16(2));
-        QCOMPARE(w.adrNr->text(), QStringLiteral("A-002"));
+        QVERIFY(!p.w.form1);
+        QVERIFY(p.m->textDatei.isEmpty());
+        QCOMPARE(p.m->anzahl, qint16(3));
+        QCOMPARE(p.m->lfd, qint16(2));
+        QCOMPARE(p.w.adrNr->text(), QStringLiteral("A-002"));
 
         // The fault gone, the same click writes the file.
         if (readOnly)
             QVERIFY(readOnly->setReadOnly(false));
         else
             QVERIFY(QFile::remove(QStringLiteral("fueller")));
-        w.findChild<QPushButton *>(button)->click();
+        p.w.findChild<QPushButton *>(button)->click();
         QCOMPARE(boxes.seen.size(), 1);
         QVERIFY(readBytes(name) != older);
         QVERIFY(readBytes(name).contains("A-002"));
         expected.removeOne(QStringLiteral("fueller"));
         QCOMPARE(faults::entries(folder), expected);
         if (viewer) {
-            QVERIFY(w.form1 && w.form1->isVisible());
-            QCOMPARE(m->textDatei, name);
+            QVERIFY(p.w.form1 && p.w.form1->isVisible());
+            QCOMPARE(p.m->textDatei, name);
         }
     }
 
@@ -197,36 +193,33 @@ private slots:
         if (unreadable)
             QVERIFY(QFile::setPermissions(QStringLiteral("buchkart.csv"), QFileDevice::Permissions()));
 
-        auto m = std::make_unique<Module1>();
-        FrmBiblio w(*m);
         BoxAnswerer boxes;
-        formLoad(w);
-        w.show();
-        w.cmdVor->click();
-        w.cmdVor->click();
-        const auto before = std::make_unique<Module1>(*m);
-        w.cmdImport->click();
+        Program p;
+        p.w.cmdVor->click();
+        p.w.cmdVor->click();
+        const auto before = std::make_unique<Module1>(*p.m);
+        p.w.cmdImport->click();
 
         if (imported.isEmpty()) {
             QCOMPARE(boxes.seen.size(), 1);
             QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
             QCOMPARE(boxes.seen[0].text, QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich"));
             QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
-            QVERIFY(m->bestand == before->bestand);
-            QCOMPARE(m->anzahl, before->anzahl);
-            QCOMPARE(m->lfd, before->lfd);
-            QCOMPARE(w.lblAnzahl->text(), QStringLiteral("3"));
+            QVERIFY(p.m->bestand == before->bestand);
+            QCOMPARE(p.m->anzahl, before->anzahl);
+            QCOMPARE(p.m->lfd, before->lfd);
+            QCOMPARE(p.w.lblAnzahl->text(), QStringLiteral("3"));
         } else {
             QVERIFY(boxes.seen.isEmpty());
-            QCOMPARE(m->anzahl, qint16(imported.size()));
+            QCOMPARE(p.m->anzahl, qint16(imported.size()));
             // Every record through the edit fields, then saved.
             for (int r = 1; r <= imported.size(); ++r) {
-                w.cmdVor->click();
-                QCOMPARE(m->lfd, qint16(r));
+                p.w.cmdVor->click();
+                QCOMPARE(p.m->lfd, qint16(r));
                 for (int f = 1; f <= fieldCount; ++f)
-                    QCOMPARE(w.edit(f)->text(), imported[r - 1][f - 1]);
+                    QCOMPARE(p.w.edit(f)->text(), imported[r - 1][f - 1]);
             }
-            w.cmdSpeichern->click();
+            p.w.cmdSpeichern->click();
             QVERIFY(boxes.seen.isEmpty());
             QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), fixtures::dataFileBytes(imported));
         }

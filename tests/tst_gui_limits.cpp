@@ -5,10 +5,9 @@
 // 2000, and nothing may be lost.
 
 #include "catalogue/datafile.h"
-#include "mainwindow/commands.h"
-#include "mainwindow/frmbiblio.h"
 #include "support/boxes.h"
 #include "support/fixtures.h"
+#include "support/program.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,37 +33,6 @@ static QByteArray csvLines(const QList<QStringList> &records)
         out += fixtures::cp1252(r.join(u';')) + "\r\n";
     return out;
 }
-
-// The program started on the data file in the working folder.
-struct Program {
-    std::unique_ptr<Module1> m = std::make_unique<Module1>();
-    FrmBiblio w{*m};
-    Program()
-    {
-        formLoad(w);
-        w.show();
-    }
-    QStringList shown() const
-    {
-        QStringList out;
-        for (int f = 1; f <= fieldCount; ++f)
-            out << w.edit(f)->text();
-        return out;
-    }
-    QStringList row(int r) const { return QStringList(m->bestand[r].begin() + 1, m->bestand[r].end()); }
-    // Typed key by key, as the running number changes with every key.
-    void type(QLineEdit *box, const QString &text)
-    {
-        box->clear();
-        for (QChar c : text)
-            QTest::sendKeyEvent(QTest::KeyAction::Click, box, Qt::Key_unknown, c, Qt::NoModifier);
-    }
-    void goTo(int r)
-    {
-        type(w.txtNrsuch, QString::number(r));
-        w.cmdNrSuch->click();
-    }
-};
 
 class TestLimits : public QObject {
     Q_OBJECT

@@ -1,0 +1,47 @@
+#pragma once
+// The program as a GUI test drives it: the shared state and the main window
+// after its start on whatever files the working folder holds. A BoxAnswerer
+// made before it answers the boxes of the start.
+
+#include "catalogue/module1.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/frmbiblio.h"
+
+#include <QStringList>
+#include <QTest>
+#include <memory>
+
+struct Program {
+    std::unique_ptr<Module1> m = std::make_unique<Module1>();
+    FrmBiblio w{*m};
+
+    Program()
+    {
+        formLoad(w);
+        w.show();
+    }
+
+    // The five edit fields, and the five fields of a row of the table.
+    QStringList shown() const
+    {
+        QStringList out;
+        for (int f = 1; f <= fieldCount; ++f)
+            out << w.edit(f)->text();
+        return out;
+    }
+    QStringList row(int r) const { return QStringList(m->bestand[r].begin() + 1, m->bestand[r].end()); }
+
+    // Typed key by key, as the running number changes with every key.
+    void type(QLineEdit *box, const QString &text)
+    {
+        box->clear();
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::KeyAction::Click, box, Qt::Key_unknown, c, Qt::NoModifier);
+    }
+    // "Lfd Nr suchen" with the row's number.
+    void goTo(int r)
+    {
+        type(w.txtNrsuch, QString::number(r));
+        w.cmdNrSuch->click();
+    }
+};
