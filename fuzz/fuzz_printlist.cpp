@@ -77,6 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 if (kind & 4) {
                     for (size_t k = 0; k + 1 < len; k += 2)
                         text += QChar(char16_t(in.p[k] | in.p[k + 1] << 8));
+                    // Half a character at the end of one item and the other
+                    // half at the start of the next would join into one in
+                    // the file; no text the program prints starts with half
+                    // a character.
+                    if (!text.isEmpty() && text.front().isLowSurrogate())
+                        text.front() = QChar(0xFFFD);
                 } else {
                     text = textio::decode(QByteArray(reinterpret_cast<const char *>(in.p), qsizetype(len)));
                 }
