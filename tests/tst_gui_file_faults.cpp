@@ -42,7 +42,13 @@ private slots:
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(QDir::setCurrent(tmp->path()));
     }
-    void cleanup() { QDir::setCurrent(QDir::rootPath()); }
+    void cleanup()
+    {
+        QDir::setCurrent(QDir::rootPath());
+        // The viewer lives as long as the main window, and no longer; a
+        // window left over would be memory no leak check can see.
+        QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
 
     void writeFails_data()
     {
