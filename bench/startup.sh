@@ -26,6 +26,8 @@ for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 2; }
 export DISPLAY=":$(head -1 "$work/display")"
 export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # A full catalogue: 2000 books, umlauts included, Windows-1252 with CR LF.
 mkdir "$work/folder"
@@ -37,10 +39,12 @@ probe() { (cd "$work/folder" && "$build/bench/startup_probe" "$@"); }
 probe Quellborn-Bibliothek "$build/bibliothek" >/dev/null
 probe minimal_window "$build/bench/minimal_window" >/dev/null
 
-: >"$work/prog" && : >"$work/mini"
+# Taken in turns, so that a slow spell of the machine hits all three alike.
+: >"$work/prog" && : >"$work/mini" && : >"$work/text"
 for _ in $(seq "$runs"); do
     probe Quellborn-Bibliothek "$build/bibliothek" >>"$work/prog"
     probe minimal_window "$build/bench/minimal_window" >>"$work/mini"
+    probe minimal_window "$build/bench/minimal_window" --text >>"$work/text"
 done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -48,8 +52,14 @@ pm=$(cut -d' ' -f1 "$work/prog" | median)
 mm=$(cut -d' ' -f1 "$work/mini" | median)
 pr=$(cut -d' ' -f2 "$work/prog" | median)
 mr=$(cut -d' ' -f2 "$work/mini" | median)
+tm=$(cut -d' ' -f1 "$work/text" | median)
+tr=$(cut -d' ' -f2 "$work/text" | median)
 echo "start-up to the window being mapped, median of $runs runs, 2000 books, $(nproc) cores:"
 printf '  bibliothek      %8.1f ms   peak RSS %7d kB\n' "$pm" "$pr"
-printf '  minimal_window  %8.1f ms   peak RSS %7d kB\n' "$mm" "$mr"
+printf '  minimal_window  %8.1f ms   peak RSS %7d kB   (the empty window)\n' "$mm" "$mr"
 awk -v p="$pm" -v m="$mm" -v pr="$pr" -v mr="$mr" \
     'BEGIN { printf "  ratio           %8.2f      memory ratio %.2f   (goal: time ratio at most 1.2)\n", p / m, pr / mr }'
+# For comparison: what the first line of text costs any Qt program (the
+# system's font configuration read and its fonts listed).
+printf '  with one label  %8.1f ms   peak RSS %7d kB   (minimal_window --text)\n' "$tm" "$tr"
+awk -v p="$pm" -v t="$tm" 'BEGIN { printf "  ratio to it     %8.2f\n", p / t }'
