@@ -1,7 +1,50 @@
-// Spreadsheet import and export. Not built yet.
+// Spreadsheet import and export.
 
+#include "exchange/export.h"
+#include "exchange/import.h"
+#include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 
-void cmdImportClick(FrmBiblio &) {}
-void cmdExportClick(FrmBiblio &) {}
+#include <QMessageBox>
+#include <QStringList>
+
+// Replaces the catalogue in memory with "buchkart.csv". The data file is
+// written only by "Datei speichern"; the edit fields and the shelf counts
+// are left alone. Whatever goes wrong, the user gets the same one box and
+// the catalogue stays as it was.
+void cmdImportClick(FrmBiblio &w)
+{
+    Module1 &m = w.m;
+    if (importFile(m, importFileName) != ImportStatus::Ok) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Warnung"),
+                        QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich"),
+                        QMessageBox::Ok, &w);
+        box.exec();
+        return;
+    }
+    const QString count = QString::number(m.anzahl);
+    w.mAnzahl->setText(count);
+    w.lblAnzahl->setText(count);
+}
+
+// Writes the catalogue as it stands in the table; edits not yet written
+// back from the edit fields are not part of it.
+void cmdExportClick(FrmBiblio &w)
+{
+    QList<int> lossy;
+    if (!exportFile(w.m, exportFileName, &lossy)) {
+        warnung(&w, QStringLiteral("buchkart.txt konnte nicht geschrieben werden.\n"
+                                   "Eine vorhandene Datei buchkart.txt ist unverändert."));
+        return;
+    }
+    if (!lossy.isEmpty()) {
+        QStringList numbers;
+        for (int r : lossy)
+            numbers << QString::number(r);
+        warnung(&w, QStringLiteral("Einige Zeichen lassen sich in buchkart.txt nicht speichern "
+                                   "und wurden dort durch \"?\" ersetzt.\n"
+                                   "Betroffen: Eintrag %1")
+                        .arg(numbers.join(QStringLiteral(", "))));
+    }
+}

@@ -1,19 +1,85 @@
-// Statistics, browsing and editing, search and sort.
-// Not built yet: the buttons are in place and do nothing.
+// Shelf statistics, browsing and editing: the commands that move the
+// current row and add or remove records.
 
+#include "catalogue/records.h"
+#include "catalogue/stats.h"
+#include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 
-void zaehlen(FrmBiblio &) {}
-void cmdAktClick(FrmBiblio &) {}
-void cmdVorClick(FrmBiblio &) {}
-void cmdzurueckClick(FrmBiblio &) {}
-void cmdNeuClick(FrmBiblio &) {}
-void cndLoeschClick(FrmBiblio &) {}
-void txtNrsuchChange(FrmBiblio &) {}
-void cmdNrSuchClick(FrmBiblio &) {}
-void lblAnzahlClick(FrmBiblio &) {}
-void txtSuchenChange(FrmBiblio &) {}
-void cmdSuchenClick(FrmBiblio &) {}
-void optionClick(FrmBiblio &, int) {}
-void cmdSortierNrClick(FrmBiblio &) {}
+void zaehlen(FrmBiblio &w)
+{
+    const ShelfCounts c = countShelves(w.m);
+    w.mAnzahl->setText(QString::number(c.records));
+    w.sAnzahl->setText(QString::number(c.station));
+    w.gAnzahl->setText(QString::number(c.largeFormat));
+    w.yAnzahl->setText(QString::number(c.missing));
+    w.xAnzahl->setText(QString::number(c.present));
+}
+
+// "!" counts the table as it stands; what is typed but not yet written back
+// is not counted, and the record shown stays.
+void cmdAktClick(FrmBiblio &w)
+{
+    zaehlen(w);
+}
+
+void cmdVorClick(FrmBiblio &w)
+{
+    geaendert(w);
+    stepForward(w.m);
+    anzeigen(w);
+}
+
+void cmdzurueckClick(FrmBiblio &w)
+{
+    geaendert(w);
+    stepBack(w.m);
+    anzeigen(w);
+}
+
+void cmdNeuClick(FrmBiblio &w)
+{
+    if (!addRecord(w.m)) {
+        warnung(&w, QStringLiteral("Der Katalog ist voll: Er fasst höchstens %1 Einträge.\n"
+                                   "Es wurde kein neuer Eintrag angelegt.")
+                        .arg(maxRecords));
+        return;
+    }
+    // lblAnzahl keeps the old count until it is clicked.
+    anzeigen(w);
+}
+
+void cndLoeschClick(FrmBiblio &w)
+{
+    if (!hasCurrentRecord(w.m))
+        return;
+    if (!frage(&w, QStringLiteral("Achtung - Eintrag wird gelöscht!!!\nAusführen?"), QMessageBox::Yes))
+        return;
+    deleteCurrentRecord(w.m);
+    w.mAnzahl->setText(QString::number(w.m.anzahl));
+    w.lblAnzahl->setText(QString::number(w.m.anzahl));
+    anzeigen(w);
+}
+
+void txtNrsuchChange(FrmBiblio &w)
+{
+    w.m.nrSuch = runningNumber(w.txtNrsuch->text());
+}
+
+void cmdNrSuchClick(FrmBiblio &w)
+{
+    // Rows above anzahl may be shown; rows outside the table do not exist.
+    if (!isTableRow(w.m.nrSuch)) {
+        warnung(&w, QStringLiteral("Die laufende Nummer muss eine ganze Zahl von 0 bis %1 sein.")
+                        .arg(maxRecords));
+        return;
+    }
+    w.m.lfd = w.m.nrSuch;
+    anzeigen(w);
+}
+
+void lblAnzahlClick(FrmBiblio &w)
+{
+    w.lblAnzahl->setText(QString::number(w.m.anzahl));
+}

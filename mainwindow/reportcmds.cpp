@@ -1,8 +1,77 @@
-// Book-number reports and "Info". Not built yet.
+// "Info" and the two book-number reports: each names the file the viewer
+// shows and opens the viewer; the file is drawn only by its "Text ansehen".
 
+#include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "reports/booknumbers.h"
+#include "textio/textfile.h"
+#include "viewer/form1.h"
 
-void cmdNrClick(FrmBiblio &) {}
-void cmdNrfehlClick(FrmBiblio &) {}
-void command1Click(FrmBiblio &) {}
+#include <QObject>
+
+namespace {
+
+// The viewer is a top-level window of its own; this child of the main
+// window deletes it together with the main window.
+class ViewerOwner : public QObject {
+public:
+    ViewerOwner(QObject *parent, Form1 *viewer) : QObject(parent), m_viewer(viewer) {}
+    ~ViewerOwner() override { delete m_viewer; }
+
+private:
+    Form1 *m_viewer;
+};
+
+// Shows the viewer modeless, creating it the first time; what it has drawn
+// stays as it was.
+void showViewer(FrmBiblio &w)
+{
+    if (!w.form1) {
+        w.form1 = new Form1(w.m, &w);
+        new ViewerOwner(&w, w.form1);
+    }
+    if (w.form1->isVisible()) {
+        // Already open, perhaps behind the main window: bring it to the front.
+        w.form1->raise();
+        w.form1->activateWindow();
+    } else {
+        w.form1->show();
+    }
+}
+
+// Writes a report and opens the viewer on it. A report that cannot be
+// written leaves the old file as it was, and the viewer is not opened on a
+// file that does not hold what was asked for.
+void writeReport(FrmBiblio &w, const QString &name, void (*report)(const Module1 &, textio::PrintTarget &))
+{
+    textio::FileTarget file;
+    report(w.m, file);
+    if (!textio::writeFileAtomic(name, file.bytes())) {
+        warnung(&w, QStringLiteral("%1 konnte nicht geschrieben werden.\n"
+                                   "Eine schon vorhandene Datei ist unverändert.")
+                        .arg(name));
+        return;
+    }
+    w.m.textDatei = name;
+    showViewer(w);
+}
+
+} // namespace
+
+void cmdNrClick(FrmBiblio &w)
+{
+    writeReport(w, reports::numberListName, reports::printNumberList);
+}
+
+void cmdNrfehlClick(FrmBiblio &w)
+{
+    writeReport(w, reports::gapListName, reports::printGapList);
+}
+
+void command1Click(FrmBiblio &w)
+{
+    w.m.textDatei = QStringLiteral("liesmich.txt");
+    w.hide();
+    showViewer(w);
+}

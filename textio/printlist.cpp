@@ -51,6 +51,13 @@ QString shortDate(const QDate &date, const QLocale &locale)
     return locale.toString(date, format);
 }
 
+QLocale dateLocale(const QLocale &system)
+{
+    if (system.language() == QLocale::C)
+        return QLocale(QLocale::German, QLocale::Germany);
+    return system;
+}
+
 QString quotedLine(const QList<QString> &texts)
 {
     QString line;
@@ -103,7 +110,13 @@ QByteArray FileTarget::bytes(bool *lossy) const
 
 double FileTarget::column() const
 {
-    return double(m_text.size() - m_lineStart + 1);
+    // A surrogate pair is one character, and it is written as one byte.
+    qsizetype chars = m_text.size() - m_lineStart;
+    for (qsizetype i = m_lineStart + 1; i < m_text.size(); ++i) {
+        if (m_text[i].isLowSurrogate() && m_text[i - 1].isHighSurrogate())
+            --chars;
+    }
+    return double(chars + 1);
 }
 
 void FileTarget::writeText(const QString &text)
@@ -119,6 +132,12 @@ void FileTarget::moveToColumn(int n)
     const qsizetype blanks = n - qsizetype(column());
     if (blanks > 0)
         m_text += QString(blanks, u' ');
+}
+
+void FileTarget::writeQuoted(const QList<QString> &texts)
+{
+    m_text += quotedLine(texts);
+    m_lineStart = m_text.size();
 }
 
 void FileTarget::endLine()

@@ -53,7 +53,12 @@ QString numberText(int value);
 
 // The short date of `locale` with the year always in four digits
 // (German settings: 03.05.2012).
-QString shortDate(const QDate &date, const QLocale &locale = QLocale::system());
+QString shortDate(const QDate &date, const QLocale &locale);
+
+// The locale the date item follows: the system's, except that a machine left
+// at the bare C locale (no language set at all) gets German dates like every
+// other text of the program rather than "22 Dec 2026".
+QLocale dateLocale(const QLocale &system = QLocale::system());
 
 // A quoted write list: "A","B","C" and CR LF. Quotes inside a text are
 // written as they are.
@@ -68,7 +73,7 @@ public:
     void print(const PrintList &list);
 
     // Where the date item takes today's date from; tests fix it.
-    std::function<QString()> today = [] { return shortDate(QDate::currentDate()); };
+    std::function<QString()> today = [] { return shortDate(QDate::currentDate(), dateLocale()); };
 
 protected:
     virtual double column() const = 0;          // 1 at the start of a line
@@ -78,11 +83,16 @@ protected:
 };
 
 // A text file's content: the column is the number of characters since the
-// last line end, plus 1.
+// last line end, plus 1. A CR LF inside a text item is a line end like any
+// other, and a character outside the Basic Multilingual Plane counts once,
+// as it becomes one byte in the file.
 class FileTarget : public PrintTarget {
 public:
     const QString &text() const { return m_text; }
     QByteArray bytes(bool *lossy = nullptr) const;
+
+    // Writes a quoted write list (see quotedLine); the line is ended.
+    void writeQuoted(const QList<QString> &texts);
 
 protected:
     double column() const override;

@@ -1,0 +1,76 @@
+// The spreadsheet export and import at the full 2000 records.
+
+#include "exchange/export.h"
+#include "exchange/import.h"
+#include "textio/textfile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<Module1> fullCatalogue()
+{
+    auto m = std::make_unique<Module1>();
+    for (int r = 1; r <= maxRecords; ++r) {
+        m->bestand[r][Autor] = QStringLiteral("Weißgerber, Anton %1").arg(r);
+        m->bestand[r][Titel] = QStringLiteral("Alte Märchen aus dem Hügelland, Band %1").arg(r);
+        m->bestand[r][Nr] = QStringLiteral("A-%1").arg(r, 4, 10, QLatin1Char('0'));
+        m->bestand[r][Jahr] = QString::number(1900 + r % 120);
+        m->bestand[r][Kz] = QStringLiteral("SG");
+    }
+    m->anzahl = maxRecords;
+    return m;
+}
+
+QByteArray importLines()
+{
+    QByteArray out;
+    for (int r = 1; r <= maxRecords; ++r)
+        out += "\"Wei\xdf" "gerber, Anton " + QByteArray::number(r) + "\";\"Alte M\xe4rchen, Band "
+            + QByteArray::number(r) + "\";\"A-" + QByteArray::number(r) + "\";1987;\"SG\";;\r\n";
+    return out;
+}
+
+void BM_ExportBytes2000(benchmark::State &state)
+{
+    const auto m = fullCatalogue();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(exportBytes(*m));
+}
+BENCHMARK(BM_ExportBytes2000)->Unit(benchmark::kMillisecond);
+
+void BM_ExportFile2000(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    const auto m = fullCatalogue();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(exportFile(*m));
+}
+BENCHMARK(BM_ExportFile2000)->Unit(benchmark::kMillisecond);
+
+void BM_ReadImport2000(benchmark::State &state)
+{
+    const QByteArray bytes = importLines();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readImport(bytes));
+}
+BENCHMARK(BM_ReadImport2000)->Unit(benchmark::kMillisecond);
+
+void BM_ImportFile2000(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    textio::writeFileAtomic(importFileName, importLines());
+    auto m = std::make_unique<Module1>();
+    for (auto _ : state) {
+        if (importFile(*m) != ImportStatus::Ok)
+            state.SkipWithError("import failed");
+    }
+}
+BENCHMARK(BM_ImportFile2000)->Unit(benchmark::kMillisecond);
+
+} // namespace

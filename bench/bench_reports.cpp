@@ -1,0 +1,174 @@
+// The book-number reports and the viewer at a full catalogue of 2000 records.
+
+#include "catalogue/module1.h"
+#include "mainwindow/appsetup.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/frmbiblio.h"
+#include "reports/booknumbers.h"
+#include "viewer/form1.h"
+#include "viewer/viewertarget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+// Fonts and windows need an application object; the first benchmark that
+// needs one creates it, offscreen unless a platform is chosen.
+bool haveApplication()
+{
+    if (!QCoreApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "bench_bibliothek";
+        static char *argv[] = {name, nullptr};
+        // The offscreen platform says for every raise() that it cannot.
+        static const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+                if (!message.startsWith(QStringLiteral("This plugin does not support")))
+                    previous(type, context, message);
+            });
+        auto *app = new QApplication(argc, argv);
+        setupApplication(*app);
+    }
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+// 2000 records in groups of 100 numbers, every seventh number missing, so
+// the gap list has lines of both kinds.
+std::unique_ptr<Module1> fullCatalogue()
+{
+    auto m = std::make_unique<Module1>();
+    int number = 0;
+    for (int r = 1; r <= maxRecords; ++r) {
+        number += (r % 7 == 0) ? 2 : 1;
+        const QChar group = QChar(u'A' + (r - 1) / 100);
+        m->bestand[r][Autor] = QStringLiteral("Autor %1").arg(r);
+        m->bestand[r][Titel] = QStringLiteral("Titel %1").arg(r);
+        m->bestand[r][Nr] = QString(group) + u'-' + QStringLiteral("%1").arg(number % 1000, 3, 10, QLatin1Char('0'));
+        m->bestand[r][Jahr] = QString::number(1900 + r % 120);
+        m->bestand[r][Kz] = QStringLiteral("S");
+    }
+    m->anzahl = maxRecords;
+    return m;
+}
+
+QString textOfLines(int count)
+{
+    QString text;
+    for (int i = 1; i <= count; ++i)
+        text += QStringLiteral("Zeile %1: A-001       A-002       A-005       A-006       A-007\r\n").arg(i);
+    return text;
+}
+
+void reportText(benchmark::State &state, void (*print)(const Module1 &, textio::PrintTarget &))
+{
+    const auto m = fullCatalogue();
+    for (auto _ : state) {
+        textio::FileTarget file;
+        print(*m, file);
+        benchmark::DoNotOptimize(file.bytes());
+    }
+}
+
+// The whole click: the report written to its file and the viewer shown.
+void reportCommand(benchmark::State &state, void (*command)(FrmBiblio &))
+{
+    if (!haveApplication()) {
+        state.SkipWithError("no QApplication");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    {
+        const auto m = fullCatalogue();
+        FrmBiblio w(*m);
+        for (auto _ : state)
+            command(w);
+    }
+    QDir::setCurrent(before);
+}
+
+} // namespace
+
+static void BM_NumberListText2000(benchmark::State &state)
+{
+    reportText(state, reports::printNumberList);
+}
+BENCHMARK(BM_NumberListText2000)->Unit(benchmark::kMicrosecond);
+
+static void BM_GapListText2000(benchmark::State &state)
+{
+    reportText(state, reports::printGapList);
+}
+BENCHMARK(BM_GapListText2000)->Unit(benchmark::kMicrosecond);
+
+static void BM_VergebeneBuchNrClick2000(benchmark::State &state)
+{
+    reportCommand(state, cmdNrClick);
+}
+BENCHMARK(BM_VergebeneBuchNrClick2000)->Unit(benchmark::kMicrosecond);
+
+static void BM_FehlendeBuchNrClick2000(benchmark::State &state)
+{
+    reportCommand(state, cmdNrfehlClick);
+}
+BENCHMARK(BM_FehlendeBuchNrClick2000)->Unit(benchmark::kMicrosecond);
+
+// Printing a 2000-line text item onto the viewer's surface.
+static void BM_ViewerDraw2000Lines(benchmark::State &state)
+{
+    if (!haveApplication()) {
+        state.SkipWithError("no QApplication");
+        return;
+    }
+    const QString text = textOfLines(2000);
+    ViewerTarget target;
+    QFont font(QStringLiteral("Lucida Console"));
+    font.setPointSizeF(10);
+    target.setFont(font);
+    for (auto _ : state) {
+        target.clear();
+        target.setPosition(QPointF(0, 100 / 15.0));
+        target.print(textio::PrintList() << text);
+        target.print(textio::PrintList());
+        target.print(textio::PrintList() << u"Gespeichert in " << QStringLiteral("liesmich.txt"));
+        benchmark::DoNotOptimize(target.drawn().size());
+    }
+}
+BENCHMARK(BM_ViewerDraw2000Lines)->Unit(benchmark::kMicrosecond);
+
+// "Text ansehen" on a 2000-line file: read, decode, split, draw; then the
+// window painted once.
+static void BM_TextAnsehen2000Lines(benchmark::State &state)
+{
+    if (!haveApplication()) {
+        state.SkipWithError("no QApplication");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    {
+        QFile file(QStringLiteral("liesmich.txt"));
+        file.open(QIODevice::WriteOnly);
+        file.write(textOfLines(2000).toLatin1());
+        file.close();
+        auto m = std::make_unique<Module1>();
+        m->textDatei = QStringLiteral("liesmich.txt");
+        Form1 viewer(*m, nullptr);
+        viewer.show();
+        for (auto _ : state) {
+            viewer.command1Click();
+            benchmark::DoNotOptimize(viewer.grab());
+        }
+    }
+    QDir::setCurrent(before);
+}
+BENCHMARK(BM_TextAnsehen2000Lines)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,79 @@
+#include "catalogue/records.h"
+
+#include <limits>
+
+void stepForward(Module1 &m)
+{
+    int next = m.lfd + 1;
+    if (next > m.anzahl || next < 1)
+        next = 1;
+    m.lfd = qint16(next);
+}
+
+void stepBack(Module1 &m)
+{
+    int previous = m.lfd - 1;
+    if (previous < 1)
+        previous = m.anzahl;
+    m.lfd = qint16(previous);
+}
+
+bool addRecord(Module1 &m)
+{
+    if (m.anzahl >= maxRecords)
+        return false;
+    ++m.anzahl;
+    m.lfd = m.anzahl;
+    // The row may still hold a copy of a record deleted or imported earlier.
+    m.bestand[m.lfd] = Row();
+    return true;
+}
+
+bool hasCurrentRecord(const Module1 &m)
+{
+    return m.lfd >= 1 && m.lfd <= m.anzahl && m.anzahl <= maxRecords;
+}
+
+void deleteCurrentRecord(Module1 &m)
+{
+    if (!hasCurrentRecord(m))
+        return;
+    // Copying, not moving: the old last row keeps a copy of the last record,
+    // and a later "Neu-Eintrag" blanks it before it is used again.
+    for (int r = m.lfd + 1; r <= m.anzahl; ++r)
+        m.bestand[r - 1] = m.bestand[r];
+    --m.anzahl;
+    m.lfd = 0;
+}
+
+qint16 runningNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    qsizetype i = 0;
+    bool negative = false;
+    if (t[0] == u'+' || t[0] == u'-') {
+        negative = t[0] == u'-';
+        ++i;
+    }
+    if (i == t.size())
+        return noRow;
+    // Digits are added up in an int that stops growing as soon as the value
+    // has left the range of nrSuch, so no length of text can overflow it.
+    constexpr int limit = -int(std::numeric_limits<qint16>::min()); // 32768
+    int value = 0;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9')
+            return noRow;
+        value = value * 10 + (c - u'0');
+        if (value > limit)
+            return noRow;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<qint16>::max())
+        return noRow;
+    return qint16(value);
+}

@@ -1,0 +1,34 @@
+#include "exchange/export.h"
+
+#include "textio/codepage.h"
+#include "textio/printlist.h"
+#include "textio/textfile.h"
+
+static QList<QString> exportTexts(const Row &row)
+{
+    return {row[Autor], row[Titel], row[Nr], row[Jahr], row[Kz], QStringLiteral("-")};
+}
+
+QByteArray exportBytes(const Module1 &m, QList<int> *lossyRecords)
+{
+    textio::FileTarget file;
+    for (int r = 1; r <= m.anzahl; ++r)
+        file.writeQuoted(exportTexts(m.bestand[r]));
+    bool lossy = false;
+    const QByteArray out = file.bytes(&lossy);
+    // Only when something could not be written is it worth finding where.
+    if (lossy && lossyRecords) {
+        for (int r = 1; r <= m.anzahl; ++r) {
+            bool recordLossy = false;
+            textio::encode(textio::quotedLine(exportTexts(m.bestand[r])), &recordLossy);
+            if (recordLossy)
+                lossyRecords->append(r);
+        }
+    }
+    return out;
+}
+
+bool exportFile(const Module1 &m, const QString &name, QList<int> *lossyRecords)
+{
+    return textio::writeFileAtomic(name, exportBytes(m, lossyRecords));
+}

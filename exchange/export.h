@@ -1,0 +1,22 @@
+#pragma once
+// The spreadsheet export "buchkart.txt": one quoted comma list a record,
+// "Autor","Titel","Nr","Jahr","Kz","-" and CR LF, in Windows-1252, no
+// header. The export only reads the catalogue.
+
+#include "catalogue/module1.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+inline const QString exportFileName = QStringLiteral("buchkart.txt");
+
+// The file's bytes for records 1 to anzahl; no records give no bytes.
+// Records with characters that Windows-1252 cannot hold (written as "?")
+// are listed in `lossyRecords`.
+QByteArray exportBytes(const Module1 &m, QList<int> *lossyRecords = nullptr);
+
+// Replaces the named file with the export; the old file stays whole when
+// that fails.
+bool exportFile(const Module1 &m, const QString &name = exportFileName,
+                QList<int> *lossyRecords = nullptr);

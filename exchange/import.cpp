@@ -1,0 +1,69 @@
+#include "exchange/import.h"
+
+#include "textio/codepage.h"
+#include "textio/textfile.h"
+
+ImportResult readImport(const QByteArray &bytes)
+{
+    ImportResult result;
+    const QStringList lines = textio::splitLines(textio::decode(bytes));
+    if (lines.size() > maxRecords) {
+        result.status = ImportStatus::TooManyLines;
+        result.failedLine = maxRecords + 1;
+        return result;
+    }
+    result.records.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        Row row;
+        // Field f is the text between the (f-1)-th and the f-th ";"; a line
+        // needs four of them (an empty line has none), and what follows the
+        // fifth is not wanted.
+        bool complete = true;
+        qsizetype start = 0;
+        for (int f = 1; f <= fieldCount; ++f) {
+            const qsizetype semi = line.indexOf(u';', start);
+            if (semi < 0) {
+                complete = f == fieldCount;
+                row[f] = line.mid(start);
+                break;
+            }
+            row[f] = line.mid(start, semi - start);
+            start = semi + 1;
+        }
+        if (!complete) {
+            result.status = ImportStatus::ShortLine;
+            result.failedLine = int(i + 1);
+            result.records.clear();
+            return result;
+        }
+        result.records.append(row);
+    }
+    return result;
+}
+
+void takeOver(Module1 &m, const QList<Row> &records)
+{
+    const qsizetype n = qMin<qsizetype>(records.size(), maxRecords);
+    for (qsizetype r = 0; r < n; ++r)
+        m.bestand[r + 1] = records[r];
+    m.anzahl = qint16(n);
+    m.lfd = 0;
+}
+
+ImportStatus importFile(Module1 &m, const QString &name)
+{
+    QByteArray bytes;
+    switch (textio::readFile(name, &bytes)) {
+    case textio::ReadStatus::Missing:
+        return ImportStatus::Missing;
+    case textio::ReadStatus::Unreadable:
+        return ImportStatus::Unreadable;
+    case textio::ReadStatus::Ok:
+        break;
+    }
+    const ImportResult result = readImport(bytes);
+    if (result.status == ImportStatus::Ok)
+        takeOver(m, result.records);
+    return result.status;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The spreadsheet import "buchkart.csv": one record a line, fields cut at
+// every ";", the first five taken as Autor, Titel, Nr, Jahr, Kz and the rest
+// ignored. Double quotes mean nothing here and stay in the fields.
+//
+// The file is read into a table of its own; the catalogue is replaced only
+// when every line was good, so a failed import leaves it as it was.
+
+#include "catalogue/module1.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+inline const QString importFileName = QStringLiteral("buchkart.csv");
+
+enum class ImportStatus { Ok, Missing, Unreadable, ShortLine, TooManyLines };
+
+struct ImportResult {
+    ImportStatus status = ImportStatus::Ok;
+    int failedLine = 0;   // the line that was too short, or 2001
+    QList<Row> records;   // the records read, when status is Ok
+};
+
+// Reads the file's bytes into a table of records.
+ImportResult readImport(const QByteArray &bytes);
+
+// Makes the records of a successful read the catalogue: rows 1 to n,
+// anzahl n, lfd 0. Rows above n keep what they held.
+void takeOver(Module1 &m, const QList<Row> &records);
+
+// Reads the named file and, when all of it is good, takes it over.
+// On any failure the catalogue, anzahl and lfd stay untouched.
+ImportStatus importFile(Module1 &m, const QString &name = importFileName);

@@ -1,0 +1,264 @@
+// "Excel Import .csv" and "Excel Export .txt" through the window's buttons,
+// with the boxes the user sees and the files left behind.
+
+#include "catalogue/datafile.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/frmbiblio.h"
+#include "support/boxes.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QApplication>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using fixtures::cp1252;
+using Records = QList<QStringList>;
+
+namespace {
+
+const Records startRecords{
+    {QStringLiteral("Brandner, Hedwig"), QStringLiteral("Die Mühle am Kaltenbach"), QStringLiteral("A-001"),
+     QStringLiteral("1987"), QStringLiteral("S")},
+    {QStringLiteral("Okonkwo, Lisa"), QStringLiteral("Sternenstaub über Lübeck"), QStringLiteral("A-002"),
+     QStringLiteral("2004"), QStringLiteral("T")},
+    {QStringLiteral("Weißgerber, Anton"), QStringLiteral("Alte Märchen"), QStringLiteral("A-003"),
+     QStringLiteral("1952"), QStringLiteral("SG")},
+};
+
+const QString importBox = QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich");
+
+// Everything the window shows as text.
+QStringList shownTexts(const FrmBiblio &w)
+{
+    QStringList out;
+    for (const QLabel *l : w.findChildren<QLabel *>())
+        out << l->objectName() + u'=' + l->text();
+    for (int f = 1; f <= fieldCount; ++f)
+        out << w.edit(f)->text();
+    return out;
+}
+
+bool sameState(const Module1 &a, const Module1 &b)
+{
+    return a.bestand == b.bestand && a.anzahl == b.anzahl && a.lfd == b.lfd;
+}
+
+} // namespace
+
+class TstGuiExchange : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void importReplacesCatalogue();
+    void importFailureChangesNothing_data();
+    void importFailureChangesNothing();
+    void exportWritesTable();
+    void exportFailure();
+    void exportLossyCharacters();
+
+private:
+    // Starts the program on startRecords with record 2 shown and an edit
+    // in its title that was not written back.
+    void startWithRecordTwoShown();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Module1> m;
+    std::unique_ptr<FrmBiblio> w;
+    QByteArray m_dataFile;
+};
+
+void TstGuiExchange::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QDir::setCurrent(m_dir->path());
+}
+
+void TstGuiExchange::cleanup()
+{
+    w.reset();
+    m.reset();
+    m_dir.reset();
+}
+
+void TstGuiExchange::startWithRecordTwoShown()
+{
+    m_dataFile = fixtures::dataFileBytes(startRecords);
+    fixtures::writeBytes(u"buchkart.dat"_qs, m_dataFile);
+    m = std::make_unique<Module1>();
+    w = std::make_unique<FrmBiblio>(*m);
+    formLoad(*w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCOMPARE(m->anzahl, qint16(3));
+    m->lfd = 2;
+    anzeigen(*w);
+    w->adrTitel->setText(QStringLiteral("Sternenstaub über Kiel"));
+}
+
+void TstGuiExchange::importReplacesCatalogue()
+{
+    startWithRecordTwoShown();
+    // A sheet saved on Windows: header row, quoted text cells, CR LF.
+    fixtures::writeBytes(u"buchkart.csv"_qs, cp1252(QStringLiteral(
+        "\"Autor\";\"Titel\";\"Buch-Nr\";\"Jahr\";\"Fach\"\r\n"
+        "\"Quell, Benedikt\";\"Kochen für große Runden\";\"A-006\";2011;\"G\"\r\n"
+        "\"Zander, Margarete\";\"Der Gärtner von Ostheim\";\"A-007\";1978;\"U\"\r\n"
+        "\"Haberl, Josef\";\"Wege durchs Moor\";\"A-008\";1965;\r\n")));
+    const Records imported{
+        {QStringLiteral("\"Autor\""), QStringLiteral("\"Titel\""), QStringLiteral("\"Buch-Nr\""),
+         QStringLiteral("\"Jahr\""), QStringLiteral("\"Fach\"")},
+        {QStringLiteral("\"Quell, Benedikt\""), QStringLiteral("\"Kochen für große Runden\""),
+         QStringLiteral("\"A-006\""), QStringLiteral("2011"), QStringLiteral("\"G\"")},
+        {QStringLiteral("\"Zander, Margarete\""), QStringLiteral("\"Der Gärtner von Ostheim\""),
+         QStringLiteral("\"A-007\""), QStringLiteral("1978"), QStringLiteral("\"U\"")},
+        {QStringLiteral("\"Haberl, Josef\""), QStringLiteral("\"Wege durchs Moor\""),
+         QStringLiteral("\"A-008\""), QStringLiteral("1965"), QString()},
+    };
+    QStringList shown = shownTexts(*w);
+    BoxAnswerer boxes;
+
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+
+    QVERIFY(boxes.seen.isEmpty());
+    QCOMPARE(m->anzahl, qint16(4));
+    QCOMPARE(m->lfd, qint16(0));
+    for (int r = 1; r <= 4; ++r)
+        for (int f = 1; f <= fieldCount; ++f)
+            QCOMPARE(m->bestand[r][f], imported[r - 1][f - 1]);
+    // Only the two count labels change; the edit fields, adrLfd and the
+    // shelf counts show what they showed.
+    QCOMPARE(w->mAnzahl->text(), u"4"_qs);
+    QCOMPARE(w->lblAnzahl->text(), u"4"_qs);
+    shown.replaceInStrings(QRegularExpression(u"^(mAnzahl|lblAnzahl)=.*"_qs), u"\\1=4"_qs);
+    QCOMPARE(shownTexts(*w), shown);
+    QCOMPARE(w->adrLfd->text(), u"2"_qs);
+    QCOMPARE(w->adrTitel->text(), u"Sternenstaub über Kiel"_qs);
+    QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), m_dataFile);
+
+    // Saving writes the imported catalogue; the edit not written back goes
+    // to row 0, which is no record.
+    QTest::mouseClick(w->cmdSpeichern, Qt::LeftButton);
+    QVERIFY(boxes.seen.isEmpty());
+    QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), fixtures::dataFileBytes(imported));
+    QCOMPARE(m->bestand[0][Titel], u"Sternenstaub über Kiel"_qs);
+}
+
+void TstGuiExchange::importFailureChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("how");   // "file", "missing" or "folder"
+    QTest::newRow("missing file") << QByteArray() << u"missing"_qs;
+    QTest::newRow("unreadable (a folder of that name)") << QByteArray() << u"folder"_qs;
+    QTest::newRow("a line of four fields after good ones")
+        << QByteArray("A;B;C;D;E\r\nF;G;H;I;J\r\nK;L;M;N\r\n") << u"file"_qs;
+    QTest::newRow("an empty line") << QByteArray("A;B;C;D;E\r\n\r\nF;G;H;I;J\r\n") << u"file"_qs;
+    QTest::newRow("a line without semicolon") << QByteArray("Nur ein Feld\r\n") << u"file"_qs;
+    QTest::newRow("ends with an empty line") << QByteArray("A;B;C;D;E\r\n\r\n") << u"file"_qs;
+    QTest::newRow("Linux file with a short line") << QByteArray("A;B;C;D;E\nF;G\n") << u"file"_qs;
+    QByteArray tooLong;
+    for (int i = 1; i <= maxRecords + 1; ++i)
+        tooLong += "Autor;Titel;A-" + QByteArray::number(i) + ";1990;S\r\n";
+    QTest::newRow("2001 lines") << tooLong << u"file"_qs;
+}
+
+void TstGuiExchange::importFailureChangesNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, how);
+    startWithRecordTwoShown();
+    if (how == u"file"_qs)
+        fixtures::writeBytes(u"buchkart.csv"_qs, bytes);
+    else if (how == u"folder"_qs)
+        QVERIFY(QDir().mkdir(u"buchkart.csv"_qs));
+    const auto before = std::make_unique<Module1>(*m);
+    const QStringList shown = shownTexts(*w);
+    BoxAnswerer boxes({QMessageBox::Ok});
+
+    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
+    QCOMPARE(boxes.seen[0].text, importBox);
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
+    QCOMPARE(boxes.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(sameState(*m, *before));
+    QCOMPARE(shownTexts(*w), shown);
+    QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), m_dataFile);
+
+    // A save afterwards writes the catalogue that was there before. Saving
+    // writes the edit fields back into record 2 first, so its title is put
+    // back as it was.
+    w->adrTitel->setText(startRecords[1][1]);
+    QTest::mouseClick(w->cmdSpeichern, Qt::LeftButton);
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), m_dataFile);
+}
+
+void TstGuiExchange::exportWritesTable()
+{
+    startWithRecordTwoShown();
+    fixtures::writeBytes(u"buchkart.txt"_qs, QByteArray(400, 'x'));
+    const auto before = std::make_unique<Module1>(*m);
+    const QStringList shown = shownTexts(*w);
+    BoxAnswerer boxes;
+
+    QTest::mouseClick(w->cmdExport, Qt::LeftButton);
+
+    QVERIFY(boxes.seen.isEmpty());
+    // Record 2 goes out as the table holds it, without the edit in the window.
+    QCOMPARE(fixtures::readBytes(u"buchkart.txt"_qs),
+             QByteArray("\"Brandner, Hedwig\",\"Die M\xfchle am Kaltenbach\",\"A-001\",\"1987\",\"S\",\"-\"\r\n"
+                        "\"Okonkwo, Lisa\",\"Sternenstaub \xfc" "ber L\xfc" "beck\",\"A-002\",\"2004\",\"T\",\"-\"\r\n"
+                        "\"Wei\xdfgerber, Anton\",\"Alte M\xe4rchen\",\"A-003\",\"1952\",\"SG\",\"-\"\r\n"));
+    QVERIFY(sameState(*m, *before));
+    QCOMPARE(shownTexts(*w), shown);
+    QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), m_dataFile);
+}
+
+void TstGuiExchange::exportFailure()
+{
+    startWithRecordTwoShown();
+    QVERIFY(QDir().mkdir(u"buchkart.txt"_qs));
+    const auto before = std::make_unique<Module1>(*m);
+    const QStringList shown = shownTexts(*w);
+    BoxAnswerer boxes({QMessageBox::Ok});
+
+    QTest::mouseClick(w->cmdExport, Qt::LeftButton);
+
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
+    QCOMPARE(boxes.seen[0].text, u"buchkart.txt konnte nicht geschrieben werden.\n"
+                                 "Eine vorhandene Datei buchkart.txt ist unverändert."_qs);
+    QCOMPARE(boxes.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(sameState(*m, *before));
+    QCOMPARE(shownTexts(*w), shown);
+    QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), m_dataFile);
+    QVERIFY(QFileInfo(u"buchkart.txt"_qs).isDir());
+}
+
+void TstGuiExchange::exportLossyCharacters()
+{
+    startWithRecordTwoShown();
+    m->bestand[3][Titel] = QStringLiteral("Ωmega");
+    BoxAnswerer boxes({QMessageBox::Ok});
+
+    QTest::mouseClick(w->cmdExport, Qt::LeftButton);
+
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
+    QCOMPARE(boxes.seen[0].text, u"Einige Zeichen lassen sich in buchkart.txt nicht speichern und "
+                                 "wurden dort durch \"?\" ersetzt.\nBetroffen: Eintrag 3"_qs);
+    QVERIFY(fixtures::readBytes(u"buchkart.txt"_qs)
+                .endsWith("\"Wei\xdfgerber, Anton\",\"?mega\",\"A-003\",\"1952\",\"SG\",\"-\"\r\n"));
+    QCOMPARE(m->bestand[3][Titel], u"Ωmega"_qs);
+}
+
+QTEST_MAIN(TstGuiExchange)
+#include "tst_gui_exchange.moc"

@@ -1,0 +1,368 @@
+// The statistics, browsing and editing commands as the librarian uses them:
+// through the buttons of the main window and the real confirmation box.
+
+#include "catalogue/datafile.h"
+#include "mainwindow/appsetup.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/frmbiblio.h"
+#include "support/boxes.h"
+#include "support/fixtures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using fixtures::readBytes;
+using fixtures::writeBytes;
+
+namespace {
+
+const QList<QStringList> fourBooks{
+    {u"Brandner, Hedwig"_qs, u"Die Mühle am Kaltenbach"_qs, u"A-001"_qs, u"1987"_qs, u"STU"_qs},
+    {u"Weißgerber, Anton"_qs, u"Alte Märchen"_qs, u"A-002"_qs, u"1952"_qs, u"SG"_qs},
+    {u"Zander, Margarete"_qs, u"Der Gärtner"_qs, u"A-004"_qs, u"1978"_qs, QString()},
+    {u"Öhler, Beate"_qs, u"Über den Berg"_qs, u"A-007"_qs, u"2004"_qs, u"s"_qs},
+};
+
+struct Window {
+    std::unique_ptr<Module1> m = std::make_unique<Module1>();
+    std::unique_ptr<FrmBiblio> w = std::make_unique<FrmBiblio>(*m);
+
+    // Starts the program on a data file holding these records.
+    explicit Window(const QList<QStringList> &records)
+    {
+        writeBytes(dataFileName, fixtures::dataFileBytes(records));
+        formLoad(*w);
+    }
+    void click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
+    // "Lfd Nr suchen" with the number typed into its box.
+    void goTo(int row)
+    {
+        w->txtNrsuch->setText(QString::number(row));
+        click(w->cmdNrSuch);
+    }
+    QStringList shown() const
+    {
+        QStringList fields;
+        for (int f = 1; f <= fieldCount; ++f)
+            fields << w->edit(f)->text();
+        return fields;
+    }
+    QStringList row(int r) const
+    {
+        return QStringList(m->bestand[r].begin() + 1, m->bestand[r].end());
+    }
+    QStringList statistics() const
+    {
+        return {w->mAnzahl->text(), w->sAnzahl->text(), w->gAnzahl->text(), w->yAnzahl->text(),
+                w->xAnzahl->text()};
+    }
+};
+
+const QString deleteQuestion = u"Achtung - Eintrag wird gelöscht!!!\nAusführen?"_qs;
+const QString rangeWarning = u"Die laufende Nummer muss eine ganze Zahl von 0 bis 2000 sein."_qs;
+
+} // namespace
+
+class TestGuiRecords : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void statisticsAtStartAndOnBang();
+    void stepping_data();
+    void stepping();
+    void newRecord();
+    void newRecordWhenFull();
+    void deleteConfirmed();
+    void deleteRefused();
+    void deleteWithoutCurrentRecord_data();
+    void deleteWithoutCurrentRecord();
+    void runningNumber_data();
+    void runningNumber();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestGuiRecords::initTestCase()
+{
+    setupApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+}
+
+void TestGuiRecords::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+}
+
+void TestGuiRecords::cleanup()
+{
+    QDir::setCurrent(QDir::tempPath());
+    m_dir.reset();
+}
+
+// Counted at start and on "!", from the table only: a shelf code typed but
+// not yet written back does not count, and "!" keeps the record shown.
+void TestGuiRecords::statisticsAtStartAndOnBang()
+{
+    Window win(fourBooks);
+    const QStringList atStart{u"4"_qs, u"4"_qs, u"1"_qs, u"1"_qs, u"3"_qs};
+    QCOMPARE(win.statistics(), atStart);
+
+    win.goTo(3);
+    win.w->adrKz->setText(u"G"_qs);
+    win.click(win.w->cmdAkt);
+    QCOMPARE(win.statistics(), atStart);
+    QCOMPARE(win.w->adrKz->text(), u"G"_qs);
+    QCOMPARE(win.w->adrLfd->text(), u"3"_qs);
+
+    win.click(win.w->cmdVor);
+    win.w->adrAutor->setText(u"noch nicht zurückgeschrieben"_qs);
+    win.click(win.w->cmdAkt);
+    QCOMPARE(win.statistics(), (QStringList{u"4"_qs, u"4"_qs, u"2"_qs, u"0"_qs, u"4"_qs}));
+    QCOMPARE(int(win.m->lfd), 4);
+    QCOMPARE(win.w->adrLfd->text(), u"4"_qs);
+    QCOMPARE(win.w->lblAnzahl->text(), u"4"_qs);
+    QCOMPARE(win.w->adrAutor->text(), u"noch nicht zurückgeschrieben"_qs);
+    QCOMPARE(win.m->bestand[4][Autor], u"Öhler, Beate"_qs);
+}
+
+void TestGuiRecords::stepping_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("Vorwärts on the last record") << 3 << 3 << true << 1;
+    QTest::newRow("Zurück on record 1") << 3 << 1 << false << 3;
+    QTest::newRow("Vorwärts right after start") << 3 << 0 << true << 1;
+    QTest::newRow("Zurück right after start") << 3 << 0 << false << 3;
+    QTest::newRow("Vorwärts above the last record") << 3 << 7 << true << 1;
+    QTest::newRow("Zurück above the last record") << 3 << 7 << false << 6;
+    QTest::newRow("Vorwärts with no records") << 0 << 0 << true << 1;
+    QTest::newRow("Zurück with no records") << 0 << 0 << false << 0;
+}
+
+// The edit fields go into the row left, and the row stepped to is shown.
+void TestGuiRecords::stepping()
+{
+    QFETCH(int, records);
+    QFETCH(int, start);
+    QFETCH(bool, forward);
+    QFETCH(int, expected);
+    Window win(fourBooks.mid(0, records));
+    if (start != 0)
+        win.goTo(start);
+    win.w->adrJahr->setText(u"geändert"_qs);
+    win.click(forward ? win.w->cmdVor : win.w->cmdzurueck);
+
+    QCOMPARE(win.m->bestand[start][Jahr], u"geändert"_qs);
+    QCOMPARE(int(win.m->lfd), expected);
+    QCOMPARE(win.w->adrLfd->text(), QString::number(expected));
+    QCOMPARE(win.w->mAnzahl->text(), QString::number(records));
+    QCOMPARE(win.shown(), win.row(expected));
+    if (expected >= 1 && expected <= records && expected != start)
+        QCOMPARE(win.shown(), fourBooks[expected - 1]);
+}
+
+// A new record reuses the row a deletion left behind, blank; lblAnzahl keeps
+// the old count until it is clicked, and what was typed is dropped.
+void TestGuiRecords::newRecord()
+{
+    Window win(fourBooks);
+    BoxAnswerer boxes({QMessageBox::Yes});
+    win.goTo(4);
+    win.click(win.w->cndLoesch);
+    QCOMPARE(int(win.m->anzahl), 3);
+    QCOMPARE(win.w->lblAnzahl->text(), u"3"_qs);
+
+    win.goTo(1);
+    win.w->adrAutor->setText(u"nie gespeichert"_qs);
+    win.click(win.w->cmdNeu);
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(int(win.m->anzahl), 4);
+    QCOMPARE(int(win.m->lfd), 4);
+    QCOMPARE(win.row(4), QStringList(5));
+    QCOMPARE(win.shown(), QStringList(5));
+    QCOMPARE(win.w->adrLfd->text(), u"4"_qs);
+    QCOMPARE(win.w->mAnzahl->text(), u"4"_qs);
+    QCOMPARE(win.w->lblAnzahl->text(), u"3"_qs);
+    QCOMPARE(win.row(1), fourBooks[0]);
+
+    win.click(win.w->lblAnzahl);
+    QCOMPARE(win.w->lblAnzahl->text(), u"4"_qs);
+    QCOMPARE(int(win.m->lfd), 4);
+}
+
+void TestGuiRecords::newRecordWhenFull()
+{
+    QList<QStringList> full;
+    for (int r = 1; r <= maxRecords; ++r)
+        full.append({u"Autor %1"_qs.arg(r), u"Titel"_qs, QString::number(r), u"2000"_qs, u"S"_qs});
+    Window win(full);
+    const QByteArray file = readBytes(dataFileName);
+    win.goTo(5);
+    win.w->adrTitel->setText(u"in Arbeit"_qs);
+    BoxAnswerer boxes({QMessageBox::Ok});
+    win.click(win.w->cmdNeu);
+
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes.seen[0].text, u"Der Katalog ist voll: Er fasst höchstens 2000 Einträge.\n"
+                                 "Es wurde kein neuer Eintrag angelegt."_qs);
+    QCOMPARE(int(win.m->anzahl), maxRecords);
+    QCOMPARE(int(win.m->lfd), 5);
+    QCOMPARE(win.w->adrLfd->text(), u"5"_qs);
+    QCOMPARE(win.w->adrTitel->text(), u"in Arbeit"_qs);
+    QCOMPARE(win.w->mAnzahl->text(), u"2000"_qs);
+    QCOMPARE(win.row(maxRecords), full.last());
+    QCOMPARE(readBytes(dataFileName), file);
+}
+
+// Record 2 of 4, answered Yes: the records after it move up, row 4 keeps a
+// copy of the former record 4, and row 0 is shown.
+void TestGuiRecords::deleteConfirmed()
+{
+    Window win(fourBooks);
+    const QByteArray file = readBytes(dataFileName);
+    const QStringList countsBefore = win.statistics();
+    win.goTo(2);
+    win.w->adrTitel->setText(u"verworfen"_qs);
+    BoxAnswerer boxes({QMessageBox::Yes});
+    win.click(win.w->cndLoesch);
+
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
+    QCOMPARE(boxes.seen[0].text, deleteQuestion);
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
+    QCOMPARE(boxes.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(boxes.seen[0].defaultButton, QMessageBox::Yes);
+    QCOMPARE(boxes.seen[0].buttonTexts, (QStringList{u"&Ja"_qs, u"&Nein"_qs}));
+
+    QCOMPARE(int(win.m->anzahl), 3);
+    QCOMPARE(int(win.m->lfd), 0);
+    QCOMPARE(win.row(1), fourBooks[0]);
+    QCOMPARE(win.row(2), fourBooks[2]);
+    QCOMPARE(win.row(3), fourBooks[3]);
+    QCOMPARE(win.row(4), fourBooks[3]);
+    QCOMPARE(win.shown(), QStringList(5));
+    QCOMPARE(win.w->adrLfd->text(), u"0"_qs);
+    QCOMPARE(win.w->lblAnzahl->text(), u"3"_qs);
+    // Only the record count is new; the shelf counts wait for "!".
+    QCOMPARE(win.statistics(), QStringList{u"3"_qs} + countsBefore.mid(1));
+    QCOMPARE(readBytes(dataFileName), file);
+
+    win.click(win.w->cmdAkt);
+    QCOMPARE(win.statistics(), (QStringList{u"3"_qs, u"3"_qs, u"0"_qs, u"1"_qs, u"2"_qs}));
+}
+
+void TestGuiRecords::deleteRefused()
+{
+    Window win(fourBooks);
+    win.goTo(2);
+    win.w->adrTitel->setText(u"noch in Arbeit"_qs);
+    BoxAnswerer boxes({QMessageBox::No});
+    win.click(win.w->cndLoesch);
+
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].text, deleteQuestion);
+    QCOMPARE(int(win.m->anzahl), 4);
+    QCOMPARE(int(win.m->lfd), 2);
+    for (int r = 1; r <= 4; ++r)
+        QCOMPARE(win.row(r), fourBooks[r - 1]);
+    QCOMPARE(win.w->adrTitel->text(), u"noch in Arbeit"_qs);
+    QCOMPARE(win.w->adrAutor->text(), fourBooks[1][0]);
+    QCOMPARE(win.w->adrLfd->text(), u"2"_qs);
+    QCOMPARE(win.w->lblAnzahl->text(), u"4"_qs);
+}
+
+void TestGuiRecords::deleteWithoutCurrentRecord_data()
+{
+    QTest::addColumn<int>("goTo");          // -1: stay where start-up left off
+    QTest::addColumn<bool>("deleteFirst");  // a confirmed deletion before
+    QTest::newRow("right after start") << -1 << false;
+    QTest::newRow("after a confirmed deletion") << 2 << true;
+    QTest::newRow("on a row above the last record") << 6 << false;
+}
+
+void TestGuiRecords::deleteWithoutCurrentRecord()
+{
+    QFETCH(int, goTo);
+    QFETCH(bool, deleteFirst);
+    Window win(fourBooks);
+    if (goTo >= 0)
+        win.goTo(goTo);
+    if (deleteFirst) {
+        BoxAnswerer yes({QMessageBox::Yes});
+        win.click(win.w->cndLoesch);
+        QCOMPARE(yes.seen.size(), 1);
+    }
+    const auto before = std::make_unique<Module1>(*win.m);
+    const QString shownRow = win.w->adrLfd->text();
+    BoxAnswerer boxes({QMessageBox::Yes});
+    win.click(win.w->cndLoesch);
+
+    QCOMPARE(boxes.seen.size(), 0);
+    QCOMPARE(int(win.m->anzahl), int(before->anzahl));
+    QCOMPARE(int(win.m->lfd), int(before->lfd));
+    QVERIFY(win.m->bestand == before->bestand);
+    QCOMPARE(win.w->adrLfd->text(), shownRow);
+}
+
+void TestGuiRecords::runningNumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("expected"); // -1: refused with a box
+    QTest::newRow("digits 1 and 2") << u"12"_qs << 12;
+    QTest::newRow("box emptied") << QString() << 0;
+    QTest::newRow("a record") << u"3"_qs << 3;
+    QTest::newRow("last row of the table") << u"2000"_qs << 2000;
+    QTest::newRow("beyond the table") << u"2001"_qs << -1;
+    QTest::newRow("negative") << u"-1"_qs << -1;
+    QTest::newRow("letters") << u"zwölf"_qs << -1;
+    QTest::newRow("too large for a number") << u"99999999999"_qs << -1;
+}
+
+// Typed key by key into txtNrsuch; anything but a row of the table is
+// refused with a box and changes nothing.
+void TestGuiRecords::runningNumber()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, expected);
+    Window win(fourBooks);
+    win.m->bestand[12][Autor] = u"alte Kopie"_qs;
+    win.goTo(2);
+    win.w->adrAutor->setText(u"ungespeichert"_qs);
+    win.w->txtNrsuch->clear();
+    for (QChar c : typed)
+        QTest::sendKeyEvent(QTest::KeyAction::Click, win.w->txtNrsuch, Qt::Key_unknown, c, Qt::NoModifier);
+    QCOMPARE(win.w->txtNrsuch->text(), typed);
+    BoxAnswerer boxes({QMessageBox::Ok});
+    win.click(win.w->cmdNrSuch);
+
+    if (expected < 0) {
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
+        QCOMPARE(boxes.seen[0].text, rangeWarning);
+        QCOMPARE(int(win.m->lfd), 2);
+        QCOMPARE(win.w->adrLfd->text(), u"2"_qs);
+        QCOMPARE(win.w->adrAutor->text(), u"ungespeichert"_qs);
+    } else {
+        QCOMPARE(boxes.seen.size(), 0);
+        QCOMPARE(int(win.m->lfd), expected);
+        QCOMPARE(win.w->adrLfd->text(), QString::number(expected));
+        QCOMPARE(win.shown(), win.row(expected));
+        QCOMPARE(win.m->bestand[2][Autor], fourBooks[1][0]);
+    }
+    QCOMPARE(int(win.m->anzahl), 4);
+}
+
+QTEST_MAIN(TestGuiRecords)
+#include "tst_gui_records.moc"

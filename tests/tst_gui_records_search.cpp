@@ -1,0 +1,238 @@
+// Searching and sorting through the main window: the search box, "Suchen",
+// the five option buttons and "Sortieren".
+
+#include "catalogue/datafile.h"
+#include "mainwindow/appsetup.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/frmbiblio.h"
+#include "support/boxes.h"
+#include "support/fixtures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using fixtures::readBytes;
+using fixtures::writeBytes;
+
+namespace {
+
+const QList<QStringList> books{
+    {u"Grimm, Jacob"_qs, u"Alte Märchen"_qs, u"B-019"_qs, u"1950"_qs, u"S"_qs},
+    {u"Keller, Gottfried"_qs, u"Der grüne Heinrich"_qs, u"B-020"_qs, u"1854"_qs, QString()},
+    {u"Unbekannt"_qs, u"MÄRCHEN AUS ALLER WELT"_qs, u"B-021"_qs, u"1875"_qs, u"G"_qs},
+    {u"Straße, Anna"_qs, u"Élan vital"_qs, u"C-001"_qs, u"2001"_qs, u"T"_qs},
+};
+
+struct Window {
+    std::unique_ptr<Module1> m = std::make_unique<Module1>();
+    std::unique_ptr<FrmBiblio> w = std::make_unique<FrmBiblio>(*m);
+
+    explicit Window(const QList<QStringList> &records)
+    {
+        writeBytes(dataFileName, fixtures::dataFileBytes(records));
+        formLoad(*w);
+    }
+    void click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
+    void goTo(int row)
+    {
+        w->txtNrsuch->setText(QString::number(row));
+        click(w->cmdNrSuch);
+    }
+    QStringList shown() const
+    {
+        QStringList fields;
+        for (int f = 1; f <= fieldCount; ++f)
+            fields << w->edit(f)->text();
+        return fields;
+    }
+    QStringList row(int r) const
+    {
+        return QStringList(m->bestand[r].begin() + 1, m->bestand[r].end());
+    }
+    QList<QRadioButton *> options() const
+    {
+        return {w->Option1, w->Option2, w->Option3, w->Option4, w->Option5};
+    }
+};
+
+} // namespace
+
+class TestGuiSearchSort : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void searchTextKeptInLowerCase();
+    void searchButton_data();
+    void searchButton();
+    void optionButtons();
+    void sortBeforeAnyOption();
+    void sortTwiceWithOptions();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestGuiSearchSort::initTestCase()
+{
+    setupApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+}
+
+void TestGuiSearchSort::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+}
+
+void TestGuiSearchSort::cleanup()
+{
+    QDir::setCurrent(QDir::tempPath());
+    m_dir.reset();
+}
+
+void TestGuiSearchSort::searchTextKeptInLowerCase()
+{
+    Window win(books);
+    QCOMPARE(win.m->suchText, QString());
+    win.w->txtSuchen->setText(u"Alte MÄR"_qs);
+    QCOMPARE(win.m->suchText, u"alte mär"_qs);
+    QTest::keyClicks(win.w->txtSuchen, u"C"_qs);
+    QCOMPARE(win.m->suchText, u"alte märc"_qs);
+    QTest::sendKeyEvent(QTest::KeyAction::Click, win.w->txtSuchen, Qt::Key_unknown, u"ẞ"_qs, Qt::NoModifier);
+    QCOMPARE(win.m->suchText, u"alte märcß"_qs);
+    QTest::keyClick(win.w->txtSuchen, Qt::Key_Backspace);
+    QCOMPARE(win.m->suchText, u"alte märc"_qs);
+    win.w->txtSuchen->clear();
+    QCOMPARE(win.m->suchText, QString());
+    // Typing searches nothing.
+    QCOMPARE(int(win.m->lfd), 0);
+    QCOMPARE(win.shown(), QStringList(5));
+}
+
+void TestGuiSearchSort::searchButton_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("expected"); // 0: nothing found
+    QTest::newRow("first hit after start") << 0 << u"Märchen"_qs << 1;
+    QTest::newRow("next hit in capitals") << 1 << u"märchen"_qs << 3;
+    QTest::newRow("wraps round to the top") << 3 << u"märchen"_qs << 1;
+    QTest::newRow("only the current record matches") << 4 << u"STRAßE"_qs << 4;
+    QTest::newRow("ß does not find ss") << 1 << u"ss"_qs << 0;
+    QTest::newRow("no match") << 2 << u"zauberberg"_qs << 0;
+}
+
+// A hit shows the record found and drops what was typed into the edit
+// fields; a miss leaves everything, so "Vorwärts" still stores the typing
+// in the record it was typed into.
+void TestGuiSearchSort::searchButton()
+{
+    QFETCH(int, start);
+    QFETCH(QString, typed);
+    QFETCH(int, expected);
+    Window win(books);
+    if (start != 0)
+        win.goTo(start);
+    win.w->txtSuchen->setText(typed);
+    win.w->adrJahr->setText(u"getippt"_qs);
+    const QStringList shownBefore = win.shown();
+    BoxAnswerer boxes;
+    win.click(win.w->cmdSuchen);
+    QCOMPARE(boxes.seen.size(), 0);
+    QCOMPARE(win.m->bestand[start][Jahr], start == 0 ? QString() : books[start - 1][3]);
+
+    if (expected > 0) {
+        QCOMPARE(int(win.m->lfd), expected);
+        QCOMPARE(win.w->adrLfd->text(), QString::number(expected));
+        QCOMPARE(win.w->mAnzahl->text(), u"4"_qs);
+        QCOMPARE(win.shown(), books[expected - 1]);
+    } else {
+        QCOMPARE(int(win.m->lfd), start);
+        QCOMPARE(win.w->adrLfd->text(), QString::number(start));
+        QCOMPARE(win.shown(), shownBefore);
+        win.click(win.w->cmdVor);
+        QCOMPARE(win.m->bestand[start][Jahr], u"getippt"_qs);
+        QCOMPARE(int(win.m->lfd), start + 1);
+    }
+}
+
+// One group without captions, none chosen at start; a click only notes the
+// field.
+void TestGuiSearchSort::optionButtons()
+{
+    Window win(books);
+    win.goTo(2);
+    win.w->adrTitel->setText(u"getippt"_qs);
+    for (QRadioButton *o : win.options()) {
+        QCOMPARE(o->text(), QString());
+        QVERIFY(!o->isChecked());
+    }
+    for (int feld : {3, 1, 5, 2, 4}) {
+        win.click(win.options()[feld - 1]);
+        QCOMPARE(win.m->sortFeld, QString::number(feld));
+        for (int i = 1; i <= 5; ++i)
+            QCOMPARE(win.options()[i - 1]->isChecked(), i == feld);
+    }
+    QCOMPARE(int(win.m->lfd), 2);
+    QCOMPARE(win.w->adrTitel->text(), u"getippt"_qs);
+    for (int r = 1; r <= 4; ++r)
+        QCOMPARE(win.row(r), books[r - 1]);
+}
+
+// Without an option chosen the sort goes by Autor; row 0 is shown afterwards,
+// with what was typed into it earlier, and typing not written back is lost.
+void TestGuiSearchSort::sortBeforeAnyOption()
+{
+    const QList<QStringList> authors{
+        {u"apfel"_qs, u"T1"_qs, u"1"_qs}, {u"Zweig"_qs, u"T2"_qs, u"2"_qs}, {u"Äpfel"_qs, u"T3"_qs, u"3"_qs}};
+    Window win(authors);
+    const QByteArray file = readBytes(dataFileName);
+    win.w->adrAutor->setText(u"Entwurf"_qs);
+    win.click(win.w->cmdVor);
+    win.w->adrTitel->setText(u"verloren"_qs);
+    win.click(win.w->cmdSortierNr);
+
+    QCOMPARE(win.m->sortFeld, u"1"_qs);
+    for (QRadioButton *o : win.options())
+        QVERIFY(!o->isChecked());
+    QCOMPARE(win.row(1), (QStringList{u"Zweig"_qs, u"T2"_qs, u"2"_qs, QString(), QString()}));
+    QCOMPARE(win.row(2), (QStringList{u"apfel"_qs, u"T1"_qs, u"1"_qs, QString(), QString()}));
+    QCOMPARE(win.row(3), (QStringList{u"Äpfel"_qs, u"T3"_qs, u"3"_qs, QString(), QString()}));
+    QCOMPARE(int(win.m->lfd), 0);
+    QCOMPARE(win.w->adrLfd->text(), u"0"_qs);
+    QCOMPARE(win.shown(), (QStringList{u"Entwurf"_qs, QString(), QString(), QString(), QString()}));
+    QCOMPARE(readBytes(dataFileName), file);
+}
+
+// (X, 2), (X, 1), (A, 3) by Buch-Nr, then by Autor: the two X records end up
+// out of book-number order.
+void TestGuiSearchSort::sortTwiceWithOptions()
+{
+    Window win({{u"X"_qs, u"erstes"_qs, u"2"_qs}, {u"X"_qs, u"zweites"_qs, u"1"_qs},
+                {u"A"_qs, u"drittes"_qs, u"3"_qs}});
+    auto order = [&] {
+        QStringList out;
+        for (int r = 1; r <= win.m->anzahl; ++r)
+            out << win.m->bestand[r][Autor] + win.m->bestand[r][Nr];
+        return out;
+    };
+    win.click(win.w->Option3);
+    win.click(win.w->cmdSortierNr);
+    QCOMPARE(order(), (QStringList{u"X1"_qs, u"X2"_qs, u"A3"_qs}));
+    QCOMPARE(win.m->bestand[1][Titel], u"zweites"_qs);
+    win.click(win.w->Option1);
+    win.click(win.w->cmdSortierNr);
+    QCOMPARE(order(), (QStringList{u"A3"_qs, u"X2"_qs, u"X1"_qs}));
+    QCOMPARE(win.m->bestand[3][Titel], u"zweites"_qs);
+    QCOMPARE(win.w->adrLfd->text(), u"0"_qs);
+    QCOMPARE(win.shown(), QStringList(5));
+}
+
+QTEST_MAIN(TestGuiSearchSort)
+#include "tst_gui_records_search.moc"

@@ -1,0 +1,392 @@
+// The viewer window and the commands that open it, driven through the real
+// buttons: what the window draws, its failure box, and which window is
+// visible afterwards.
+
+#include "catalogue/module1.h"
+#include "mainwindow/appsetup.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/frmbiblio.h"
+#include "reports/booknumbers.h"
+#include "support/boxes.h"
+#include "support/fixtures.h"
+#include "textio/printlist.h"
+#include "viewer/form1.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace fixtures;
+
+namespace {
+
+const QList<QStringList> records = {
+    {QStringLiteral("Brandner, Hedwig"), QStringLiteral("Die Mühle"), QStringLiteral("A-001"),
+     QStringLiteral("1987"), QStringLiteral("S")},
+    {QStringLiteral("Okonkwo, Lisa"), QStringLiteral("Sternenstaub"), QStringLiteral("A-003"),
+     QStringLiteral("2004"), QStringLiteral("T")},
+    {QStringLiteral("Weißgerber, Anton"), QStringLiteral("Alte Märchen"), QStringLiteral("A-004"),
+     QStringLiteral("1952"), QStringLiteral("SG")},
+};
+
+void click(QWidget *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The window's drawn pieces, put together into the lines they stand on.
+// Line 0 is the line at y = 100 twips; a line that received nothing is
+// empty. `problem` names the first piece that is not where a line starts
+// or not in the viewer's font.
+QStringList drawnLines(const Form1 &viewer, QString *problem)
+{
+    const ViewerTarget &surface = viewer.surface();
+    const double top = 100 / 15.0;
+    const double height = surface.lineHeight();
+    QStringList lines;
+    double lineEnd = 0;
+    for (const ViewerTarget::Drawn &piece : surface.drawn()) {
+        const double row = (piece.topLeft.y() - top) / height;
+        const int r = qRound(row);
+        if (problem->isEmpty()) {
+            if (qAbs(row - r) > 1e-6 || r < 0)
+                *problem = QStringLiteral("off the line grid: ") + piece.text;
+            else if (piece.font.family() != QStringLiteral("Lucida Console") || piece.font.pointSizeF() != 10)
+                *problem = QStringLiteral("wrong font: ") + piece.font.toString();
+        }
+        const bool newLine = r >= lines.size();
+        while (lines.size() <= r)
+            lines << QString();
+        if (problem->isEmpty() && qAbs(piece.topLeft.x() - (newLine ? 0 : lineEnd)) > 1e-6)
+            *problem = QStringLiteral("not where the line stands: ") + piece.text;
+        lines[r] += piece.text;
+        lineEnd = piece.topLeft.x() + QFontMetricsF(piece.font, &viewer).horizontalAdvance(piece.text);
+    }
+    return lines;
+}
+
+QStringList shown(const Form1 &viewer)
+{
+    QString problem;
+    const QStringList lines = drawnLines(viewer, &problem);
+    if (!problem.isEmpty())
+        return {QStringLiteral("PROBLEM ") + problem};
+    return lines;
+}
+
+} // namespace
+
+class TestGuiViewer : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<Module1> state;
+    std::unique_ptr<FrmBiblio> w;
+
+    // Starts the program in the test's folder, with whatever files it holds.
+    void start()
+    {
+        w = std::make_unique<FrmBiblio>(*state);
+        formLoad(*w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+private slots:
+    void initTestCase() { setupApplication(*qApp); }
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir::setCurrent(dir->path()));
+        state = std::make_unique<Module1>();
+    }
+    void cleanup()
+    {
+        w.reset();
+        state.reset();
+        dir.reset();
+    }
+
+    void layout()
+    {
+        start();
+        QVERIFY(!w->form1); // not created before it is first shown
+        BoxAnswerer boxes;
+        click(w->Command1);
+        Form1 *f = w->form1;
+        QVERIFY(f);
+        QCOMPARE(f->objectName(), QStringLiteral("Form1"));
+        QCOMPARE(f->windowTitle(), QStringLiteral("Text ansehen"));
+        QCOMPARE(f->size(), QSize(622, 604));
+        // Two buttons and nothing else: no scroll bar, no text control.
+        const QList<QWidget *> controls = f->findChildren<QWidget *>();
+        QCOMPARE(controls.size(), 2);
+        QCOMPARE(f->findChild<QPushButton *>(QStringLiteral("Command1")), f->Command1);
+        QCOMPARE(f->findChild<QPushButton *>(QStringLiteral("Command2")), f->Command2);
+        QCOMPARE(f->Command1->text(), QStringLiteral("Text ansehen"));
+        QCOMPARE(f->Command2->text(), QStringLiteral("Zurück"));
+        QCOMPARE(f->Command1->geometry(), QRect(400, 552, 121, 33));
+        QCOMPARE(f->Command2->geometry(), QRect(536, 552, 73, 33));
+        for (QPushButton *b : {f->Command1, f->Command2}) {
+            QCOMPARE(b->font().family(), QStringLiteral("MS Sans Serif"));
+            QCOMPARE(b->font().pointSizeF(), 12.0);
+            QVERIFY(!b->font().bold());
+        }
+        QCOMPARE(f->Command1->nextInFocusChain(), f->Command2);
+        QVERIFY(f->surface().drawn().isEmpty());
+        QVERIFY(boxes.seen.isEmpty());
+    }
+
+    void textAnsehen_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("lines");
+        const QString saved = QStringLiteral("Gespeichert in liesmich.txt");
+        QTest::newRow("lines with umlauts and an empty one")
+            << cp1252(QStringLiteral("Willkommen\r\nGröße: Ä Ö Ü ß\r\n\r\nEnde\r\n"))
+            << QStringList{QStringLiteral("Willkommen"), QStringLiteral("Größe: Ä Ö Ü ß"), QString(),
+                           QStringLiteral("Ende"), QString(), QString(), saved};
+        QTest::newRow("empty file") << QByteArray() << QStringList{QString(), QString(), saved};
+        QTest::newRow("last line without line end")
+            << QByteArray("eins\r\nzwei") << QStringList{QStringLiteral("eins"), QStringLiteral("zwei"), QString(),
+                                                         QString(), saved};
+        QTest::newRow("CR alone ends a line, lone LF does not")
+            << QByteArray("a\rb\nc\r\n") << QStringList{QStringLiteral("a"), QStringLiteral("b\nc"), QString(),
+                                                        QString(), saved};
+    }
+    void textAnsehen()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, lines);
+        writeBytes(QStringLiteral("liesmich.txt"), file);
+        start();
+        BoxAnswerer boxes;
+        click(w->Command1);
+        QVERIFY(w->form1->surface().drawn().isEmpty()); // "Info" does not draw
+        click(w->form1->Command1);
+        QCOMPARE(shown(*w->form1), lines);
+
+        // Again: read afresh and drawn from the top of a cleared window.
+        writeBytes(QStringLiteral("liesmich.txt"), QByteArray("neu\r\n"));
+        click(w->form1->Command1);
+        QCOMPARE(shown(*w->form1), (QStringList{QStringLiteral("neu"), QString(), QString(),
+                                                QStringLiteral("Gespeichert in liesmich.txt")}));
+        QVERIFY(boxes.seen.isEmpty());
+        QCOMPARE(state->textDatei, QStringLiteral("liesmich.txt"));
+    }
+
+    void paintsWhatWasDrawn()
+    {
+        writeBytes(QStringLiteral("liesmich.txt"), QByteArray("XXXXXXXXXXXX\r\n"));
+        start();
+        click(w->Command1);
+        Form1 *f = w->form1;
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        const QRect firstLine(0, 7, 96, 15);
+        auto inked = [&] {
+            const QImage img = f->grab(firstLine).toImage();
+            int dark = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    dark += qGray(img.pixel(x, y)) < 128;
+            return dark;
+        };
+        QCOMPARE(inked(), 0);
+        click(f->Command1);
+        QVERIFY(inked() > 20);
+    }
+
+    void failureBox_data()
+    {
+        QTest::addColumn<QString>("opensWith");
+        QTest::addColumn<bool>("folderInTheWay"); // else the file is deleted
+        QTest::newRow("readme deleted") << "Command1" << false;
+        QTest::newRow("readme is a folder") << "Command1" << true;
+        QTest::newRow("report deleted") << "cmdNr" << false;
+    }
+    void failureBox()
+    {
+        QFETCH(QString, opensWith);
+        QFETCH(bool, folderInTheWay);
+        writeBytes(QStringLiteral("liesmich.txt"), QByteArray("Hallo\r\n"));
+        start();
+        BoxAnswerer boxes;
+        click(w->findChild<QPushButton *>(opensWith));
+        Form1 *f = w->form1;
+        const QString name = state->textDatei;
+        click(f->Command1);
+        QVERIFY(!f->surface().drawn().isEmpty());
+
+        QVERIFY(QFile::remove(name));
+        if (folderInTheWay)
+            QVERIFY(QDir().mkdir(name));
+        click(f->Command1);
+        QCOMPARE(boxes.seen.size(), 1);
+        const SeenBox box = boxes.seen.first();
+        QCOMPARE(box.title, QStringLiteral("Warnung"));
+        QCOMPARE(box.text, QStringLiteral("liesmich.txt fehlt"));
+        QCOMPARE(box.icon, QMessageBox::NoIcon);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        // Cleared, with the new font set; the file name is kept.
+        QVERIFY(f->surface().drawn().isEmpty());
+        QCOMPARE(f->surface().font().family(), QStringLiteral("Lucida Console"));
+        QCOMPARE(f->surface().font().pointSizeF(), 10.0);
+        QCOMPARE(state->textDatei, name);
+        QVERIFY(f->isVisible());
+    }
+
+    void infoMissingReadmeOpensEmpty()
+    {
+        start();
+        BoxAnswerer boxes;
+        click(w->Command1);
+        QVERIFY(!w->isVisible());
+        QVERIFY(w->form1->isVisible());
+        QVERIFY(w->form1->surface().drawn().isEmpty());
+        QVERIFY(boxes.seen.isEmpty());
+    }
+
+    void backAfterInfo_data()
+    {
+        QTest::addColumn<bool>("throughFrame");
+        QTest::newRow("Zurück") << false;
+        QTest::newRow("closed through its frame") << true;
+    }
+    void backAfterInfo()
+    {
+        QFETCH(bool, throughFrame);
+        writeBytes(QStringLiteral("buchkart.dat"), dataFileBytes(records));
+        writeBytes(QStringLiteral("liesmich.txt"), QByteArray("Hallo\r\n"));
+        start();
+        BoxAnswerer boxes;
+        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+        state->lfd = 2; // record 2 is current
+        anzeigen(*w);
+        w->adrTitel->setText(QStringLiteral("Märchen, geändert")); // not written back
+        w->txtSuchen->setText(QStringLiteral("moor"));
+
+        click(w->Command1);
+        QVERIFY(!w->isVisible());
+        Form1 *f = w->form1;
+        QVERIFY(f->isVisible());
+        QCOMPARE(state->textDatei, QStringLiteral("liesmich.txt"));
+        click(f->Command1);
+        QVERIFY(!f->surface().drawn().isEmpty());
+
+        if (throughFrame)
+            QVERIFY(!f->close()); // the viewer stays, only hidden
+        else
+            click(f->Command2);
+        QVERIFY(w->isVisible());
+        QVERIFY(!f->isVisible());
+        QVERIFY(f->surface().drawn().isEmpty());
+        QCOMPARE(lastClosed.count(), 0);
+        QCOMPARE(state->lfd, qint16(2));
+        QCOMPARE(w->adrLfd->text(), QStringLiteral("2"));
+        QCOMPARE(w->lblAnzahl->text(), QStringLiteral("3"));
+        QCOMPARE(w->adrAutor->text(), QStringLiteral("Okonkwo, Lisa"));
+        QCOMPARE(w->adrTitel->text(), QStringLiteral("Märchen, geändert"));
+        QCOMPARE(w->txtSuchen->text(), QStringLiteral("moor"));
+        QCOMPARE(state->bestand[2][Titel], QStringLiteral("Sternenstaub"));
+
+        // The same window again, still empty, keeping its font.
+        click(w->Command1);
+        QCOMPARE(w->form1, f);
+        QVERIFY(f->surface().drawn().isEmpty());
+        QCOMPARE(f->surface().font().family(), QStringLiteral("Lucida Console"));
+        QVERIFY(boxes.seen.isEmpty());
+    }
+
+    void reportOpensViewer_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("body");
+        QTest::newRow("Vergebene Buch-Nr.") << "cmdNr" << "bibnummern.txt"
+            << QStringList{QStringLiteral("Alle bisher vergebenen Bibiliotheks-Nr.    Stand: "),
+                           QStringLiteral("A-001       A-003       A-004")};
+        QTest::newRow("Fehlende Buch-Nr.") << "cmdNrfehl" << "bibfehl.txt"
+            << QStringList{QStringLiteral("Alle fehlenden Bibliotheks-Nr.    Stand: "),
+                           QStringLiteral("    nach A-001"), QStringLiteral("ab A-004"), QString(),
+                           QStringLiteral("eingetragen:  1 ")};
+    }
+    void reportOpensViewer()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        QFETCH(QStringList, body);
+        body[0] += textio::shortDate(QDate::currentDate(), textio::dateLocale());
+        const QByteArray catalogue = dataFileBytes(records);
+        writeBytes(QStringLiteral("buchkart.dat"), catalogue);
+        start();
+        BoxAnswerer boxes;
+        state->lfd = 1;
+        anzeigen(*w);
+        w->adrNr->setText(QStringLiteral("Z-999")); // not written back: not in the report
+        QPushButton *report = w->findChild<QPushButton *>(button);
+
+        click(report);
+        QCOMPARE(readBytes(name), cp1252(body.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        QCOMPARE(state->textDatei, name);
+        QVERIFY(w->isVisible());
+        Form1 *f = w->form1;
+        QVERIFY(f && f->isVisible());
+        QVERIFY(f->surface().drawn().isEmpty()); // shown, not drawn
+        QCOMPARE(state->lfd, qint16(1));
+        QCOMPARE(w->adrNr->text(), QStringLiteral("Z-999"));
+        QCOMPARE(state->bestand[1][Nr], QStringLiteral("A-001"));
+        QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), catalogue);
+
+        click(f->Command1);
+        const QStringList drawn = body + QStringList{QString(), QString(), QStringLiteral("Gespeichert in ") + name};
+        QCOMPARE(shown(*f), drawn);
+
+        // Opening a report again leaves the drawn text as it is.
+        const QStringList before = shown(*f);
+        click(report);
+        QCOMPARE(shown(*f), before);
+
+        // "Zurück" while the main window is visible: it stays so.
+        click(f->Command2);
+        QVERIFY(w->isVisible());
+        QVERIFY(!f->isVisible());
+        QVERIFY(boxes.seen.isEmpty());
+    }
+
+    void reportNotWritten_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Vergebene Buch-Nr.") << "cmdNr" << "bibnummern.txt";
+        QTest::newRow("Fehlende Buch-Nr.") << "cmdNrfehl" << "bibfehl.txt";
+    }
+    void reportNotWritten()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        const QByteArray catalogue = dataFileBytes(records);
+        writeBytes(QStringLiteral("buchkart.dat"), catalogue);
+        QVERIFY(QDir().mkdir(name)); // a folder where the report belongs
+        start();
+        BoxAnswerer boxes({QMessageBox::Ok});
+        click(w->findChild<QPushButton *>(button));
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
+        QVERIFY2(boxes.seen[0].text.startsWith(name + QStringLiteral(" konnte nicht geschrieben werden")),
+                 qPrintable(boxes.seen[0].text));
+        QVERIFY(!w->form1); // no viewer on a report that was not written
+        QVERIFY(state->textDatei.isEmpty());
+        QCOMPARE(state->anzahl, qint16(3));
+        QCOMPARE(state->bestand[3][Nr], QStringLiteral("A-004"));
+        QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), catalogue);
+        QVERIFY(QFileInfo(name).isDir());
+        QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{name, QStringLiteral("buchkart.dat")}));
+    }
+};
+
+QTEST_MAIN(TestGuiViewer)
+#include "tst_gui_viewer.moc"

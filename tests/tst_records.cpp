@@ -1,0 +1,202 @@
+// Stepping through the records, adding and deleting them, and reading the
+// running number, without a window.
+
+#include "catalogue/records.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+class TestRecords : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void stepping_data();
+    void stepping();
+    void deletion_data();
+    void deletion();
+    void noCurrentRecordToDelete_data();
+    void noCurrentRecordToDelete();
+    void newRecordBlanksStaleRow();
+    void newRecordRefusedWhenFull();
+    void runningNumber_data();
+    void runningNumber();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Nothing here writes files; the tests still run in a folder of their own.
+void TestRecords::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+}
+
+void TestRecords::stepping_data()
+{
+    QTest::addColumn<int>("anzahl");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("Vorwärts in the middle") << 3 << 2 << true << 3;
+    QTest::newRow("Zurück in the middle") << 3 << 2 << false << 1;
+    QTest::newRow("Vorwärts on the last record") << 3 << 3 << true << 1;
+    QTest::newRow("Zurück on record 1") << 3 << 1 << false << 3;
+    QTest::newRow("Vorwärts with no record current") << 3 << 0 << true << 1;
+    QTest::newRow("Zurück with no record current") << 3 << 0 << false << 3;
+    QTest::newRow("Vorwärts with no records") << 0 << 0 << true << 1;
+    QTest::newRow("Zurück with no records") << 0 << 0 << false << 0;
+    QTest::newRow("Vorwärts above the last record") << 3 << 7 << true << 1;
+    QTest::newRow("Zurück above the last record") << 3 << 7 << false << 6;
+    QTest::newRow("Zurück from row 2000") << 3 << 2000 << false << 1999;
+    QTest::newRow("Vorwärts on record 2000") << 2000 << 2000 << true << 1;
+    QTest::newRow("Zurück on record 1 of 2000") << 2000 << 1 << false << 2000;
+}
+
+void TestRecords::stepping()
+{
+    QFETCH(int, anzahl);
+    QFETCH(int, start);
+    QFETCH(bool, forward);
+    QFETCH(int, expected);
+    auto m = std::make_unique<Module1>();
+    fixtures::fillNumbered(*m, anzahl);
+    m->lfd = qint16(start);
+    forward ? stepForward(*m) : stepBack(*m);
+    QCOMPARE(int(m->lfd), expected);
+    QCOMPARE(int(m->anzahl), anzahl);
+}
+
+void TestRecords::deletion_data()
+{
+    QTest::addColumn<int>("anzahl");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QList<int>>("rowsAfter"); // former row now in rows 1, 2, ...
+
+    // The row that held the last record keeps a copy of it.
+    QTest::newRow("record 2 of 4") << 4 << 2 << QList<int>{1, 3, 4, 4};
+    QTest::newRow("record 1 of 3") << 3 << 1 << QList<int>{2, 3, 3};
+    QTest::newRow("the last record moves nothing") << 4 << 4 << QList<int>{1, 2, 3, 4};
+    QTest::newRow("the only record") << 1 << 1 << QList<int>{1};
+    QTest::newRow("record 1 of 2000") << 2000 << 1 << QList<int>{2, 3, 4};
+}
+
+void TestRecords::deletion()
+{
+    QFETCH(int, anzahl);
+    QFETCH(int, current);
+    QFETCH(QList<int>, rowsAfter);
+    auto m = std::make_unique<Module1>();
+    fixtures::fillNumbered(*m, anzahl);
+    const auto before = std::make_unique<Module1>(*m);
+    m->bestand[0][Autor] = u"typed while no record was current"_qs;
+    m->lfd = qint16(current);
+
+    QVERIFY(hasCurrentRecord(*m));
+    deleteCurrentRecord(*m);
+    QCOMPARE(int(m->anzahl), anzahl - 1);
+    QCOMPARE(int(m->lfd), 0);
+    for (int r = 1; r <= rowsAfter.size(); ++r)
+        QCOMPARE(m->bestand[r], before->bestand[rowsAfter[r - 1]]);
+    QCOMPARE(m->bestand[anzahl], before->bestand[anzahl]);
+    QCOMPARE(m->bestand[0][Autor], u"typed while no record was current"_qs);
+    if (anzahl < maxRecords)
+        QCOMPARE(m->bestand[anzahl + 1], Row());
+}
+
+void TestRecords::noCurrentRecordToDelete_data()
+{
+    QTest::addColumn<int>("anzahl");
+    QTest::addColumn<int>("current");
+    QTest::newRow("no record current") << 3 << 0;
+    QTest::newRow("row above the last record") << 3 << 4;
+    QTest::newRow("row 2000 of three records") << 3 << 2000;
+    QTest::newRow("empty catalogue") << 0 << 0;
+}
+
+void TestRecords::noCurrentRecordToDelete()
+{
+    QFETCH(int, anzahl);
+    QFETCH(int, current);
+    auto m = std::make_unique<Module1>();
+    fixtures::fillNumbered(*m, anzahl);
+    m->bestand[current][Titel] = u"not a record"_qs;
+    m->lfd = qint16(current);
+    const auto before = std::make_unique<Module1>(*m);
+
+    QVERIFY(!hasCurrentRecord(*m));
+    deleteCurrentRecord(*m);
+    QCOMPARE(int(m->anzahl), anzahl);
+    QCOMPARE(int(m->lfd), current);
+    QVERIFY(m->bestand == before->bestand);
+}
+
+void TestRecords::newRecordBlanksStaleRow()
+{
+    auto m = std::make_unique<Module1>();
+    fixtures::fillNumbered(*m, 4);
+    m->lfd = 4;
+    deleteCurrentRecord(*m);
+    QCOMPARE(m->bestand[4][Autor], u"Autor 4"_qs);
+
+    m->lfd = 2;
+    QVERIFY(addRecord(*m));
+    QCOMPARE(int(m->anzahl), 4);
+    QCOMPARE(int(m->lfd), 4);
+    QCOMPARE(m->bestand[4], Row());
+    QCOMPARE(m->bestand[3][Autor], u"Autor 3"_qs);
+}
+
+void TestRecords::newRecordRefusedWhenFull()
+{
+    auto m = std::make_unique<Module1>();
+    fixtures::fillNumbered(*m, maxRecords);
+    m->lfd = 5;
+    const auto before = std::make_unique<Module1>(*m);
+    QVERIFY(!addRecord(*m));
+    QCOMPARE(int(m->anzahl), maxRecords);
+    QCOMPARE(int(m->lfd), 5);
+    QVERIFY(m->bestand == before->bestand);
+}
+
+void TestRecords::runningNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+    const int none = noRow;
+
+    QTest::newRow("empty box counts as 0") << QString() << 0;
+    QTest::newRow("digits 1 and 2") << u"12"_qs << 12;
+    QTest::newRow("leading zeros") << u"0012"_qs << 12;
+    QTest::newRow("blanks around it") << u" 7 "_qs << 7;
+    QTest::newRow("plus sign") << u"+5"_qs << 5;
+    QTest::newRow("last row of the table") << u"2000"_qs << 2000;
+    QTest::newRow("beyond the table") << u"2001"_qs << 2001;
+    QTest::newRow("negative") << u"-3"_qs << -3;
+    QTest::newRow("largest 16-bit number") << u"32767"_qs << 32767;
+    QTest::newRow("smallest 16-bit number") << u"-32768"_qs << -32768;
+    QTest::newRow("one too large") << u"32768"_qs << none;
+    QTest::newRow("one too small") << u"-32769"_qs << none;
+    QTest::newRow("many digits") << u"123456789012345678901234567890"_qs << none;
+    QTest::newRow("letters") << u"abc"_qs << none;
+    QTest::newRow("digits and letters") << u"12a"_qs << none;
+    QTest::newRow("blank inside") << u"1 2"_qs << none;
+    QTest::newRow("sign alone") << u"-"_qs << none;
+    QTest::newRow("decimal point") << u"1.5"_qs << none;
+    QTest::newRow("thousands separator") << u"1.000"_qs << none;
+    QTest::newRow("full-width digits") << u"１２"_qs << none;
+}
+
+void TestRecords::runningNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    QCOMPARE(int(::runningNumber(text)), expected);
+}
+
+QTEST_APPLESS_MAIN(TestRecords)
+#include "tst_records.moc"

@@ -1,0 +1,142 @@
+// The text search over all fields: what matches, and which row it goes to.
+
+#include "catalogue/search.h"
+#include "support/fixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QList<QStringList> library{
+    {u"Grimm, Jacob"_qs, u"Alte Märchen"_qs, u"B-019"_qs, u"1950"_qs, u"S"_qs},
+    {u"Keller, Gottfried"_qs, u"Der grüne Heinrich"_qs, u"B-020"_qs, u"1854"_qs, QString()},
+    {u"Unbekannt"_qs, u"MÄRCHEN AUS ALLER WELT"_qs, u"B-021"_qs, u"1875"_qs, u"G"_qs},
+    {u"Straße, Anna"_qs, u"Élan vital"_qs, u"C-001"_qs, u"2001"_qs, u"T"_qs},
+    {QString(), QString(), QString(), QString(), QString()},
+    {u"Orwell, George"_qs, u"1984"_qs, u"C-002"_qs, u"2003"_qs, u"S"_qs},
+    {u"Strasse, Paul"_qs, u"Wege"_qs, u"C-003"_qs, u"2010"_qs, QString()},
+};
+
+} // namespace
+
+class TestSearch : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void searchForm_data();
+    void searchForm();
+    void findNext_data();
+    void findNext();
+    void startOutsideTable_data();
+    void startOutsideTable();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Nothing here writes files; the tests still run in a folder of their own.
+void TestSearch::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+}
+
+void TestSearch::searchForm_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("capitals and umlauts") << u"MÄRCHEN ÖL ÜBER"_qs << u"märchen öl über"_qs;
+    QTest::newRow("accented capitals") << u"ÉÈÊÇÑÅ"_qs << u"éèêçñå"_qs;
+    QTest::newRow("ß stays ß") << u"STRAßE"_qs << u"straße"_qs;
+    QTest::newRow("the rest unchanged") << u" 19-b. "_qs << u" 19-b. "_qs;
+}
+
+void TestSearch::searchForm()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QCOMPARE(::searchForm(typed), expected);
+}
+
+void TestSearch::findNext_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("anzahl");
+    QTest::addColumn<int>("expected"); // 0: nothing found
+    const int all = int(library.size());
+
+    QTest::newRow("märchen from the start") << u"märchen"_qs << 0 << all << 1;
+    QTest::newRow("märchen, next hit in capitals") << u"märchen"_qs << 1 << all << 3;
+    QTest::newRow("märchen from the last hit wraps round") << u"märchen"_qs << 3 << all << 1;
+    QTest::newRow("Märchen typed with a capital") << u"Märchen"_qs << 0 << all << 1;
+    QTest::newRow("e märch inside a field") << u"e märch"_qs << 0 << all << 1;
+    QTest::newRow("only the current record matches") << u"e märch"_qs << 1 << all << 1;
+    QTest::newRow("19 in the book number and year") << u"19"_qs << 0 << all << 1;
+    QTest::newRow("19 in the title") << u"19"_qs << 3 << all << 6;
+    QTest::newRow("18 in the year") << u"18"_qs << 1 << all << 2;
+    QTest::newRow("accented capital") << u"ÉLAN"_qs << 0 << all << 4;
+    QTest::newRow("straße finds only ß") << u"straße"_qs << 4 << all << 4;
+    QTest::newRow("strasse finds only ss") << u"STRASSE"_qs << 0 << all << 7;
+    QTest::newRow("ss is not ß") << u"ss"_qs << 3 << all << 7;
+    QTest::newRow("empty text skips a wholly empty record") << QString() << 4 << all << 6;
+    QTest::newRow("empty text from the start") << QString() << 0 << all << 1;
+    QTest::newRow("blank must match") << u"grimm,jacob"_qs << 0 << all << 0;
+    QTest::newRow("no match") << u"zauberberg"_qs << 2 << all << 0;
+    QTest::newRow("lfd on the last record") << u"wege"_qs << all << all << 7;
+    QTest::newRow("row 0 is never tested") << u"zeile null"_qs << 0 << all << 0;
+    QTest::newRow("rows above anzahl up to lfd") << u"stale"_qs << 10 << all << 9;
+    QTest::newRow("rows above anzahl not from below") << u"stale"_qs << 2 << all << 0;
+    QTest::newRow("empty catalogue") << QString() << 0 << 0 << 0;
+}
+
+void TestSearch::findNext()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, start);
+    QFETCH(int, anzahl);
+    QFETCH(int, expected);
+    auto m = std::make_unique<Module1>();
+    fixtures::setRecords(*m, library.mid(0, anzahl));
+    m->bestand[0][Titel] = u"Zeile null"_qs;
+    m->bestand[9][Autor] = u"Stale, Copy"_qs;
+    m->suchText = ::searchForm(typed);
+    m->lfd = qint16(start);
+    const auto before = std::make_unique<Module1>(*m);
+
+    QCOMPARE(::findNext(*m), expected);
+    QVERIFY(m->bestand == before->bestand);
+    QCOMPARE(int(m->lfd), start);
+}
+
+// lfd outside the table cannot come from the window, but the search must
+// not read beyond the table when it does.
+void TestSearch::startOutsideTable_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("below 0") << -5 << u"titel 1500"_qs << 1500;
+    QTest::newRow("smallest lfd") << -32768 << u"titel 1500"_qs << 1500;
+    QTest::newRow("above 2000") << 2001 << u"titel 1500"_qs << 1500;
+    QTest::newRow("largest lfd") << 32767 << u"titel 1500"_qs << 1500;
+    QTest::newRow("largest lfd, no hit") << 32767 << u"zauberberg"_qs << 0;
+}
+
+void TestSearch::startOutsideTable()
+{
+    QFETCH(int, start);
+    QFETCH(QString, typed);
+    QFETCH(int, expected);
+    auto m = std::make_unique<Module1>();
+    fixtures::fillNumbered(*m, maxRecords);
+    m->suchText = ::searchForm(typed);
+    m->lfd = qint16(start);
+    QCOMPARE(::findNext(*m), expected);
+}
+
+QTEST_APPLESS_MAIN(TestSearch)
+#include "tst_search.moc"

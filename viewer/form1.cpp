@@ -1,0 +1,137 @@
+#include "viewer/form1.h"
+
+#include "textio/codepage.h"
+#include "textio/textfile.h"
+
+#include <QCloseEvent>
+#include <QFontMetricsF>
+#include <QMessageBox>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+
+// The window is laid out in twips; 15 twips are one pixel at 96 dots per
+// inch, and Qt's high-dpi scaling does the rest.
+constexpr double twipsPerPixel = 15.0;
+
+QRect twips(int left, int top, int width, int height)
+{
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, QRect geometry)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(geometry);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(12);
+    b->setFont(font);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+Form1::Form1(Module1 &state, QWidget *mainWindow_)
+    : QWidget(nullptr), m(state), target(this), mainWindow(mainWindow_)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Text ansehen"));
+    resize(9330 / 15, 9060 / 15);
+    // Drawn text uses the platform's default font until "Text ansehen"
+    // sets its own.
+    target.setFont(QFont());
+
+    Command1 = button(this, "Command1", QStringLiteral("Text ansehen"), twips(6000, 8280, 1815, 495));
+    Command2 = button(this, "Command2", QStringLiteral("Zurück"), twips(8040, 8280, 1095, 495));
+    setTabOrder(Command1, Command2);
+    connect(Command1, &QPushButton::clicked, this, &Form1::command1Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::command2Click);
+}
+
+void Form1::clearSurface()
+{
+    target.clear();
+    update();
+}
+
+void Form1::command1Click()
+{
+    clearSurface();
+    QFont font = target.font();
+    font.setPointSizeF(10);
+    font.setFamily(QStringLiteral("Lucida Console"));
+    target.setFont(font);
+
+    QByteArray bytes;
+    if (textio::readFile(m.textDatei, &bytes) != textio::ReadStatus::Ok) {
+        // The same words whichever file was asked for; the window stays
+        // cleared with the new font.
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Warnung"), QStringLiteral("liesmich.txt fehlt"),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+
+    QString text;
+    text.reserve(bytes.size() + bytes.size() / 16);
+    for (const QString &line : textio::splitLines(textio::decode(bytes)))
+        text += line + QStringLiteral("\r\n");
+
+    target.setPosition(QPointF(0, 100 / twipsPerPixel));
+    target.print(textio::PrintList() << text);
+    target.print(textio::PrintList());
+    target.print(textio::PrintList() << u"Gespeichert in " << m.textDatei);
+    update();
+}
+
+void Form1::command2Click()
+{
+    clearSurface();
+    hide();
+    if (!mainWindow)
+        return;
+    if (mainWindow->isVisible()) {
+        mainWindow->raise();
+        mainWindow->activateWindow();
+    } else {
+        mainWindow->show();
+    }
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    // After "Info" the main window is hidden; closing the viewer through
+    // its frame must bring it back, or the program would run on with no
+    // window to end it.
+    event->ignore();
+    command2Click();
+}
+
+void Form1::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    const QRectF area = event->rect();
+    QFont current;
+    double ascent = 0, height = 0;
+    bool haveMetrics = false;
+    for (const ViewerTarget::Drawn &piece : target.drawn()) {
+        if (!haveMetrics || piece.font != current) {
+            current = piece.font;
+            const QFontMetricsF fm(current, this);
+            ascent = fm.ascent();
+            height = fm.height();
+            haveMetrics = true;
+            p.setFont(current);
+        }
+        // Pieces come top to bottom: everything after the first one below
+        // the area is below it too.
+        if (piece.topLeft.y() > area.bottom())
+            break;
+        if (piece.topLeft.y() + height < area.top())
+            continue;
+        p.drawText(QPointF(piece.topLeft.x(), piece.topLeft.y() + ascent), piece.text);
+    }
+}
