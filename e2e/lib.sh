@@ -67,8 +67,9 @@ wait_until() {
 start_xvfb() {
     command -v Xvfb >/dev/null || skip "Xvfb is not installed, the end-to-end test needs it"
     # -displayfd lets the server take the first free display itself, so tests
-    # running side by side never collide.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    # running side by side never collide; -noreset keeps the keyboard layout
+    # set below when its client disconnects.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     local deadline=$((SECONDS + 15))
     until [ -s "$work/display" ]; do

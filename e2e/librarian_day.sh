@@ -59,6 +59,56 @@ save_and_expect() {
     expect_file buchkart.dat "$work/expected.dat"
 }
 
+# The viewer's buttons, in twips.
+viewer_title="Text ansehen"
+view_show=(6000 8280 1815 495)
+view_back=(8040 8280 1095 495)
+viewer_text_bottom=$((8280 / 15)) # drawn text above the buttons
+
+# In the open viewer: "Text ansehen" must draw the file's `lines` lines, two
+# empty ones and "Gespeichert in …"; "Zurück" must clear and hide it.
+view_file() {
+    local name=$1 lines=$2 viewer height
+    wait_window "$viewer_title"
+    viewer=$win_id
+    [ "$(window_size "$viewer")" = "622x604" ] || fail "the viewer is $(window_size "$viewer"), not 622x604"
+    # Until Qt paints it, a window just shown holds whatever the screen
+    # showed there; once painted it must be blank above its buttons.
+    wait_until "a blank viewer before \"Text ansehen\"" blank_viewer "$viewer"
+    click "$viewer" "${view_show[@]}"
+    wait_until "text drawn in the viewer" drawn_in "$viewer"
+    height=$(drawn_height "$viewer" "$viewer_text_bottom")
+    # A line of 10-point text is 13 to 17 pixels apart from the next, and the
+    # last one drawn, naming the file, adds its own height of 8 to 20.
+    local total=$((lines + 3))
+    [ "$height" -ge $(((total - 1) * 13 + 8)) ] && [ "$height" -le $(((total - 1) * 17 + 20)) ] ||
+        fail "the viewer's text for $name is $height pixels high, not $total lines"
+    log "$name drawn: $height pixels high for $total lines"
+    click "$viewer" "${view_back[@]}"
+    wait_window_gone "$viewer_title"
+}
+
+drawn_in() { [ "$(drawn_height "$1" "$viewer_text_bottom")" -gt 0 ]; }
+blank_viewer() { [ "$(drawn_height "$1" "$viewer_text_bottom")" -eq 0 ]; }
+
+# A report: its button writes the file (header with today's date, then the
+# given lines) and opens the viewer on it.
+report_and_view() {
+    local button=$1 name=$2 lines=$3 header=$4
+    shift 4
+    local today
+    today=$(date +%d.%m.%Y)
+    press "$button"
+    wait_until "$name to be written" test -e "$folder/$name"
+    # A run across midnight may write either date.
+    cp1252_lines "$(printf "$header" "$today")" "$@" >"$work/expected.rep"
+    if ! same_bytes "$folder/$name" "$work/expected.rep"; then
+        cp1252_lines "$(printf "$header" "$(date +%d.%m.%Y)")" "$@" >"$work/expected.rep"
+    fi
+    expect_file "$name" "$work/expected.rep"
+    view_file "$name" "$lines"
+}
+
 # ---------------------------------------------------------------- the files
 # The catalogue as the day begins. Book numbers are unique so that sorting
 # by them has one right answer.
@@ -95,6 +145,102 @@ fill adrAutor "Notiz für später"
 fill adrJahr "1900"
 save_and_expect "${records[@]}"
 log "saved with no record current: file unchanged"
+
+step="stepping forward twice, changing a year, saving"
+press cmdVor
+fill adrJahr "1988"
+press cmdVor
+records[0]="Brandner, Hedwig|Die Mühle am Kaltenbach|A-003|1988|S"
+save_and_expect "${records[@]}"
+log "year of record 1 changed and saved"
+
+step="adding a record and typing it in"
+press cmdNeu
+fill adrAutor "Jünger, Käthe"
+fill adrTitel "Grüße aus Österreich & Übersee"
+fill adrNr "A-004"
+fill adrJahr "1978"
+fill adrKz "G"
+records+=("Jünger, Käthe|Grüße aus Österreich & Übersee|A-004|1978|G")
+save_and_expect "${records[@]}"
+log "new record 6 saved"
+
+step="deleting record 3, refused first"
+fill txtNrsuch "3"
+press cmdNrSuch
+press cndLoesch
+answer_box Warnung alt+n
+save_and_expect "${records[@]}"
+press cndLoesch
+answer_box Warnung alt+j
+records=("${records[@]:0:2}" "${records[@]:3}")
+save_and_expect "${records[@]}"
+log "record 3 kept on \"Nein\", deleted on \"Ja\""
+
+step="searching with capitals and umlauts"
+# The search ignores case, umlauts included; the record found is the one
+# the next edit and save go to.
+fill txtSuchen "ÄPFEL"
+press cmdSuchen
+fill adrKz "UG"
+records[3]="Özdemir, Ümran|Äpfel im Herbst|B-001|2011|UG"
+save_and_expect "${records[@]}"
+log "search found record 4"
+
+step="sorting by book number"
+press Option3
+press cmdSortierNr
+mapfile -t records < <(printf '%s\n' "${records[@]}" | LC_ALL=C sort -t'|' -k3,3)
+save_and_expect "${records[@]}"
+log "sorted by Buch-Nr"
+
+step="exporting"
+press cmdExport
+quoted=()
+for r in "${records[@]}"; do
+    IFS='|' read -r a t n j k <<<"$r"
+    quoted+=("\"$a\",\"$t\",\"$n\",\"$j\",\"$k\",\"-\"")
+done
+cp1252_lines "${quoted[@]}" >"$work/expected.txt"
+expect_file buchkart.txt "$work/expected.txt"
+log "buchkart.txt as expected"
+
+step="importing"
+press cmdImport
+records=("Autor|Titel|Buch-Nr|Jahr|Fach"
+    "Lindqvist, Åsa|Der Fjord|C-001|1990|S"
+    "\"Huber\"|Brot & Spiele|C-002|2001|"
+    "Krämer, Jörg|Die Straße nach Süden|C-004|1975|TG")
+save_and_expect "${records[@]}"
+log "buchkart.csv imported and saved"
+
+step="a failed import keeps the catalogue"
+cp1252_lines "Nur;vier;Felder;hier" >"$folder/buchkart.csv"
+press cmdImport
+answer_box Warnung Return
+save_and_expect "${records[@]}"
+log "failed import warned; catalogue unchanged"
+
+step="the list of book numbers"
+report_and_view cmdNr bibnummern.txt 2 \
+    "Alle bisher vergebenen Bibiliotheks-Nr.    Stand: %s" \
+    "$(printf '%-12s%-12s%-12s%s' "Buch-Nr" "C-001" "C-002" "C-004")"
+log "bibnummern.txt as expected and shown"
+
+step="the list of missing book numbers"
+report_and_view cmdNrfehl bibfehl.txt 6 \
+    "Alle fehlenden Bibliotheks-Nr.    Stand: %s" \
+    "ab Buch-Nr" "    nach C-002" "ab C-004" "" "eingetragen:  1 "
+log "bibfehl.txt as expected and shown"
+
+step="Info and Zurück"
+press Command1
+wait_window_gone "$main_title"
+wait_window "Text ansehen"
+view_file liesmich.txt 5
+wait_window "$main_title"
+main=$win_id
+log "Info showed liesmich.txt; Zurück brought the main window back"
 
 step="Ende"
 press cmdEnde
