@@ -2,11 +2,11 @@
 // its floor: the same bytes read and decoded, and the same bytes written raw.
 
 #include "bench/catalogue_data.h"
+#include "bench/floors.h"
 #include "catalogue/datafile.h"
 #include "textio/codepage.h"
 #include "textio/textfile.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -59,12 +59,8 @@ BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
 void BM_Load_Floor_ReadDecode(benchmark::State &state)
 {
     Files &f = files();
-    for (auto _ : state) {
-        QByteArray bytes;
-        textio::readFile(f.dat, &bytes);
-        QString text = textio::decode(bytes);
-        benchmark::DoNotOptimize(text.data());
-    }
+    for (auto _ : state)
+        floors::readDecode(state, f.dat);
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
 BENCHMARK(BM_Load_Floor_ReadDecode)->Unit(benchmark::kMicrosecond);
@@ -81,15 +77,13 @@ void BM_Save(benchmark::State &state)
 BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
 
 // Floor of the save: the same bytes, already encoded, written to a file.
+// The save itself also syncs the new file to disk before it replaces the
+// old one, so that a crash never leaves half a catalogue.
 void BM_Save_Floor_RawWrite(benchmark::State &state)
 {
     Files &f = files();
-    for (auto _ : state) {
-        QFile out(f.raw);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(f.bytes) != f.bytes.size())
-            state.SkipWithError("raw write failed");
-        out.close();
-    }
+    for (auto _ : state)
+        floors::rawWrite(state, f.raw, f.bytes);
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
 BENCHMARK(BM_Save_Floor_RawWrite)->Unit(benchmark::kMicrosecond);
