@@ -1,8 +1,50 @@
-// Printing the index card and the lists. Not built yet.
+// Printing the index card and the two lists on the default printer: one
+// document a click, no dialog, no preview. lfd and the window stay as they
+// were; only a printer that cannot be used is reported.
 
+#include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/printer.h"
 
-void cmddruckenClick(FrmBiblio &) {}
-void cmdDrukAllClick(FrmBiblio &) {}
-void cmdDrukFehlClick(FrmBiblio &) {}
+namespace {
+
+void druck(FrmBiblio &w, const QString &title,
+           const std::function<void(reports::TextPrinter &)> &document)
+{
+    QString name;
+    switch (printOnDefaultPrinter(title, document, &name)) {
+    case PrintOutcome::Printed:
+        return;
+    case PrintOutcome::NoPrinter:
+        warnung(&w, QStringLiteral("Es konnte kein Drucker benutzt werden.\n"
+                                   "Es ist kein Standarddrucker eingerichtet, oder der "
+                                   "Druckdienst l\u00e4uft nicht. Es wurde nichts gedruckt."));
+        return;
+    case PrintOutcome::Refused:
+        warnung(&w, QStringLiteral("Es konnte kein Drucker benutzt werden.\n"
+                                   "Der Standarddrucker \u201e%1\u201c hat den Druckauftrag "
+                                   "nicht angenommen. Es wurde nichts gedruckt.")
+                        .arg(name));
+        return;
+    }
+}
+
+} // namespace
+
+void cmddruckenClick(FrmBiblio &w)
+{
+    druck(w, QStringLiteral("Karte"), [&w](reports::TextPrinter &p) { reports::printCard(w.m, p); });
+}
+
+void cmdDrukAllClick(FrmBiblio &w)
+{
+    druck(w, QStringLiteral("Liste Alle"),
+          [&w](reports::TextPrinter &p) { reports::printList(w.m, p, reports::ListKind::Alle); });
+}
+
+void cmdDrukFehlClick(FrmBiblio &w)
+{
+    druck(w, QStringLiteral("Liste Fehlende"),
+          [&w](reports::TextPrinter &p) { reports::printList(w.m, p, reports::ListKind::Fehlende); });
+}

@@ -91,13 +91,14 @@ void PrintTarget::print(const PrintList &list)
             writeText(today());
             break;
         case PrintItem::Kind::Tab: {
-            // Drawn widths are not whole columns; a hair's breadth counts as
-            // standing on the column.
+            // Drawn widths are not whole columns, and a font's average width
+            // may differ from its glyphs' by a rounding step: within a
+            // hundredth of a column counts as standing on the column.
             const double c = column();
             const double n = item.value;
-            if (c < n - 1e-6) {
+            if (c < n - 0.01) {
                 moveToColumn(item.value);
-            } else if (c > n + 1e-6) {
+            } else if (c > n + 0.01) {
                 endLine();
                 moveToColumn(item.value);
             }
@@ -156,11 +157,20 @@ void FileTarget::endLine()
 
 // --- printer and window ------------------------------------------------
 
-SurfaceTarget::SurfaceTarget(QPaintDevice *metricsDevice) : m_device(metricsDevice) {}
+static QFontMetricsF metricsFor(const QFont &font, QPaintDevice *device)
+{
+    return device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+}
+
+SurfaceTarget::SurfaceTarget(QPaintDevice *metricsDevice)
+    : m_device(metricsDevice), m_metrics(metricsFor(m_font, metricsDevice))
+{
+}
 
 void SurfaceTarget::setFont(const QFont &font)
 {
     m_font = font;
+    m_metrics = metricsFor(m_font, m_device);
 }
 
 void SurfaceTarget::setPosition(QPointF topLeft)
@@ -170,15 +180,13 @@ void SurfaceTarget::setPosition(QPointF topLeft)
 
 double SurfaceTarget::columnWidth() const
 {
-    const QFontMetricsF fm = m_device ? QFontMetricsF(m_font, m_device) : QFontMetricsF(m_font);
-    const double w = fm.averageCharWidth();
+    const double w = m_metrics.averageCharWidth();
     return w > 0 ? w : 1.0;
 }
 
 double SurfaceTarget::lineHeight() const
 {
-    const QFontMetricsF fm = m_device ? QFontMetricsF(m_font, m_device) : QFontMetricsF(m_font);
-    return fm.height();
+    return m_metrics.height();
 }
 
 double SurfaceTarget::column() const
@@ -190,7 +198,6 @@ void SurfaceTarget::writeText(const QString &text)
 {
     // A CR LF inside a text starts a new line at column 1, as a line end does.
     const QStringList pieces = text.split(QStringLiteral("\r\n"));
-    const QFontMetricsF fm = m_device ? QFontMetricsF(m_font, m_device) : QFontMetricsF(m_font);
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (i > 0)
             endLine();
@@ -198,7 +205,7 @@ void SurfaceTarget::writeText(const QString &text)
         if (piece.isEmpty())
             continue;
         drawText(m_pos, piece);
-        m_pos.rx() += fm.horizontalAdvance(piece);
+        m_pos.rx() += m_metrics.horizontalAdvance(piece);
     }
 }
 

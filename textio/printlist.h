@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QList>
 #include <QLocale>
 #include <QPointF>
@@ -135,6 +136,11 @@ protected:
     QPaintDevice *m_device;
     QFont m_font;
     QPointF m_pos;
+
+private:
+    // Measuring is the costly part of drawing a long list; the metrics of
+    // the current font are set up once per font change, not per item.
+    QFontMetricsF m_metrics;
 };
 
 } // namespace textio

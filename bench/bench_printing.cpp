@@ -1,0 +1,82 @@
+// The printed lists at 2000 records: building the print lists alone, and
+// laying them out on A4 landscape pages of a 1200 dpi PDF in memory, as the
+// printer's engine gets them.
+
+#include "reports/pageprinter.h"
+#include "reports/printing.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QPdfWriter>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+void needApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "bench_bibliothek";
+    static char *argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+std::unique_ptr<Module1> fullCatalogue()
+{
+    auto m = std::make_unique<Module1>();
+    for (int r = 1; r <= maxRecords; ++r) {
+        m->bestand[r][Autor] = QStringLiteral("Autorin Nummer %1").arg(r);
+        m->bestand[r][Titel] = QStringLiteral("Ein Titel von mittlerer L\u00e4nge, Band %1").arg(r);
+        m->bestand[r][Nr] = QStringLiteral("A-%1").arg(r, 4, 10, QLatin1Char('0'));
+        m->bestand[r][Jahr] = QString::number(1900 + r % 120);
+        m->bestand[r][Kz] = r % 3 ? QStringLiteral("SG") : QString();
+    }
+    m->anzahl = maxRecords;
+    return m;
+}
+
+class CountingPrinter : public reports::TextPrinter {
+public:
+    void setFontSize(int) override {}
+    void setBold(bool) override {}
+    void print(const textio::PrintList &list) override { items += list.items.size(); }
+    void endDoc() override {}
+    qsizetype items = 0;
+};
+
+void BM_PrintListItems(benchmark::State &state)
+{
+    const auto m = fullCatalogue();
+    for (auto _ : state) {
+        CountingPrinter p;
+        reports::printList(*m, p, reports::ListKind::Alle);
+        benchmark::DoNotOptimize(p.items);
+    }
+}
+BENCHMARK(BM_PrintListItems)->Unit(benchmark::kMillisecond);
+
+void BM_PrintListPages(benchmark::State &state)
+{
+    needApplication();
+    const auto m = fullCatalogue();
+    for (auto _ : state) {
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&out);
+        writer.setResolution(1200);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(QPageLayout::Landscape);
+        writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        reports::PagePrinter p(writer, reports::printFace());
+        reports::printList(*m, p, reports::ListKind::Alle);
+        benchmark::DoNotOptimize(out.size());
+        state.counters["pages"] = p.pages();
+    }
+}
+BENCHMARK(BM_PrintListPages)->Unit(benchmark::kMillisecond);
+
+} // namespace

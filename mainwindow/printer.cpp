@@ -1,0 +1,62 @@
+#include "mainwindow/printer.h"
+
+#include "reports/pageprinter.h"
+
+#include <QLibrary>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+
+// A list line reaches column 122 plus the shelf code at 10 points: about
+// 131 columns of 6 points in the print face, which only the long side of
+// an A4 sheet holds (277 mm between margins of 10 mm).
+void setUpPage(QPrinter &printer)
+{
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+}
+
+// Qt hands the finished document to CUPS at the end of painting but drops
+// CUPS's answer. libcups keeps the status of the last request of each
+// thread, and that request ran in this thread; a status from 0x0100 on is
+// no success. Without libcups the document went elsewhere, and nothing is
+// known beyond what the painter said.
+bool cupsTookTheJob()
+{
+    using LastError = int (*)();
+    static const auto lastError = reinterpret_cast<LastError>(
+        QLibrary::resolve(QStringLiteral("cups"), 2, "cupsLastError"));
+    return !lastError || lastError() < 0x0100;
+}
+
+} // namespace
+
+PrintOutcome printOnDefaultPrinter(const QString &title,
+                                   const std::function<void(reports::TextPrinter &)> &document,
+                                   QString *printerName)
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return PrintOutcome::NoPrinter;
+    if (printerName)
+        *printerName = info.printerName();
+
+    QPrinter printer(info, QPrinter::HighResolution);
+    if (!printer.isValid())
+        return PrintOutcome::NoPrinter;
+    printer.setDocName(title);
+    setUpPage(printer);
+
+    reports::PagePrinter out(printer, reports::printFace());
+    document(out);
+    if (out.pages() == 0)
+        return PrintOutcome::Printed;
+    if (!out.ok() || printer.printerState() == QPrinter::Error || !cupsTookTheJob())
+        return PrintOutcome::Refused;
+    return PrintOutcome::Printed;
+}

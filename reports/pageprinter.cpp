@@ -1,0 +1,104 @@
+#include "reports/pageprinter.h"
+
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+
+namespace reports {
+
+QFont printFace()
+{
+    QFont face;
+    face.setFamilies({QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+    face.setStyleHint(QFont::TypeWriter);
+    face.setFixedPitch(true);
+    face.setPointSize(10);
+    return face;
+}
+
+PagePrinter::PagePrinter(QPagedPaintDevice &device, const QFont &face)
+    : SurfaceTarget(&device), m_paged(device)
+{
+    applyFont(face);
+}
+
+PagePrinter::~PagePrinter()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+void PagePrinter::applyFont(const QFont &font)
+{
+    setFont(font);
+    m_ascent = QFontMetricsF(font, &m_paged).ascent();
+    if (m_painter.isActive())
+        m_painter.setFont(font);
+}
+
+void PagePrinter::setFontSize(int points)
+{
+    QFont f = font();
+    f.setPointSize(points);
+    applyFont(f);
+}
+
+void PagePrinter::setBold(bool bold)
+{
+    QFont f = font();
+    f.setBold(bold);
+    applyFont(f);
+}
+
+void PagePrinter::print(const textio::PrintList &list)
+{
+    SurfaceTarget::print(list);
+}
+
+void PagePrinter::drawText(QPointF topLeft, const QString &text)
+{
+    // Blanks leave no mark; the position after them is kept all the same.
+    if (m_failed || QStringView(text).trimmed().isEmpty())
+        return;
+    // The document begins with its first drawn text, so a list without a
+    // line costs no sheet of paper.
+    if (!m_painter.isActive()) {
+        if (!m_painter.begin(&m_paged)) {
+            m_failed = true;
+            return;
+        }
+        m_painter.setFont(font());
+        m_pageHeight = m_paged.height();
+        m_pageDue = false;
+        ++m_pages;
+    } else if (m_pageDue) {
+        if (!m_paged.newPage()) {
+            m_failed = true;
+            return;
+        }
+        m_pageDue = false;
+        ++m_pages;
+    }
+    m_painter.drawText(QPointF(topLeft.x(), topLeft.y() + m_ascent), text);
+}
+
+void PagePrinter::lineEnded()
+{
+    // The page is only turned when something is drawn on the next one: a
+    // document whose last line fills its page ends without a blank sheet.
+    const double height = m_painter.isActive() ? m_pageHeight : m_paged.height();
+    if (m_pos.y() + lineHeight() > height) {
+        m_pos.setY(0);
+        if (m_painter.isActive())
+            m_pageDue = true;
+    }
+}
+
+void PagePrinter::endDoc()
+{
+    if (m_painter.isActive() && !m_painter.end())
+        m_failed = true;
+    m_pageDue = false;
+    setPosition(QPointF(0, 0));
+}
+
+} // namespace reports

@@ -1,0 +1,51 @@
+#pragma once
+// The printer side of the text device: print lists drawn with a QPainter on
+// the pages of a paged device (a QPrinter, or a QPdfWriter in tests), a new
+// page whenever the next line would not fit.
+
+#include "reports/printing.h"
+#include "textio/printlist.h"
+
+#include <QFont>
+#include <QPainter>
+
+class QPagedPaintDevice;
+
+namespace reports {
+
+// The face every printed line is set in. Columns are counted in average
+// character widths; in a face whose characters are all as wide as that
+// average, the columns of a list line stand under each other on the paper.
+QFont printFace();
+
+class PagePrinter : public TextPrinter, private textio::SurfaceTarget {
+public:
+    PagePrinter(QPagedPaintDevice &device, const QFont &face);
+    ~PagePrinter() override;
+
+    void setFontSize(int points) override;
+    void setBold(bool bold) override;
+    void print(const textio::PrintList &list) override;
+    void endDoc() override;
+
+    // False once the device could not be opened or a document not ended.
+    bool ok() const { return !m_failed; }
+    // Pages of the documents so far; a document with nothing drawn on it has
+    // none and never reaches the device.
+    int pages() const { return m_pages; }
+
+private:
+    void drawText(QPointF topLeft, const QString &text) override;
+    void lineEnded() override;
+    void applyFont(const QFont &font);
+
+    QPagedPaintDevice &m_paged;
+    QPainter m_painter;
+    double m_pageHeight = 0;
+    double m_ascent = 0;
+    bool m_pageDue = false;
+    bool m_failed = false;
+    int m_pages = 0;
+};
+
+} // namespace reports

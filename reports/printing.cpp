@@ -1,0 +1,54 @@
+#include "reports/printing.h"
+
+namespace reports {
+
+using textio::KeepOpen;
+using textio::Number;
+using textio::PrintList;
+using textio::Tab;
+
+void printCard(const Module1 &m, TextPrinter &printer)
+{
+    // lfd names a row of the table whenever a command runs; a value outside
+    // it would read memory that is no row, so such a card is not printed.
+    if (m.lfd < 0 || m.lfd > maxRecords)
+        return;
+    const Row &row = m.bestand[m.lfd];
+
+    printer.setFontSize(12);
+    // The semicolon keeps the line open: Jahr and Nr go on Autor's line
+    // unless Autor reaches past column 57.
+    printer.print(PrintList() << Tab{2} << row[Autor] << KeepOpen{});
+    printer.print(PrintList() << Tab{57} << row[Jahr] << u"    " << row[Nr]);
+    printer.print(PrintList() << Tab{2} << row[Titel]);
+    printer.print(PrintList());
+    printer.print(PrintList() << Tab{5} << lendingHeader);
+    printer.print(PrintList() << Tab{2} << QString(94, u'-'));
+    printer.endDoc();
+}
+
+void printList(const Module1 &m, TextPrinter &printer, ListKind kind)
+{
+    printer.setFontSize(10);
+    printer.setBold(false);
+
+    const int last = qBound(0, int(m.anzahl), maxRecords);
+    int laufend = 0;
+    for (int r = 1; r <= last; ++r) {
+        const Row &row = m.bestand[r];
+        // Only a Kz that is exactly empty marks a missing book; blanks are
+        // a shelf code like any other.
+        if (kind == ListKind::Fehlende && !row[Kz].isEmpty())
+            continue;
+        ++laufend;
+        PrintList line;
+        line << Tab{3} << Number{laufend} << Tab{12} << row[Nr] << u"  " << Tab{27} << row[Autor]
+             << u"  " << Tab{60} << row[Titel] << u"  " << Tab{110} << row[Jahr];
+        if (kind == ListKind::Alle)
+            line << u"  " << Tab{122} << row[Kz];
+        printer.print(line);
+    }
+    printer.endDoc();
+}
+
+} // namespace reports

@@ -1,0 +1,97 @@
+// The three print buttons when no printer can be used: the printing system
+// is not there at all, so there is no default printer. Each click shows one
+// "Warnung" box and changes nothing: not the table, not lfd, not the edit
+// fields, not the data file.
+
+#include "catalogue/datafile.h"
+#include "mainwindow/appsetup.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/frmbiblio.h"
+#include "support/boxes.h"
+#include "support/fixtures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QList<QStringList> catalogue = {
+    {QStringLiteral("Goethe"), QStringLiteral("Faust"), QStringLiteral("A-001"), QStringLiteral("1808"), QStringLiteral("S")},
+    {QStringLiteral("Fontane"), QStringLiteral("Effi Briest"), QStringLiteral("A-002"), QStringLiteral("1895"), QString()},
+};
+
+} // namespace
+
+class TestGuiPrinting : public QObject {
+    Q_OBJECT
+private slots:
+    void noPrinter_data();
+    void noPrinter();
+};
+
+void TestGuiPrinting::noPrinter_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Karte drucken") << QStringLiteral("cmddrucken");
+    QTest::newRow("Liste drucken Alle") << QStringLiteral("cmdDrukAll");
+    QTest::newRow("Liste drucken Fehlende") << QStringLiteral("cmdDrukFehl");
+}
+
+void TestGuiPrinting::noPrinter()
+{
+    QFETCH(QString, button);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QDir::setCurrent(dir.path());
+    const QByteArray file = fixtures::dataFileBytes(catalogue);
+    fixtures::writeBytes(QStringLiteral("buchkart.dat"), file);
+
+    auto m = std::make_unique<Module1>();
+    FrmBiblio w(*m);
+    formLoad(w);
+    w.show();
+    m->lfd = 2;
+    anzeigen(w);
+    w.adrAutor->setText(QStringLiteral("nicht zur\u00fcckgeschrieben"));
+
+    BoxAnswerer answerer;
+    auto *b = w.findChild<QPushButton *>(button);
+    QVERIFY(b);
+    QTest::mouseClick(b, Qt::LeftButton);
+
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Warnung"));
+    QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
+    QCOMPARE(answerer.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY2(answerer.seen[0].text.startsWith(QStringLiteral("Es konnte kein Drucker benutzt werden.\n")),
+             qPrintable(answerer.seen[0].text));
+
+    QCOMPARE(m->lfd, qint16(2));
+    QCOMPARE(m->anzahl, qint16(2));
+    QCOMPARE(w.adrLfd->text(), QStringLiteral("2"));
+    QCOMPARE(w.adrAutor->text(), QStringLiteral("nicht zur\u00fcckgeschrieben"));
+    QCOMPARE(w.adrTitel->text(), QStringLiteral("Effi Briest"));
+    for (int r = 1; r <= 2; ++r)
+        for (int f = 1; f <= fieldCount; ++f)
+            QCOMPARE(m->bestand[r][f], catalogue[r - 1][f - 1]);
+    QCOMPARE(fixtures::readBytes(QStringLiteral("buchkart.dat")), file);
+}
+
+int main(int argc, char *argv[])
+{
+    // The printing system is asked through a socket that does not exist,
+    // before anything has talked to it: never a printer of this machine.
+    QTemporaryDir home;
+    qputenv("CUPS_SERVER", QFile::encodeName(home.filePath(QStringLiteral("kein-cups.sock"))));
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("LPDEST");
+    qunsetenv("PRINTER");
+    QApplication app(argc, argv);
+    setupApplication(app);
+    TestGuiPrinting test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_gui_printing.moc"

@@ -1,0 +1,254 @@
+// The three print buttons against a real CUPS: a private scheduler whose
+// default printer is a PDF queue of the CUPS PDF driver (started by
+// cups/start-cups.sh before this test). Each click must become one job;
+// the driver must put out its pages; and the document the scheduler kept
+// of the job, read back with pdftotext, must hold the card's and the lists'
+// lines in their order with every text in its column.
+
+#include "mainwindow/appsetup.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/frmbiblio.h"
+#include "reports/printing.h"
+#include "support/boxes.h"
+#include "support/fixtures.h"
+#include "support/pdftext.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString stateDir()
+{
+    return QFile::decodeName(qgetenv("BIB_CUPS_STATE"));
+}
+
+QString state(const QString &name)
+{
+    QFile f(QDir(stateDir()).filePath(name));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()).trimmed() : QString();
+}
+
+QString cupsTool(const QString &name)
+{
+    QString path = QStandardPaths::findExecutable(name);
+    if (path.isEmpty())
+        path = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    return path;
+}
+
+// The job documents the scheduler keeps, by job number.
+QMap<int, QString> keptDocuments()
+{
+    QMap<int, QString> docs;
+    const QDir spool(state(QStringLiteral("spool")));
+    for (const QString &name : spool.entryList({QStringLiteral("d*-001")}, QDir::Files))
+        docs.insert(name.mid(1, name.indexOf(u'-') - 1).toInt(), spool.filePath(name));
+    return docs;
+}
+
+bool jobCompleted(int job)
+{
+    const QString done = pdftext::run(cupsTool(QStringLiteral("lpstat")),
+                                      {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o")});
+    return done.contains(QRegularExpression(QStringLiteral("-%1\\s").arg(job)));
+}
+
+// The file the PDF driver wrote for the job (it names it after the job).
+QString driverOutput(int job)
+{
+    const QDir out(state(QStringLiteral("pdf")));
+    const QStringList found = out.entryList({QStringLiteral("*job_%1.pdf").arg(job)}, QDir::Files);
+    return found.size() == 1 ? out.filePath(found[0]) : QString();
+}
+
+const QList<QStringList> catalogue = {
+    {QStringLiteral("Goethe"), QStringLiteral("Faust"), QStringLiteral("A-001"), QStringLiteral("1808"), QStringLiteral("S")},
+    {QStringLiteral("K\u00e4stner"), QStringLiteral("Emil und die Detektive"), QStringLiteral("B-010"), QStringLiteral("1929"), QString()},
+    {QStringLiteral("Storm"), QStringLiteral("Der Schimmelreiter"), QStringLiteral("A-003"), QStringLiteral("1888"), QStringLiteral(" ")},
+    {QStringLiteral("Fontane"), QStringLiteral("Effi Briest"), QStringLiteral("A-002"), QStringLiteral("1895"), QString()},
+};
+
+const auto at = &pdftext::line;
+
+} // namespace
+
+class TestGuiPrintingCups : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void printsOnTheDefaultPrinter_data();
+    void printsOnTheDefaultPrinter();
+    void refusedJob();
+
+private:
+    // Clicks `button` and gives back the pages of the one job it made.
+    QList<QStringList> click(const QString &button, int points);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Module1> m_state;
+    std::unique_ptr<FrmBiblio> m_window;
+};
+
+void TestGuiPrintingCups::initTestCase()
+{
+    if (stateDir().isEmpty())
+        QSKIP("runs under ctest, after the test scheduler was started (tests/cups/start-cups.sh)");
+    if (!state(QStringLiteral("skip")).isEmpty())
+        QSKIP(qPrintable(state(QStringLiteral("skip"))));
+    QVERIFY2(!state(QStringLiteral("server")).isEmpty(), "the test scheduler is not running");
+    QVERIFY2(pdftext::available(), "pdftotext and pdfinfo (poppler-utils) are missing");
+    QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), state(QStringLiteral("queue")));
+}
+
+void TestGuiPrintingCups::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QDir::setCurrent(m_dir->path());
+    fixtures::writeBytes(QStringLiteral("buchkart.dat"), fixtures::dataFileBytes(catalogue));
+    m_state = std::make_unique<Module1>();
+    m_window = std::make_unique<FrmBiblio>(*m_state);
+    formLoad(*m_window);
+    m_window->show();
+    // Record 4 is current, with an edit not yet written back.
+    m_state->lfd = 4;
+    anzeigen(*m_window);
+    m_window->adrAutor->setText(QStringLiteral("Nur im Feld"));
+}
+
+void TestGuiPrintingCups::cleanup()
+{
+    m_window.reset();
+    m_state.reset();
+    QDir::setCurrent(QDir::tempPath());
+    m_dir.reset();
+    // Whatever refusedJob did, the queue takes jobs again.
+    QProcess::execute(cupsTool(QStringLiteral("cupsaccept")), {state(QStringLiteral("queue"))});
+}
+
+QList<QStringList> TestGuiPrintingCups::click(const QString &button, int points)
+{
+    const QMap<int, QString> before = keptDocuments();
+    BoxAnswerer answerer;
+    QTest::mouseClick(m_window->findChild<QPushButton *>(button), Qt::LeftButton);
+    [&] {
+        QCOMPARE(answerer.seen.size(), 0);
+        QCOMPARE(m_state->lfd, qint16(4));
+        QCOMPARE(m_window->adrLfd->text(), QStringLiteral("4"));
+        QCOMPARE(m_window->adrAutor->text(), QStringLiteral("Nur im Feld"));
+    }();
+    if (QTest::currentTestFailed())
+        return {};
+
+    // One click, one job.
+    QMap<int, QString> added;
+    [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(keptDocuments().size() > before.size(), 10000);
+        added = keptDocuments();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            added.remove(it.key());
+        QCOMPARE(added.size(), 1);
+    }();
+    if (QTest::currentTestFailed())
+        return {};
+    const int job = added.firstKey();
+
+    // The driver turned the job into a PDF of the same number of pages.
+    [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(jobCompleted(job), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!driverOutput(job).isEmpty(), 10000);
+        const int pages = pdftext::pageCount(added.first());
+        QVERIFY(pages >= 1);
+        QCOMPARE(pdftext::pageCount(driverOutput(job)), pages);
+    }();
+    if (QTest::currentTestFailed())
+        return {};
+    return pdftext::pages(added.first(), points);
+}
+
+void TestGuiPrintingCups::printsOnTheDefaultPrinter_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QStringList>("lines");
+
+    // Printed lines begin at the first text's column: 2 on the card, the
+    // running number's digit in column 4 on the lists.
+    const QString header = QStringLiteral("Ausgeliehen: Datum / Name") + QString(25, u' ')
+        + QStringLiteral("Zur\u00fcck: Datum / Name");
+    QTest::newRow("Karte drucken") << QStringLiteral("cmddrucken") << 12 << QStringList{
+        at({{2, QStringLiteral("Fontane")}, {57, QStringLiteral("1895    A-002")}}).mid(1),
+        at({{2, QStringLiteral("Effi Briest")}}).mid(1),
+        QString(),
+        at({{5, header}}).mid(1),
+        at({{2, QString(94, u'-')}}).mid(1)};
+
+    QStringList alle;
+    for (int r = 0; r < catalogue.size(); ++r) {
+        const QStringList &rec = catalogue[r];
+        alle << at({{4, QString::number(r + 1)}, {12, rec[2]}, {27, rec[0]}, {60, rec[1]}, {110, rec[3]},
+                    {122, rec[4]}}).mid(3).trimmed();
+    }
+    QTest::newRow("Liste drucken Alle") << QStringLiteral("cmdDrukAll") << 10 << alle;
+
+    // Only the empty Kz of records 2 and 4, numbered 1 and 2.
+    QTest::newRow("Liste drucken Fehlende") << QStringLiteral("cmdDrukFehl") << 10 << QStringList{
+        at({{4, QStringLiteral("1")}, {12, QStringLiteral("B-010")}, {27, QStringLiteral("K\u00e4stner")},
+            {60, QStringLiteral("Emil und die Detektive")}, {110, QStringLiteral("1929")}}).mid(3),
+        at({{4, QStringLiteral("2")}, {12, QStringLiteral("A-002")}, {27, QStringLiteral("Fontane")},
+            {60, QStringLiteral("Effi Briest")}, {110, QStringLiteral("1895")}}).mid(3)};
+}
+
+void TestGuiPrintingCups::printsOnTheDefaultPrinter()
+{
+    QFETCH(QString, button);
+    QFETCH(int, points);
+    QFETCH(QStringList, lines);
+    const QList<QStringList> pages = click(button, points);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(pages, QList<QStringList>{lines});
+}
+
+void TestGuiPrintingCups::refusedJob()
+{
+    const QString queue = state(QStringLiteral("queue"));
+    QCOMPARE(QProcess::execute(cupsTool(QStringLiteral("cupsreject")), {queue}), 0);
+    const QMap<int, QString> before = keptDocuments();
+    BoxAnswerer answerer;
+    QTest::mouseClick(m_window->cmdDrukAll, Qt::LeftButton);
+
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Warnung"));
+    QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
+    QVERIFY2(answerer.seen[0].text.startsWith(QStringLiteral("Es konnte kein Drucker benutzt werden.\n")),
+             qPrintable(answerer.seen[0].text));
+    QVERIFY(answerer.seen[0].text.contains(queue));
+    QCOMPARE(keptDocuments(), before);
+    QCOMPARE(m_state->lfd, qint16(4));
+    QCOMPARE(m_window->adrAutor->text(), QStringLiteral("Nur im Feld"));
+}
+
+int main(int argc, char *argv[])
+{
+    // Everything goes to the test scheduler, set before anything has talked
+    // to CUPS; the user's own CUPS settings are not read.
+    QTemporaryDir home;
+    const QString server = state(QStringLiteral("server"));
+    qputenv("CUPS_SERVER", QFile::encodeName(server.isEmpty() ? home.filePath(QStringLiteral("kein-cups.sock")) : server));
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("LPDEST");
+    qunsetenv("PRINTER");
+    QApplication app(argc, argv);
+    setupApplication(app);
+    TestGuiPrintingCups test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_gui_printing_cups.moc"
