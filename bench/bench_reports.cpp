@@ -1,5 +1,6 @@
 // The book-number reports and the viewer at a full catalogue of 2000 records.
 
+#include "bench/application.h"
 #include "bench/floors.h"
 #include "catalogue/module1.h"
 #include "mainwindow/appsetup.h"
@@ -18,26 +19,9 @@
 
 namespace {
 
-// Fonts and windows need an application object; the first benchmark that
-// needs one creates it, offscreen unless a platform is chosen.
 bool haveApplication()
 {
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_bibliothek";
-        static char *argv[] = {name, nullptr};
-        // The offscreen platform says for every raise() that it cannot.
-        static const QtMessageHandler previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-                if (!message.startsWith(QStringLiteral("This plugin does not support")))
-                    previous(type, context, message);
-            });
-        auto *app = new QApplication(argc, argv);
-        setupApplication(*app);
-    }
-    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    return benchapp::ensureApplication();
 }
 
 // 2000 records in groups of 100 numbers, every seventh number missing, so
