@@ -20,7 +20,6 @@ declare -A c=(
     [adrNr]="7920 2280 1575 375"
     [adrJahr]="9600 2280 1335 375"
     [adrKz]="11040 2280 495 375"
-    [Option1]="1440 2880 255 255"
     [Option3]="8520 2880 255 255"
     [cmdSortierNr]="2040 2760 1335 495"
     [cmdzurueck]="480 3480 1335 495"
@@ -154,6 +153,13 @@ records[0]="Brandner, Hedwig|Die Mühle am Kaltenbach|A-003|1988|S"
 save_and_expect "${records[@]}"
 log "year of record 1 changed and saved"
 
+step="going back writes the edit too"
+fill adrTitel "Sternenstaub über Lübeck, 2. Auflage"
+press cmdzurueck
+records[1]="Okonkwo, Lisa|Sternenstaub über Lübeck, 2. Auflage|A-001|2004|T"
+save_and_expect "${records[@]}"
+log "title of record 2 changed by \"Zurück\" and saved"
+
 step="adding a record and typing it in"
 press cmdNeu
 fill adrAutor "Jünger, Käthe"
@@ -243,6 +249,7 @@ main=$win_id
 log "Info showed liesmich.txt; Zurück brought the main window back"
 
 step="Ende"
+press cmdAkt # "!" recounts; the program must go on as before
 press cmdEnde
 wait_program_end
 dat_bytes "${records[@]}" >"$work/expected.dat"
