@@ -92,7 +92,8 @@ start_xvfb() {
 xdpyinfo_ok() { xdpyinfo >/dev/null 2>&1; }
 
 start_program() {
-    (cd "$folder" && exec env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$prog") >"$work/app.log" 2>&1 &
+    mkdir -p -m 700 "$work/runtime"
+    (cd "$folder" && exec env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" "$prog") >"$work/app.log" 2>&1 &
     app_pid=$!
 }
 
