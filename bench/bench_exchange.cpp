@@ -3,6 +3,7 @@
 #include "exchange/export.h"
 #include "exchange/import.h"
 #include "textio/textfile.h"
+#include "bench/floors.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -52,6 +53,17 @@ void BM_ExportFile2000(benchmark::State &state)
 }
 BENCHMARK(BM_ExportFile2000)->Unit(benchmark::kMillisecond);
 
+// Floor of the export: its bytes, already made, written to a file.
+void BM_ExportFile2000_Floor_RawWrite(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QByteArray bytes = exportBytes(*fullCatalogue());
+    const QString name = dir.filePath(exportFileName);
+    for (auto _ : state)
+        floors::rawWrite(state, name, bytes);
+}
+BENCHMARK(BM_ExportFile2000_Floor_RawWrite)->Unit(benchmark::kMillisecond);
+
 void BM_ReadImport2000(benchmark::State &state)
 {
     const QByteArray bytes = importLines();
@@ -72,5 +84,16 @@ void BM_ImportFile2000(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ImportFile2000)->Unit(benchmark::kMillisecond);
+
+// Floor of the import: the same file read whole and decoded.
+void BM_ImportFile2000_Floor_ReadDecode(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(importFileName);
+    textio::writeFileAtomic(name, importLines());
+    for (auto _ : state)
+        floors::readDecode(state, name);
+}
+BENCHMARK(BM_ImportFile2000_Floor_ReadDecode)->Unit(benchmark::kMillisecond);
 
 } // namespace

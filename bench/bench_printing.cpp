@@ -2,11 +2,11 @@
 // laying them out on A4 landscape pages of a 1200 dpi PDF in memory, as the
 // printer's engine gets them.
 
+#include "bench/application.h"
 #include "reports/pageprinter.h"
 #include "reports/printing.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QPdfWriter>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -15,14 +15,7 @@ namespace {
 
 void needApplication()
 {
-    if (QCoreApplication::instance())
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "bench_bibliothek";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    benchapp::ensureApplication();
 }
 
 std::unique_ptr<Module1> fullCatalogue()

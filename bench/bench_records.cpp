@@ -6,8 +6,12 @@
 #include "catalogue/sort.h"
 #include "catalogue/stats.h"
 
+#include "bench/floors.h"
+
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -30,9 +34,24 @@ std::unique_ptr<Module1> fullCatalogue()
     return m;
 }
 
-void BM_Sortieren_WorstCase(benchmark::State &state)
+// The same 2000 records in the three orders a sort meets: already sorted,
+// reversed (its slowest case, as built above) and shuffled.
+enum class Order { Sorted, Reversed, Random };
+
+std::unique_ptr<Module1> catalogueIn(Order order)
 {
-    const auto original = fullCatalogue();
+    auto m = fullCatalogue();
+    Row *first = &m->bestand[1], *last = &m->bestand[maxRecords] + 1;
+    if (order == Order::Sorted)
+        std::reverse(first, last);
+    else if (order == Order::Random)
+        std::shuffle(first, last, std::mt19937(20120503));
+    return m;
+}
+
+void sortBench(benchmark::State &state, Order order)
+{
+    const auto original = catalogueIn(order);
     auto m = std::make_unique<Module1>();
     for (auto _ : state) {
         state.PauseTiming();
@@ -42,7 +61,61 @@ void BM_Sortieren_WorstCase(benchmark::State &state)
         benchmark::DoNotOptimize(m->bestand[1][Autor].constData());
     }
 }
+
+// Floor of the sort: the exchange procedure on the keys' ranks, worked out
+// beforehand, so only the two million comparisons and the exchanges remain.
+void sortFloor(benchmark::State &state, Order order)
+{
+    const auto m = catalogueIn(order);
+    std::vector<int> rows(maxRecords);
+    for (int r = 1; r <= maxRecords; ++r)
+        rows[r - 1] = r;
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        return keyGreater(m->bestand[b][Autor], m->bestand[a][Autor]);
+    });
+    std::vector<int> ranks(maxRecords + 1);
+    for (int i = 0; i < maxRecords; ++i) {
+        const bool tie = i > 0 && !keyGreater(m->bestand[rows[i]][Autor], m->bestand[rows[i - 1]][Autor]);
+        ranks[rows[i]] = tie ? ranks[rows[i - 1]] : i;
+    }
+    std::vector<int> work;
+    for (auto _ : state) {
+        state.PauseTiming();
+        work = ranks;
+        state.ResumeTiming();
+        floors::exchangeOnRanks(work);
+    }
+}
+
+void BM_Sortieren_Sorted(benchmark::State &state) { sortBench(state, Order::Sorted); }
+BENCHMARK(BM_Sortieren_Sorted)->Unit(benchmark::kMillisecond);
+void BM_Sortieren_Sorted_Floor_RankExchange(benchmark::State &state) { sortFloor(state, Order::Sorted); }
+BENCHMARK(BM_Sortieren_Sorted_Floor_RankExchange)->Unit(benchmark::kMillisecond);
+
+void BM_Sortieren_WorstCase(benchmark::State &state) { sortBench(state, Order::Reversed); }
 BENCHMARK(BM_Sortieren_WorstCase)->Unit(benchmark::kMillisecond);
+void BM_Sortieren_WorstCase_Floor_RankExchange(benchmark::State &state) { sortFloor(state, Order::Reversed); }
+BENCHMARK(BM_Sortieren_WorstCase_Floor_RankExchange)->Unit(benchmark::kMillisecond);
+
+void BM_Sortieren_Random(benchmark::State &state) { sortBench(state, Order::Random); }
+BENCHMARK(BM_Sortieren_Random)->Unit(benchmark::kMillisecond);
+void BM_Sortieren_Random_Floor_RankExchange(benchmark::State &state) { sortFloor(state, Order::Random); }
+BENCHMARK(BM_Sortieren_Random_Floor_RankExchange)->Unit(benchmark::kMillisecond);
+
+// Only the last record matches: from no current record all 2000 rows are
+// searched before the hit.
+void BM_Suchen_HitAtEnd(benchmark::State &state)
+{
+    const auto m = fullCatalogue();
+    m->suchText = searchForm(QStringLiteral("HEINZ 0000"));
+    m->lfd = 0;
+    int found = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(found = findNext(*m));
+    if (found != maxRecords)
+        state.SkipWithError("the hit is not the last record");
+}
+BENCHMARK(BM_Suchen_HitAtEnd)->Unit(benchmark::kMillisecond);
 
 // No record matches: all 2000 rows, five fields each, are lower-cased and
 // searched.

@@ -1,5 +1,7 @@
 // The book-number reports and the viewer at a full catalogue of 2000 records.
 
+#include "bench/application.h"
+#include "bench/floors.h"
 #include "catalogue/module1.h"
 #include "mainwindow/appsetup.h"
 #include "mainwindow/commands.h"
@@ -17,26 +19,9 @@
 
 namespace {
 
-// Fonts and windows need an application object; the first benchmark that
-// needs one creates it, offscreen unless a platform is chosen.
 bool haveApplication()
 {
-    if (!QCoreApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_bibliothek";
-        static char *argv[] = {name, nullptr};
-        // The offscreen platform says for every raise() that it cannot.
-        static const QtMessageHandler previous = qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-                if (!message.startsWith(QStringLiteral("This plugin does not support")))
-                    previous(type, context, message);
-            });
-        auto *app = new QApplication(argc, argv);
-        setupApplication(*app);
-    }
-    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    return benchapp::ensureApplication();
 }
 
 // 2000 records in groups of 100 numbers, every seventh number missing, so
@@ -115,11 +100,34 @@ static void BM_VergebeneBuchNrClick2000(benchmark::State &state)
 }
 BENCHMARK(BM_VergebeneBuchNrClick2000)->Unit(benchmark::kMicrosecond);
 
+// Floor of a report: its bytes, already made, written to a file.
+static void reportFloor(benchmark::State &state, void (*print)(const Module1 &, textio::PrintTarget &))
+{
+    QTemporaryDir dir;
+    textio::FileTarget file;
+    print(*fullCatalogue(), file);
+    const QString name = dir.filePath(QStringLiteral("report.txt"));
+    for (auto _ : state)
+        floors::rawWrite(state, name, file.bytes());
+}
+
+static void BM_VergebeneBuchNrClick2000_Floor_RawWrite(benchmark::State &state)
+{
+    reportFloor(state, reports::printNumberList);
+}
+BENCHMARK(BM_VergebeneBuchNrClick2000_Floor_RawWrite)->Unit(benchmark::kMicrosecond);
+
 static void BM_FehlendeBuchNrClick2000(benchmark::State &state)
 {
     reportCommand(state, cmdNrfehlClick);
 }
 BENCHMARK(BM_FehlendeBuchNrClick2000)->Unit(benchmark::kMicrosecond);
+
+static void BM_FehlendeBuchNrClick2000_Floor_RawWrite(benchmark::State &state)
+{
+    reportFloor(state, reports::printGapList);
+}
+BENCHMARK(BM_FehlendeBuchNrClick2000_Floor_RawWrite)->Unit(benchmark::kMicrosecond);
 
 // Printing a 2000-line text item onto the viewer's surface.
 static void BM_ViewerDraw2000Lines(benchmark::State &state)
@@ -172,3 +180,17 @@ static void BM_TextAnsehen2000Lines(benchmark::State &state)
     QDir::setCurrent(before);
 }
 BENCHMARK(BM_TextAnsehen2000Lines)->Unit(benchmark::kMicrosecond);
+
+// Floor of "Text ansehen": the same file read whole and decoded.
+static void BM_TextAnsehen2000Lines_Floor_ReadDecode(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("liesmich.txt"));
+    QFile file(name);
+    file.open(QIODevice::WriteOnly);
+    file.write(textOfLines(2000).toLatin1());
+    file.close();
+    for (auto _ : state)
+        floors::readDecode(state, name);
+}
+BENCHMARK(BM_TextAnsehen2000Lines_Floor_ReadDecode)->Unit(benchmark::kMicrosecond);

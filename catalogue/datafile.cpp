@@ -6,7 +6,7 @@
 LoadReport loadCatalogue(Module1 &m, const QByteArray &bytes)
 {
     LoadReport report;
-    const QStringList lines = textio::splitLines(textio::decode(bytes));
+    QStringList lines = textio::splitLines(textio::decode(bytes));
     const qsizetype records = (lines.size() + fieldCount - 1) / fieldCount;
     report.lastRecordIncomplete = lines.size() % fieldCount != 0;
     const qsizetype loaded = qMin<qsizetype>(records, maxRecords);
@@ -15,7 +15,8 @@ LoadReport loadCatalogue(Module1 &m, const QByteArray &bytes)
     for (qsizetype r = 1; r <= loaded; ++r) {
         for (int f = 1; f <= fieldCount; ++f) {
             const qsizetype i = (r - 1) * fieldCount + (f - 1);
-            m.bestand[r][f] = i < lines.size() ? lines[i] : QString();
+            // Moved, not copied: the lines are not needed afterwards.
+            m.bestand[r][f] = i < lines.size() ? std::move(lines[i]) : QString();
         }
     }
     // Beyond 2000 the cut-short record, if any, was not loaded either.
@@ -26,19 +27,33 @@ LoadReport loadCatalogue(Module1 &m, const QByteArray &bytes)
     return report;
 }
 
+static void appendRecord(QString &text, const Row &row)
+{
+    for (int f = 1; f <= fieldCount; ++f) {
+        text += row[f];
+        text += u"\r\n";
+    }
+}
+
 static QString recordText(const Row &row)
 {
     QString text;
-    for (int f = 1; f <= fieldCount; ++f)
-        text += row[f] + QStringLiteral("\r\n");
+    appendRecord(text, row);
     return text;
 }
 
 QByteArray catalogueBytes(const Module1 &m, QList<int> *lossyRecords)
 {
-    QString text;
+    // Sized once up front: a full catalogue is ten thousand lines, and
+    // growing the text line by line costs more than writing it.
+    qsizetype length = 0;
     for (int r = 1; r <= m.anzahl; ++r)
-        text += recordText(m.bestand[r]);
+        for (int f = 1; f <= fieldCount; ++f)
+            length += m.bestand[r][f].size() + 2;
+    QString text;
+    text.reserve(length);
+    for (int r = 1; r <= m.anzahl; ++r)
+        appendRecord(text, m.bestand[r]);
     bool lossy = false;
     QByteArray out = textio::encode(text, &lossy);
     // Only when something could not be written is it worth finding where.

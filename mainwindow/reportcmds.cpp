@@ -31,13 +31,11 @@ void showViewer(FrmBiblio &w)
         w.form1 = new Form1(w.m, &w);
         new ViewerOwner(&w, w.form1);
     }
-    if (w.form1->isVisible()) {
-        // Already open, perhaps behind the main window: bring it to the front.
-        w.form1->raise();
-        w.form1->activateWindow();
-    } else {
-        w.form1->show();
-    }
+    // Open or shown again, it comes to the front: a window shown again keeps
+    // its old place in the stack, which may be behind the main window.
+    w.form1->show();
+    w.form1->raise();
+    w.form1->activateWindow();
 }
 
 // Writes a report and opens the viewer on it. A report that cannot be

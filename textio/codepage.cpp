@@ -34,8 +34,22 @@ static QByteArray encodeEachChar(QStringView text)
     return out;
 }
 
+// Windows-1252 is Latin-1 except for 0x80 to 0x9F, so text that keeps out
+// of that range (nearly every catalogue) needs no table lookup at all.
+static bool latin1Compatible(QStringView text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u > 0xFF || (u >= 0x80 && u < 0xA0))
+            return false;
+    }
+    return true;
+}
+
 QByteArray encode(QStringView text, bool *lossy)
 {
+    if (latin1Compatible(text))
+        return text.toLatin1();
     QStringEncoder encoder(codePage);
     QByteArray out = encoder.encode(text);
     // A high surrogate at the very end is no error to the encoder, which

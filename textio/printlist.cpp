@@ -60,13 +60,21 @@ QLocale dateLocale(const QLocale &system)
 
 QString quotedLine(const QList<QString> &texts)
 {
+    // Sized once and filled in place: the export writes 2000 of these.
+    qsizetype length = 2;
+    for (const QString &t : texts)
+        length += t.size() + 3;
     QString line;
+    line.reserve(length);
     for (qsizetype i = 0; i < texts.size(); ++i) {
         if (i > 0)
             line += u',';
-        line += u'"' + texts[i] + u'"';
+        line += u'"';
+        line += texts[i];
+        line += u'"';
     }
-    return line + QStringLiteral("\r\n");
+    line += u"\r\n";
+    return line;
 }
 
 void PrintTarget::print(const PrintList &list)

@@ -1,0 +1,91 @@
+// Loading and saving the catalogue data file at 2000 records, each beside
+// its floor: the same bytes read and decoded, and the same bytes written raw.
+
+#include "bench/catalogue_data.h"
+#include "bench/floors.h"
+#include "catalogue/datafile.h"
+#include "textio/codepage.h"
+#include "textio/textfile.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+struct Files {
+    QTemporaryDir dir;
+    QString dat = dir.filePath(QStringLiteral("buchkart.dat"));
+    QString raw = dir.filePath(QStringLiteral("raw.dat"));
+    std::unique_ptr<Module1> full = std::make_unique<Module1>();
+    QByteArray bytes;
+
+    Files()
+    {
+        benchdata::fillFull(*full);
+        bytes = catalogueBytes(*full);
+        QFile f(dat);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write the benchmark catalogue");
+    }
+};
+
+Files &files()
+{
+    static Files f;
+    return f;
+}
+
+// The load runs once at start-up, on a blank table: each round gets a fresh
+// one, made and thrown away outside the timing.
+void BM_Load(benchmark::State &state)
+{
+    Files &f = files();
+    std::unique_ptr<Module1> m;
+    for (auto _ : state) {
+        state.PauseTiming();
+        m = std::make_unique<Module1>();
+        state.ResumeTiming();
+        loadCatalogueFile(*m, f.dat);
+        benchmark::DoNotOptimize(m->anzahl);
+    }
+    if (!m || m->anzahl != maxRecords)
+        state.SkipWithError("the catalogue did not load whole");
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
+
+// Floor of the load: the file read whole and decoded, no lines cut.
+void BM_Load_Floor_ReadDecode(benchmark::State &state)
+{
+    Files &f = files();
+    for (auto _ : state)
+        floors::readDecode(state, f.dat);
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+BENCHMARK(BM_Load_Floor_ReadDecode)->Unit(benchmark::kMicrosecond);
+
+void BM_Save(benchmark::State &state)
+{
+    Files &f = files();
+    for (auto _ : state) {
+        if (!saveCatalogueFile(*f.full, f.dat))
+            state.SkipWithError("saving failed");
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
+
+// Floor of the save: the same bytes, already encoded, written to a file.
+// The save itself also syncs the new file to disk before it replaces the
+// old one, so that a crash never leaves half a catalogue.
+void BM_Save_Floor_RawWrite(benchmark::State &state)
+{
+    Files &f = files();
+    for (auto _ : state)
+        floors::rawWrite(state, f.raw, f.bytes);
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+BENCHMARK(BM_Save_Floor_RawWrite)->Unit(benchmark::kMicrosecond);
+
+} // namespace
