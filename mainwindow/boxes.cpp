@@ -1,5 +1,7 @@
 #include "mainwindow/boxes.h"
 
+#include <QStringList>
+
 void warnung(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Warnung"), text, QMessageBox::Ok, parent);
@@ -12,4 +14,17 @@ bool frage(QWidget *parent, const QString &text, QMessageBox::StandardButton pre
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(preselected);
     return box.exec() == QMessageBox::Yes;
+}
+
+void warnungErsetzt(QWidget *parent, const QString &fileName, const QList<int> &records)
+{
+    if (records.isEmpty())
+        return;
+    QStringList numbers;
+    for (int r : records)
+        numbers << QString::number(r);
+    warnung(parent, QStringLiteral("Einige Zeichen lassen sich in %1 nicht speichern "
+                                   "und wurden dort durch \"?\" ersetzt.\n"
+                                   "Betroffen: Eintrag %2")
+                        .arg(fileName, numbers.join(QStringLiteral(", "))));
 }

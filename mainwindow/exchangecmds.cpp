@@ -38,13 +38,5 @@ void cmdExportClick(FrmBiblio &w)
                                    "Eine vorhandene Datei buchkart.txt ist unverändert."));
         return;
     }
-    if (!lossy.isEmpty()) {
-        QStringList numbers;
-        for (int r : lossy)
-            numbers << QString::number(r);
-        warnung(&w, QStringLiteral("Einige Zeichen lassen sich in buchkart.txt nicht speichern "
-                                   "und wurden dort durch \"?\" ersetzt.\n"
-                                   "Betroffen: Eintrag %1")
-                        .arg(numbers.join(QStringLiteral(", "))));
-    }
+    warnungErsetzt(&w, exportFileName, lossy);
 }

@@ -67,15 +67,7 @@ void cmdSpeichernClick(FrmBiblio &w)
         return;
     }
     w.saveQuestion.clear();
-    if (!lossy.isEmpty()) {
-        QStringList numbers;
-        for (int r : lossy)
-            numbers << QString::number(r);
-        warnung(&w, QStringLiteral("Einige Zeichen lassen sich in buchkart.dat nicht speichern "
-                                   "und wurden dort durch \"?\" ersetzt.\n"
-                                   "Betroffen: Eintrag %1")
-                        .arg(numbers.join(QStringLiteral(", "))));
-    }
+    warnungErsetzt(&w, dataFileName, lossy);
 }
 
 void cmdEndeClick(FrmBiblio &w)

@@ -7,6 +7,7 @@
 #include "mainwindow/frmbiblio.h"
 #include "support/boxes.h"
 #include "support/fixtures.h"
+#include "support/program.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,38 +27,13 @@ const QList<QStringList> fourBooks{
     {u"Öhler, Beate"_qs, u"Über den Berg"_qs, u"A-007"_qs, u"2004"_qs, u"s"_qs},
 };
 
-struct Window {
-    std::unique_ptr<Module1> m = std::make_unique<Module1>();
-    std::unique_ptr<FrmBiblio> w = std::make_unique<FrmBiblio>(*m);
-
-    // Starts the program on a data file holding these records.
-    explicit Window(const QList<QStringList> &records)
-    {
-        writeBytes(dataFileName, fixtures::dataFileBytes(records));
-        formLoad(*w);
-    }
+struct Window : Program {
+    using Program::Program;
     void click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
-    // "Lfd Nr suchen" with the number typed into its box.
-    void goTo(int row)
-    {
-        w->txtNrsuch->setText(QString::number(row));
-        click(w->cmdNrSuch);
-    }
-    QStringList shown() const
-    {
-        QStringList fields;
-        for (int f = 1; f <= fieldCount; ++f)
-            fields << w->edit(f)->text();
-        return fields;
-    }
-    QStringList row(int r) const
-    {
-        return QStringList(m->bestand[r].begin() + 1, m->bestand[r].end());
-    }
     QStringList statistics() const
     {
-        return {w->mAnzahl->text(), w->sAnzahl->text(), w->gAnzahl->text(), w->yAnzahl->text(),
-                w->xAnzahl->text()};
+        return {w.mAnzahl->text(), w.sAnzahl->text(), w.gAnzahl->text(), w.yAnzahl->text(),
+                w.xAnzahl->text()};
     }
 };
 
@@ -116,20 +92,20 @@ void TestGuiRecords::statisticsAtStartAndOnBang()
     QCOMPARE(win.statistics(), atStart);
 
     win.goTo(3);
-    win.w->adrKz->setText(u"G"_qs);
-    win.click(win.w->cmdAkt);
+    win.w.adrKz->setText(u"G"_qs);
+    win.click(win.w.cmdAkt);
     QCOMPARE(win.statistics(), atStart);
-    QCOMPARE(win.w->adrKz->text(), u"G"_qs);
-    QCOMPARE(win.w->adrLfd->text(), u"3"_qs);
+    QCOMPARE(win.w.adrKz->text(), u"G"_qs);
+    QCOMPARE(win.w.adrLfd->text(), u"3"_qs);
 
-    win.click(win.w->cmdVor);
-    win.w->adrAutor->setText(u"noch nicht zurückgeschrieben"_qs);
-    win.click(win.w->cmdAkt);
+    win.click(win.w.cmdVor);
+    win.w.adrAutor->setText(u"noch nicht zurückgeschrieben"_qs);
+    win.click(win.w.cmdAkt);
     QCOMPARE(win.statistics(), (QStringList{u"4"_qs, u"4"_qs, u"2"_qs, u"0"_qs, u"4"_qs}));
     QCOMPARE(int(win.m->lfd), 4);
-    QCOMPARE(win.w->adrLfd->text(), u"4"_qs);
-    QCOMPARE(win.w->lblAnzahl->text(), u"4"_qs);
-    QCOMPARE(win.w->adrAutor->text(), u"noch nicht zurückgeschrieben"_qs);
+    QCOMPARE(win.w.adrLfd->text(), u"4"_qs);
+    QCOMPARE(win.w.lblAnzahl->text(), u"4"_qs);
+    QCOMPARE(win.w.adrAutor->text(), u"noch nicht zurückgeschrieben"_qs);
     QCOMPARE(win.m->bestand[4][Autor], u"Öhler, Beate"_qs);
 }
 
@@ -159,13 +135,13 @@ void TestGuiRecords::stepping()
     Window win(fourBooks.mid(0, records));
     if (start != 0)
         win.goTo(start);
-    win.w->adrJahr->setText(u"geändert"_qs);
-    win.click(forward ? win.w->cmdVor : win.w->cmdzurueck);
+    win.w.adrJahr->setText(u"geändert"_qs);
+    win.click(forward ? win.w.cmdVor : win.w.cmdzurueck);
 
     QCOMPARE(win.m->bestand[start][Jahr], u"geändert"_qs);
     QCOMPARE(int(win.m->lfd), expected);
-    QCOMPARE(win.w->adrLfd->text(), QString::number(expected));
-    QCOMPARE(win.w->mAnzahl->text(), QString::number(records));
+    QCOMPARE(win.w.adrLfd->text(), QString::number(expected));
+    QCOMPARE(win.w.mAnzahl->text(), QString::number(records));
     QCOMPARE(win.shown(), win.row(expected));
     if (expected >= 1 && expected <= records && expected != start)
         QCOMPARE(win.shown(), fourBooks[expected - 1]);
@@ -178,25 +154,25 @@ void TestGuiRecords::newRecord()
     Window win(fourBooks);
     BoxAnswerer boxes({QMessageBox::Yes});
     win.goTo(4);
-    win.click(win.w->cndLoesch);
+    win.click(win.w.cndLoesch);
     QCOMPARE(int(win.m->anzahl), 3);
-    QCOMPARE(win.w->lblAnzahl->text(), u"3"_qs);
+    QCOMPARE(win.w.lblAnzahl->text(), u"3"_qs);
 
     win.goTo(1);
-    win.w->adrAutor->setText(u"nie gespeichert"_qs);
-    win.click(win.w->cmdNeu);
+    win.w.adrAutor->setText(u"nie gespeichert"_qs);
+    win.click(win.w.cmdNeu);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(int(win.m->anzahl), 4);
     QCOMPARE(int(win.m->lfd), 4);
     QCOMPARE(win.row(4), QStringList(5));
     QCOMPARE(win.shown(), QStringList(5));
-    QCOMPARE(win.w->adrLfd->text(), u"4"_qs);
-    QCOMPARE(win.w->mAnzahl->text(), u"4"_qs);
-    QCOMPARE(win.w->lblAnzahl->text(), u"3"_qs);
+    QCOMPARE(win.w.adrLfd->text(), u"4"_qs);
+    QCOMPARE(win.w.mAnzahl->text(), u"4"_qs);
+    QCOMPARE(win.w.lblAnzahl->text(), u"3"_qs);
     QCOMPARE(win.row(1), fourBooks[0]);
 
-    win.click(win.w->lblAnzahl);
-    QCOMPARE(win.w->lblAnzahl->text(), u"4"_qs);
+    win.click(win.w.lblAnzahl);
+    QCOMPARE(win.w.lblAnzahl->text(), u"4"_qs);
     QCOMPARE(int(win.m->lfd), 4);
 }
 
@@ -208,9 +184,9 @@ void TestGuiRecords::newRecordWhenFull()
     Window win(full);
     const QByteArray file = readBytes(dataFileName);
     win.goTo(5);
-    win.w->adrTitel->setText(u"in Arbeit"_qs);
+    win.w.adrTitel->setText(u"in Arbeit"_qs);
     BoxAnswerer boxes({QMessageBox::Ok});
-    win.click(win.w->cmdNeu);
+    win.click(win.w.cmdNeu);
 
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
@@ -219,9 +195,9 @@ void TestGuiRecords::newRecordWhenFull()
                                  "Es wurde kein neuer Eintrag angelegt."_qs);
     QCOMPARE(int(win.m->anzahl), maxRecords);
     QCOMPARE(int(win.m->lfd), 5);
-    QCOMPARE(win.w->adrLfd->text(), u"5"_qs);
-    QCOMPARE(win.w->adrTitel->text(), u"in Arbeit"_qs);
-    QCOMPARE(win.w->mAnzahl->text(), u"2000"_qs);
+    QCOMPARE(win.w.adrLfd->text(), u"5"_qs);
+    QCOMPARE(win.w.adrTitel->text(), u"in Arbeit"_qs);
+    QCOMPARE(win.w.mAnzahl->text(), u"2000"_qs);
     QCOMPARE(win.row(maxRecords), full.last());
     QCOMPARE(readBytes(dataFileName), file);
 }
@@ -234,9 +210,9 @@ void TestGuiRecords::deleteConfirmed()
     const QByteArray file = readBytes(dataFileName);
     const QStringList countsBefore = win.statistics();
     win.goTo(2);
-    win.w->adrTitel->setText(u"verworfen"_qs);
+    win.w.adrTitel->setText(u"verworfen"_qs);
     BoxAnswerer boxes({QMessageBox::Yes});
-    win.click(win.w->cndLoesch);
+    win.click(win.w.cndLoesch);
 
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
@@ -253,13 +229,13 @@ void TestGuiRecords::deleteConfirmed()
     QCOMPARE(win.row(3), fourBooks[3]);
     QCOMPARE(win.row(4), fourBooks[3]);
     QCOMPARE(win.shown(), QStringList(5));
-    QCOMPARE(win.w->adrLfd->text(), u"0"_qs);
-    QCOMPARE(win.w->lblAnzahl->text(), u"3"_qs);
+    QCOMPARE(win.w.adrLfd->text(), u"0"_qs);
+    QCOMPARE(win.w.lblAnzahl->text(), u"3"_qs);
     // Only the record count is new; the shelf counts wait for "!".
     QCOMPARE(win.statistics(), QStringList{u"3"_qs} + countsBefore.mid(1));
     QCOMPARE(readBytes(dataFileName), file);
 
-    win.click(win.w->cmdAkt);
+    win.click(win.w.cmdAkt);
     QCOMPARE(win.statistics(), (QStringList{u"3"_qs, u"3"_qs, u"0"_qs, u"1"_qs, u"2"_qs}));
 }
 
@@ -267,9 +243,9 @@ void TestGuiRecords::deleteRefused()
 {
     Window win(fourBooks);
     win.goTo(2);
-    win.w->adrTitel->setText(u"noch in Arbeit"_qs);
+    win.w.adrTitel->setText(u"noch in Arbeit"_qs);
     BoxAnswerer boxes({QMessageBox::No});
-    win.click(win.w->cndLoesch);
+    win.click(win.w.cndLoesch);
 
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].text, deleteQuestion);
@@ -277,10 +253,10 @@ void TestGuiRecords::deleteRefused()
     QCOMPARE(int(win.m->lfd), 2);
     for (int r = 1; r <= 4; ++r)
         QCOMPARE(win.row(r), fourBooks[r - 1]);
-    QCOMPARE(win.w->adrTitel->text(), u"noch in Arbeit"_qs);
-    QCOMPARE(win.w->adrAutor->text(), fourBooks[1][0]);
-    QCOMPARE(win.w->adrLfd->text(), u"2"_qs);
-    QCOMPARE(win.w->lblAnzahl->text(), u"4"_qs);
+    QCOMPARE(win.w.adrTitel->text(), u"noch in Arbeit"_qs);
+    QCOMPARE(win.w.adrAutor->text(), fourBooks[1][0]);
+    QCOMPARE(win.w.adrLfd->text(), u"2"_qs);
+    QCOMPARE(win.w.lblAnzahl->text(), u"4"_qs);
 }
 
 void TestGuiRecords::deleteWithoutCurrentRecord_data()
@@ -301,19 +277,19 @@ void TestGuiRecords::deleteWithoutCurrentRecord()
         win.goTo(goTo);
     if (deleteFirst) {
         BoxAnswerer yes({QMessageBox::Yes});
-        win.click(win.w->cndLoesch);
+        win.click(win.w.cndLoesch);
         QCOMPARE(yes.seen.size(), 1);
     }
     const auto before = std::make_unique<Module1>(*win.m);
-    const QString shownRow = win.w->adrLfd->text();
+    const QString shownRow = win.w.adrLfd->text();
     BoxAnswerer boxes({QMessageBox::Yes});
-    win.click(win.w->cndLoesch);
+    win.click(win.w.cndLoesch);
 
     QCOMPARE(boxes.seen.size(), 0);
     QCOMPARE(int(win.m->anzahl), int(before->anzahl));
     QCOMPARE(int(win.m->lfd), int(before->lfd));
     QVERIFY(win.m->bestand == before->bestand);
-    QCOMPARE(win.w->adrLfd->text(), shownRow);
+    QCOMPARE(win.w.adrLfd->text(), shownRow);
 }
 
 void TestGuiRecords::runningNumber_data()
@@ -339,25 +315,25 @@ void TestGuiRecords::runningNumber()
     Window win(fourBooks);
     win.m->bestand[12][Autor] = u"alte Kopie"_qs;
     win.goTo(2);
-    win.w->adrAutor->setText(u"ungespeichert"_qs);
-    win.w->txtNrsuch->clear();
+    win.w.adrAutor->setText(u"ungespeichert"_qs);
+    win.w.txtNrsuch->clear();
     for (QChar c : typed)
-        QTest::sendKeyEvent(QTest::KeyAction::Click, win.w->txtNrsuch, Qt::Key_unknown, c, Qt::NoModifier);
-    QCOMPARE(win.w->txtNrsuch->text(), typed);
+        QTest::sendKeyEvent(QTest::KeyAction::Click, win.w.txtNrsuch, Qt::Key_unknown, c, Qt::NoModifier);
+    QCOMPARE(win.w.txtNrsuch->text(), typed);
     BoxAnswerer boxes({QMessageBox::Ok});
-    win.click(win.w->cmdNrSuch);
+    win.click(win.w.cmdNrSuch);
 
     if (expected < 0) {
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
         QCOMPARE(boxes.seen[0].text, rangeWarning);
         QCOMPARE(int(win.m->lfd), 2);
-        QCOMPARE(win.w->adrLfd->text(), u"2"_qs);
-        QCOMPARE(win.w->adrAutor->text(), u"ungespeichert"_qs);
+        QCOMPARE(win.w.adrLfd->text(), u"2"_qs);
+        QCOMPARE(win.w.adrAutor->text(), u"ungespeichert"_qs);
     } else {
         QCOMPARE(boxes.seen.size(), 0);
         QCOMPARE(int(win.m->lfd), expected);
-        QCOMPARE(win.w->adrLfd->text(), QString::number(expected));
+        QCOMPARE(win.w.adrLfd->text(), QString::number(expected));
         QCOMPARE(win.shown(), win.row(expected));
         QCOMPARE(win.m->bestand[2][Autor], fourBooks[1][0]);
     }

@@ -7,6 +7,7 @@
 #include "mainwindow/frmbiblio.h"
 #include "support/boxes.h"
 #include "support/fixtures.h"
+#include "support/program.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,35 +27,12 @@ const QList<QStringList> books{
     {u"Straße, Anna"_qs, u"Élan vital"_qs, u"C-001"_qs, u"2001"_qs, u"T"_qs},
 };
 
-struct Window {
-    std::unique_ptr<Module1> m = std::make_unique<Module1>();
-    std::unique_ptr<FrmBiblio> w = std::make_unique<FrmBiblio>(*m);
-
-    explicit Window(const QList<QStringList> &records)
-    {
-        writeBytes(dataFileName, fixtures::dataFileBytes(records));
-        formLoad(*w);
-    }
+struct Window : Program {
+    using Program::Program;
     void click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
-    void goTo(int row)
-    {
-        w->txtNrsuch->setText(QString::number(row));
-        click(w->cmdNrSuch);
-    }
-    QStringList shown() const
-    {
-        QStringList fields;
-        for (int f = 1; f <= fieldCount; ++f)
-            fields << w->edit(f)->text();
-        return fields;
-    }
-    QStringList row(int r) const
-    {
-        return QStringList(m->bestand[r].begin() + 1, m->bestand[r].end());
-    }
     QList<QRadioButton *> options() const
     {
-        return {w->Option1, w->Option2, w->Option3, w->Option4, w->Option5};
+        return {w.Option1, w.Option2, w.Option3, w.Option4, w.Option5};
     }
 };
 
@@ -100,15 +78,15 @@ void TestGuiSearchSort::searchTextKeptInLowerCase()
 {
     Window win(books);
     QCOMPARE(win.m->suchText, QString());
-    win.w->txtSuchen->setText(u"Alte MÄR"_qs);
+    win.w.txtSuchen->setText(u"Alte MÄR"_qs);
     QCOMPARE(win.m->suchText, u"alte mär"_qs);
-    QTest::keyClicks(win.w->txtSuchen, u"C"_qs);
+    QTest::keyClicks(win.w.txtSuchen, u"C"_qs);
     QCOMPARE(win.m->suchText, u"alte märc"_qs);
-    QTest::sendKeyEvent(QTest::KeyAction::Click, win.w->txtSuchen, Qt::Key_unknown, u"ẞ"_qs, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::KeyAction::Click, win.w.txtSuchen, Qt::Key_unknown, u"ẞ"_qs, Qt::NoModifier);
     QCOMPARE(win.m->suchText, u"alte märcß"_qs);
-    QTest::keyClick(win.w->txtSuchen, Qt::Key_Backspace);
+    QTest::keyClick(win.w.txtSuchen, Qt::Key_Backspace);
     QCOMPARE(win.m->suchText, u"alte märc"_qs);
-    win.w->txtSuchen->clear();
+    win.w.txtSuchen->clear();
     QCOMPARE(win.m->suchText, QString());
     // Typing searches nothing.
     QCOMPARE(int(win.m->lfd), 0);
@@ -139,24 +117,24 @@ void TestGuiSearchSort::searchButton()
     Window win(books);
     if (start != 0)
         win.goTo(start);
-    win.w->txtSuchen->setText(typed);
-    win.w->adrJahr->setText(u"getippt"_qs);
+    win.w.txtSuchen->setText(typed);
+    win.w.adrJahr->setText(u"getippt"_qs);
     const QStringList shownBefore = win.shown();
     BoxAnswerer boxes;
-    win.click(win.w->cmdSuchen);
+    win.click(win.w.cmdSuchen);
     QCOMPARE(boxes.seen.size(), 0);
     QCOMPARE(win.m->bestand[start][Jahr], start == 0 ? QString() : books[start - 1][3]);
 
     if (expected > 0) {
         QCOMPARE(int(win.m->lfd), expected);
-        QCOMPARE(win.w->adrLfd->text(), QString::number(expected));
-        QCOMPARE(win.w->mAnzahl->text(), u"4"_qs);
+        QCOMPARE(win.w.adrLfd->text(), QString::number(expected));
+        QCOMPARE(win.w.mAnzahl->text(), u"4"_qs);
         QCOMPARE(win.shown(), books[expected - 1]);
     } else {
         QCOMPARE(int(win.m->lfd), start);
-        QCOMPARE(win.w->adrLfd->text(), QString::number(start));
+        QCOMPARE(win.w.adrLfd->text(), QString::number(start));
         QCOMPARE(win.shown(), shownBefore);
-        win.click(win.w->cmdVor);
+        win.click(win.w.cmdVor);
         QCOMPARE(win.m->bestand[start][Jahr], u"getippt"_qs);
         QCOMPARE(int(win.m->lfd), start + 1);
     }
@@ -168,7 +146,7 @@ void TestGuiSearchSort::optionButtons()
 {
     Window win(books);
     win.goTo(2);
-    win.w->adrTitel->setText(u"getippt"_qs);
+    win.w.adrTitel->setText(u"getippt"_qs);
     for (QRadioButton *o : win.options()) {
         QCOMPARE(o->text(), QString());
         QVERIFY(!o->isChecked());
@@ -180,7 +158,7 @@ void TestGuiSearchSort::optionButtons()
             QCOMPARE(win.options()[i - 1]->isChecked(), i == feld);
     }
     QCOMPARE(int(win.m->lfd), 2);
-    QCOMPARE(win.w->adrTitel->text(), u"getippt"_qs);
+    QCOMPARE(win.w.adrTitel->text(), u"getippt"_qs);
     for (int r = 1; r <= 4; ++r)
         QCOMPARE(win.row(r), books[r - 1]);
 }
@@ -193,10 +171,10 @@ void TestGuiSearchSort::sortBeforeAnyOption()
         {u"apfel"_qs, u"T1"_qs, u"1"_qs}, {u"Zweig"_qs, u"T2"_qs, u"2"_qs}, {u"Äpfel"_qs, u"T3"_qs, u"3"_qs}};
     Window win(authors);
     const QByteArray file = readBytes(dataFileName);
-    win.w->adrAutor->setText(u"Entwurf"_qs);
-    win.click(win.w->cmdVor);
-    win.w->adrTitel->setText(u"verloren"_qs);
-    win.click(win.w->cmdSortierNr);
+    win.w.adrAutor->setText(u"Entwurf"_qs);
+    win.click(win.w.cmdVor);
+    win.w.adrTitel->setText(u"verloren"_qs);
+    win.click(win.w.cmdSortierNr);
 
     QCOMPARE(win.m->sortFeld, u"1"_qs);
     for (QRadioButton *o : win.options())
@@ -205,7 +183,7 @@ void TestGuiSearchSort::sortBeforeAnyOption()
     QCOMPARE(win.row(2), (QStringList{u"apfel"_qs, u"T1"_qs, u"1"_qs, QString(), QString()}));
     QCOMPARE(win.row(3), (QStringList{u"Äpfel"_qs, u"T3"_qs, u"3"_qs, QString(), QString()}));
     QCOMPARE(int(win.m->lfd), 0);
-    QCOMPARE(win.w->adrLfd->text(), u"0"_qs);
+    QCOMPARE(win.w.adrLfd->text(), u"0"_qs);
     QCOMPARE(win.shown(), (QStringList{u"Entwurf"_qs, QString(), QString(), QString(), QString()}));
     QCOMPARE(readBytes(dataFileName), file);
 }
@@ -222,15 +200,15 @@ void TestGuiSearchSort::sortTwiceWithOptions()
             out << win.m->bestand[r][Autor] + win.m->bestand[r][Nr];
         return out;
     };
-    win.click(win.w->Option3);
-    win.click(win.w->cmdSortierNr);
+    win.click(win.w.Option3);
+    win.click(win.w.cmdSortierNr);
     QCOMPARE(order(), (QStringList{u"X1"_qs, u"X2"_qs, u"A3"_qs}));
     QCOMPARE(win.m->bestand[1][Titel], u"zweites"_qs);
-    win.click(win.w->Option1);
-    win.click(win.w->cmdSortierNr);
+    win.click(win.w.Option1);
+    win.click(win.w.cmdSortierNr);
     QCOMPARE(order(), (QStringList{u"A3"_qs, u"X2"_qs, u"X1"_qs}));
     QCOMPARE(win.m->bestand[3][Titel], u"zweites"_qs);
-    QCOMPARE(win.w->adrLfd->text(), u"0"_qs);
+    QCOMPARE(win.w.adrLfd->text(), u"0"_qs);
     QCOMPARE(win.shown(), QStringList(5));
 }
 

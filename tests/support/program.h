@@ -6,12 +6,23 @@
 #include "catalogue/module1.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "support/fixtures.h"
 
 #include <QStringList>
 #include <QTest>
 #include <memory>
 
 struct Program {
+private:
+    struct DataFileWritten {};
+    static DataFileWritten writeDataFile(const QList<QStringList> &records)
+    {
+        fixtures::writeBytes(QStringLiteral("buchkart.dat"), fixtures::dataFileBytes(records));
+        return {};
+    }
+    explicit Program(DataFileWritten) : Program() {}
+
+public:
     std::unique_ptr<Module1> m = std::make_unique<Module1>();
     FrmBiblio w{*m};
 
@@ -20,6 +31,9 @@ struct Program {
         formLoad(w);
         w.show();
     }
+
+    // Started on a data file that holds these records.
+    explicit Program(const QList<QStringList> &records) : Program(writeDataFile(records)) {}
 
     // The five edit fields, and the five fields of a row of the table.
     QStringList shown() const
