@@ -15,7 +15,11 @@ int main(int argc, char *argv[])
 
     auto state = std::make_unique<Module1>();
     FrmBiblio window(*state);
-    QObject::connect(&window, &FrmBiblio::endRequested, &app, &QApplication::quit, Qt::QueuedConnection);
+    // exit(), not quit(): quit() first asks every window to close, and the
+    // viewer turns a close into its "Zurück". "Ende" ends at once, whatever
+    // the open windows would answer.
+    QObject::connect(
+        &window, &FrmBiblio::endRequested, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     formLoad(window);
     window.show();
     return QApplication::exec();

@@ -77,3 +77,13 @@ qint16 runningNumber(const QString &text)
         return noRow;
     return qint16(value);
 }
+
+QString singleLine(const QString &text)
+{
+    if (!text.contains(u'\r'))
+        return text;
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    out.replace(u'\r', u' ');
+    return out;
+}

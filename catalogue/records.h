@@ -35,4 +35,9 @@ constexpr qint16 noRow = -1;
 qint16 runningNumber(const QString &text);
 
 // True for a row of the table, 0 to 2000.
+// A field as an edit field may hand it over, made a single line: every
+// CR LF and every CR alone becomes a blank. A field never holds a CR, since
+// each is one line of the data file; a lone LF is kept, as a load keeps it.
+QString singleLine(const QString &text);
+
 inline bool isTableRow(int row) { return row >= 0 && row <= maxRecords; }

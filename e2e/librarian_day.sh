@@ -250,10 +250,13 @@ log "Info showed liesmich.txt; Zurück brought the main window back"
 
 step="Ende"
 press cmdAkt # "!" recounts; the program must go on as before
+# The viewer stands open beside the main window: "Ende" ends both at once.
+press cmdNr
+wait_window "Text ansehen"
 press cmdEnde
 wait_program_end
 dat_bytes "${records[@]}" >"$work/expected.dat"
 expect_file buchkart.dat "$work/expected.dat"
-log "ended; the data file is as last saved"
+log "ended with the viewer open; the data file is as last saved"
 
 echo "PASS: a librarian's day"

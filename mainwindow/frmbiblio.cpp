@@ -1,5 +1,6 @@
 #include "mainwindow/frmbiblio.h"
 
+#include "catalogue/records.h"
 #include "mainwindow/commands.h"
 
 #include <QCloseEvent>
@@ -109,6 +110,16 @@ void FrmBiblio::buildControls()
         // by default; cut there, the rest would be lost when the record is
         // written back.
         e->setMaxLength(std::numeric_limits<int>::max());
+        // A pasted line break would split the field over two lines of the
+        // data file and shift every later record; the field shows what will
+        // be stored.
+        connect(e, &QLineEdit::textEdited, e, [e](const QString &text) {
+            if (text.contains(u'\r')) {
+                const int cursor = e->cursorPosition();
+                e->setText(singleLine(text));
+                e->setCursorPosition(qMin(cursor, int(e->text().size())));
+            }
+        });
         return e;
     };
     auto option = [this](const char *name, QRect g) {

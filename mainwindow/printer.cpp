@@ -54,9 +54,13 @@ PrintOutcome printOnDefaultPrinter(const QString &title,
 
     reports::PagePrinter out(printer, reports::printFace());
     document(out);
+    // A printer that could not even be started has no page either; that is
+    // a failure, not an empty list.
+    if (!out.ok())
+        return PrintOutcome::Refused;
     if (out.pages() == 0)
         return PrintOutcome::Printed;
-    if (!out.ok() || printer.printerState() == QPrinter::Error || !cupsTookTheJob())
+    if (printer.printerState() == QPrinter::Error || !cupsTookTheJob())
         return PrintOutcome::Refused;
     return PrintOutcome::Printed;
 }

@@ -2,6 +2,7 @@
 // and ending.
 
 #include "catalogue/datafile.h"
+#include "catalogue/records.h"
 #include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
@@ -52,7 +53,7 @@ void geaendert(FrmBiblio &w)
 {
     Module1 &m = w.m;
     for (int f = 1; f <= fieldCount; ++f)
-        m.bestand[m.lfd][f] = w.edit(f)->text();
+        m.bestand[m.lfd][f] = singleLine(w.edit(f)->text());
 }
 
 void cmdSpeichernClick(FrmBiblio &w)

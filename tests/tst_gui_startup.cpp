@@ -10,6 +10,7 @@
 #include "support/fixtures.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -48,6 +49,7 @@ private slots:
     void startUpState();
     void typedTextReachesRowLfdAndFile();
     void typedWhileNoRecordNeverReachesFile();
+    void pastedLineBreaksStayInTheirField();
     void endeSavesNothing();
     void missingFileStartsEmpty();
     void startUpProblems_data();
@@ -276,6 +278,34 @@ void TestStartup::typedWhileNoRecordNeverReachesFile()
     QCOMPARE(readBytes(dataFileName), before);
     QCOMPARE(int(win.m->lfd), 0);
     QCOMPARE(win.w->adrAutor->text(), u"Nobody"_qs);
+}
+
+// A line break that comes in by pasting (or by a program inserting text)
+// must not split a field over two lines of the file: every later record
+// would be shifted by one field at the next start.
+void TestStartup::pastedLineBreaksStayInTheirField()
+{
+    writeBytes(dataFileName, fixtures::dataFileBytes(threeBooks));
+    Window win;
+    formLoad(*win.w);
+    win.w->show();
+    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+    QTest::mouseClick(win.w->cmdVor, Qt::LeftButton);
+
+    QGuiApplication::clipboard()->setText(u"Teil 1\r\nTeil 2\rTeil 3"_qs);
+    win.w->adrTitel->clear();
+    win.w->adrTitel->setFocus();
+    QTest::keyClick(win.w->adrTitel, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(win.w->adrTitel->text(), u"Teil 1 Teil 2 Teil 3"_qs);
+    // Set by a program, the text is not seen as typed: written back, it is
+    // made a single line all the same.
+    win.w->adrNr->setText(u"A-001\r\nX"_qs);
+    QTest::mouseClick(win.w->cmdSpeichern, Qt::LeftButton);
+
+    QList<QStringList> expected = threeBooks;
+    expected[0][1] = u"Teil 1 Teil 2 Teil 3"_qs;
+    expected[0][2] = u"A-001 X"_qs;
+    QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(expected));
 }
 
 void TestStartup::endeSavesNothing()
