@@ -94,27 +94,15 @@ private slots:
     {
         QFETCH(QString, fault);
         QFETCH(QList<QStringList>, records);
-        std::unique_ptr<faults::ReadOnlyFolder> readOnly;
-        std::unique_ptr<faults::Tmpfs> small;
-        if (fault == QLatin1String("readonly")) {
-            readOnly = std::make_unique<faults::ReadOnlyFolder>(folder);
-            if (!readOnly->ok())
-                QSKIP(qPrintable(readOnly->failure));
-        } else {
-            small = std::make_unique<faults::Tmpfs>(folder, "size=256k");
-            if (!small->ok())
-                QSKIP(qPrintable(small->failure));
-        }
+        faults::WriteFault writeFault(fault == QLatin1String("full"), folder, "size=256k");
+        if (!writeFault.failure().isEmpty())
+            QSKIP(qPrintable(writeFault.failure()));
         QVERIFY(QDir::setCurrent(folder));
         const QByteArray before = fixtures::dataFileBytes(records);
         writeBytes(QStringLiteral("buchkart.dat"), before);
         QStringList expectedEntries = {QStringLiteral("buchkart.dat")};
-        if (readOnly)
-            QVERIFY(readOnly->setReadOnly(true));
-        else {
-            QVERIFY(faults::fillDisk(QStringLiteral("fueller")));
-            expectedEntries << QStringLiteral("fueller");
-        }
+        QVERIFY(writeFault.arm());
+        expectedEntries << writeFault.leftovers();
 
         BoxAnswerer boxes;
         Program p;
@@ -132,10 +120,7 @@ private slots:
         QCOMPARE(p.m->lfd, qint16(2));
         QCOMPARE(p.w.adrTitel->text(), QStringLiteral("Sternenstaub, überarbeitet"));
 
-        if (readOnly)
-            QVERIFY(readOnly->setReadOnly(false));
-        else
-            QVERIFY(QFile::remove(QStringLiteral("fueller")));
+        QVERIFY(writeFault.disarm());
         p.w.cmdSpeichern->click();
         QCOMPARE(boxes.seen.size(), 1);
         QList<QStringList> changed = records;

@@ -87,29 +87,17 @@ private slots:
         QFETCH(bool, viewer);
         QFETCH(QString, fault);
 
-        std::unique_ptr<faults::ReadOnlyFolder> readOnly;
-        std::unique_ptr<faults::Tmpfs> small;
-        if (fault == QLatin1String("read-only folder")) {
-            readOnly = std::make_unique<faults::ReadOnlyFolder>(folder);
-            if (!readOnly->ok())
-                QSKIP(qPrintable(readOnly->failure));
-        } else {
-            small = std::make_unique<faults::Tmpfs>(folder, "size=128k");
-            if (!small->ok())
-                QSKIP(qPrintable(small->failure));
-        }
+        faults::WriteFault writeFault(fault == QLatin1String("disk full"), folder, "size=128k");
+        if (!writeFault.failure().isEmpty())
+            QSKIP(qPrintable(writeFault.failure()));
         QVERIFY(QDir::setCurrent(folder));
         const QByteArray catalogue = fixtures::dataFileBytes(records);
         writeBytes(QStringLiteral("buchkart.dat"), catalogue);
         const QByteArray older = "eine \xe4ltere Fassung\r\n";
         writeBytes(name, older);
         QStringList expected = {name, QStringLiteral("buchkart.dat")};
-        if (readOnly) {
-            QVERIFY(readOnly->setReadOnly(true));
-        } else {
-            QVERIFY(faults::fillDisk(QStringLiteral("fueller")));
-            expected << QStringLiteral("fueller");
-        }
+        QVERIFY(writeFault.arm());
+        expected << writeFault.leftovers();
         expected.sort();
 
         BoxAnswerer boxes;
@@ -133,10 +121,7 @@ private slots:
         QCOMPARE(p.w.adrNr->text(), QStringLiteral("A-002"));
 
         // The fault gone, the same click writes the file.
-        if (readOnly)
-            QVERIFY(readOnly->setReadOnly(false));
-        else
-            QVERIFY(QFile::remove(QStringLiteral("fueller")));
+        QVERIFY(writeFault.disarm());
         p.w.findChild<QPushButton *>(button)->click();
         QCOMPARE(boxes.seen.size(), 1);
         QVERIFY(readBytes(name) != older);

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <memory>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -124,5 +125,36 @@ inline bool fillDisk(const QString &name)
     ::close(fd);
     return full;
 }
+
+// One of the two faults that keep a file from being written in `folder`: the
+// folder made read-only, or its disk full (a small tmpfs of `tmpfsSize`
+// mounted on it, then filled by a file "fueller"). Made in three steps, so the
+// test can put its files in place between them: construct, check failure()
+// (skip when not empty), arm(); disarm() takes the fault away again.
+class WriteFault {
+public:
+    WriteFault(bool diskFull, const QString &folder, const QByteArray &tmpfsSize)
+    {
+        if (diskFull)
+            m_small = std::make_unique<Tmpfs>(folder, tmpfsSize);
+        else
+            m_readOnly = std::make_unique<ReadOnlyFolder>(folder);
+    }
+    QString failure() const
+    {
+        if (m_readOnly)
+            return m_readOnly->failure;
+        return m_small->ok() ? QString() : m_small->failure;
+    }
+    bool arm() { return m_readOnly ? m_readOnly->setReadOnly(true) : fillDisk(filler()); }
+    bool disarm() { return m_readOnly ? m_readOnly->setReadOnly(false) : QFile::remove(filler()); }
+    // What the fault itself puts into the folder while armed.
+    QStringList leftovers() const { return m_readOnly ? QStringList() : QStringList{filler()}; }
+
+private:
+    static QString filler() { return QStringLiteral("fueller"); }
+    std::unique_ptr<ReadOnlyFolder> m_readOnly;
+    std::unique_ptr<Tmpfs> m_small;
+};
 
 } // namespace faults
