@@ -4,7 +4,7 @@
 // were; nothing the user typed is lost.
 
 #include "catalogue/datafile.h"
-#include "support/boxes.h"
+#include "support/boxanswerer.h"
 #include "support/faults.h"
 #include "support/fixtures.h"
 #include "support/program.h"

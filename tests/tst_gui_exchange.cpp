@@ -4,7 +4,7 @@
 #include "catalogue/datafile.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
-#include "support/boxes.h"
+#include "support/boxanswerer.h"
 #include "support/fixtures.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 // file. The import file when it cannot be read or holds binary junk.
 
 #include "catalogue/datafile.h"
-#include "support/boxes.h"
+#include "support/boxanswerer.h"
 #include "support/faults.h"
 #include "support/fixtures.h"
 #include "support/program.h"

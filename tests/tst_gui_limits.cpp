@@ -5,7 +5,7 @@
 // 2000, and nothing may be lost.
 
 #include "catalogue/datafile.h"
-#include "support/boxes.h"
+#include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/program.h"
 

@@ -7,7 +7,7 @@
 #include "mainwindow/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
-#include "support/boxes.h"
+#include "support/boxanswerer.h"
 #include "support/fixtures.h"
 
 #include <QApplication>

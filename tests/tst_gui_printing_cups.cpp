@@ -9,7 +9,7 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "reports/printing.h"
-#include "support/boxes.h"
+#include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/pdftext.h"
 

@@ -7,7 +7,7 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "reports/booknumbers.h"
-#include "support/boxes.h"
+#include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "textio/printlist.h"
 #include "viewer/form1.h"

@@ -1,4 +1,4 @@
-#include "support/boxes.h"
+#include "support/boxanswerer.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
