@@ -3,7 +3,7 @@
 // printer's engine gets them.
 
 #include "bench/application.h"
-#include "reports/pageprinter.h"
+#include "painting/pageprinter.h"
 #include "reports/printing.h"
 
 #include <QBuffer>
@@ -61,9 +61,7 @@ void BM_PrintListPages(benchmark::State &state)
         out.open(QIODevice::WriteOnly);
         QPdfWriter writer(&out);
         writer.setResolution(1200);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageOrientation(QPageLayout::Landscape);
-        writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        reports::setUpPage(writer);
         reports::PagePrinter p(writer, reports::printFace());
         reports::printList(*m, p, reports::ListKind::Alle);
         benchmark::DoNotOptimize(out.size());

@@ -6,6 +6,7 @@
 #include "mainwindow/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "painting/formunits.h"
 #include "reports/booknumbers.h"
 #include "viewer/form1.h"
 #include "viewer/viewertarget.h"
@@ -143,7 +144,7 @@ static void BM_ViewerDraw2000Lines(benchmark::State &state)
     target.setFont(font);
     for (auto _ : state) {
         target.clear();
-        target.setPosition(QPointF(0, 100 / 15.0));
+        target.setPosition(QPointF(0, form::exactPixels(100)));
         target.print(textio::PrintList() << text);
         target.print(textio::PrintList());
         target.print(textio::PrintList() << u"Gespeichert in " << QStringLiteral("liesmich.txt"));

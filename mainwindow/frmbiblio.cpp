@@ -2,6 +2,7 @@
 
 #include "catalogue/records.h"
 #include "mainwindow/commands.h"
+#include "painting/formunits.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -39,20 +40,7 @@ static void initResources()
 
 namespace {
 
-// The layout is kept in twips, as it was drawn: 15 twips are one pixel at
-// 96 dots per inch. Qt's high-dpi scaling does the rest.
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
-
-QFont windowFont(double points = 9.75, bool bold = false)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
+using form::twips;
 
 template <typename T>
 T *place(T *control, QWidget *parent, const char *name, QRect geometry, double points, bool bold)
@@ -61,7 +49,7 @@ T *place(T *control, QWidget *parent, const char *name, QRect geometry, double p
     control->setObjectName(QString::fromLatin1(name));
     control->setGeometry(geometry);
     if (points > 0)
-        control->setFont(windowFont(points, bold));
+        control->setFont(form::font(points, bold));
     return control;
 }
 
@@ -83,8 +71,8 @@ FrmBiblio::FrmBiblio(Module1 &state, QWidget *parent) : QWidget(parent), m(state
     initResources();
     setObjectName(QStringLiteral("frmBiblio"));
     setWindowTitle(QStringLiteral("Quellborn-Bibliothek"));
-    setFont(windowFont());
-    setFixedSize(11775 / 15, 5715 / 15);
+    setFont(form::font());
+    setFixedSize(form::pixels(11775), form::pixels(5715));
     buildControls();
     wireCommands();
 }

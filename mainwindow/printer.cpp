@@ -1,25 +1,12 @@
 #include "mainwindow/printer.h"
 
-#include "reports/pageprinter.h"
+#include "painting/pageprinter.h"
 
 #include <QLibrary>
-#include <QMarginsF>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 namespace {
-
-// A list line reaches column 122 plus the shelf code at 10 points: about
-// 131 columns of 6 points in the print face, which only the long side of
-// an A4 sheet holds (277 mm between margins of 10 mm).
-void setUpPage(QPrinter &printer)
-{
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-}
 
 // Qt hands the finished document to CUPS at the end of painting but drops
 // CUPS's answer. libcups keeps the status of the last request of each
@@ -50,7 +37,7 @@ PrintOutcome printOnDefaultPrinter(const QString &title,
     if (!printer.isValid())
         return PrintOutcome::NoPrinter;
     printer.setDocName(title);
-    setUpPage(printer);
+    reports::setUpPage(printer);
 
     reports::PagePrinter out(printer, reports::printFace());
     document(out);

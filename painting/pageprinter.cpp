@@ -1,6 +1,9 @@
-#include "reports/pageprinter.h"
+#include "painting/pageprinter.h"
 
 #include <QFontMetricsF>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPagedPaintDevice>
 
 namespace reports {
@@ -13,6 +16,13 @@ QFont printFace()
     face.setFixedPitch(true);
     face.setPointSize(10);
     return face;
+}
+
+void setUpPage(QPagedPaintDevice &device)
+{
+    device.setPageSize(QPageSize(QPageSize::A4));
+    device.setPageOrientation(QPageLayout::Landscape);
+    device.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
 }
 
 PagePrinter::PagePrinter(QPagedPaintDevice &device, const QFont &face)

@@ -4,7 +4,7 @@
 // page whenever the next line would not fit.
 
 #include "reports/printing.h"
-#include "textio/printlist.h"
+#include "painting/surfacetarget.h"
 
 #include <QFont>
 #include <QPainter>
@@ -17,6 +17,12 @@ namespace reports {
 // character widths; in a face whose characters are all as wide as that
 // average, the columns of a list line stand under each other on the paper.
 QFont printFace();
+
+// The printer's paper: A4 landscape with margins of 10 mm. A list line
+// reaches column 122 plus the shelf code at 10 points, about 131 columns of
+// 6 points in the print face, which only the long side of an A4 sheet holds
+// (277 mm between the margins).
+void setUpPage(QPagedPaintDevice &device);
 
 class PagePrinter : public TextPrinter, private textio::SurfaceTarget {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // The printed index card and the two book lists. The commands see the
 // printer as a text device with four operations; what paper, face and
-// margins it uses is the printer's business (pageprinter.h).
+// margins it uses is the printer's business (painting/pageprinter.h).
 
 #include "catalogue/module1.h"
 #include "textio/printlist.h"

@@ -298,5 +298,5 @@ void TstExchange::importFailureLeavesState()
     QVERIFY(sameState(*m, *before));
 }
 
-QTEST_MAIN(TstExchange)
+QTEST_GUILESS_MAIN(TstExchange)
 #include "tst_exchange.moc"

@@ -45,5 +45,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFuzzFindings)
+QTEST_GUILESS_MAIN(TestFuzzFindings)
 #include "tst_fuzz_findings.moc"

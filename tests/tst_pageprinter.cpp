@@ -4,7 +4,7 @@
 // is left blank, an empty document puts out nothing, and a list line of a
 // full record stands whole inside the margins.
 
-#include "reports/pageprinter.h"
+#include "painting/pageprinter.h"
 #include "reports/printing.h"
 #include "support/fixtures.h"
 #include "support/pdftext.h"
@@ -21,9 +21,7 @@ namespace {
 void setUpPage(QPdfWriter &writer)
 {
     writer.setResolution(1200);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageOrientation(QPageLayout::Landscape);
-    writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    reports::setUpPage(writer);
 }
 
 void printNumbered(reports::TextPrinter &p, int count)

@@ -1,84 +1,19 @@
-// Print lists into a text file, byte for byte, and onto a drawing surface,
-// where columns are counted in average character widths of the font.
+// Print lists into a text file, byte for byte (the drawing surface is
+// tested in tst_surfacetarget.cpp).
 
 #include "support/fixtures.h"
+#include "support/printlists.h"
 #include "textio/printlist.h"
 #include "textio/textfile.h"
 
 #include <QDir>
-#include <QFontInfo>
-#include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace textio;
-
-// What a surface target drew: the text and where, in lines and columns.
-struct Drawn {
-    int line = 0;
-    double column = 1;
-    QString text;
-};
+using namespace fixtures;
 
 Q_DECLARE_METATYPE(QList<textio::PrintList>)
-Q_DECLARE_METATYPE(QList<Drawn>)
-
-namespace {
-
-// Records every piece of text instead of drawing it.
-class RecordingTarget : public SurfaceTarget {
-public:
-    using SurfaceTarget::SurfaceTarget;
-    QList<QPair<QPointF, QString>> pieces;
-    int linesEnded = 0;
-
-protected:
-    void drawText(QPointF topLeft, const QString &text) override { pieces.append({topLeft, text}); }
-    void lineEnded() override { ++linesEnded; }
-};
-
-// An image stands in for the window or the printer: only its resolution
-// matters to the font metrics.
-QImage surfaceAt(int dpi)
-{
-    QImage img(4, 4, QImage::Format_RGB32);
-    const int dpm = qRound(dpi / 0.0254);
-    img.setDotsPerMeterX(dpm);
-    img.setDotsPerMeterY(dpm);
-    return img;
-}
-
-QFont fontOf(const QString &family, double points)
-{
-    QFont f(family);
-    f.setPointSizeF(points);
-    return f;
-}
-
-PrintList list(std::initializer_list<PrintItem> items, bool open = false)
-{
-    PrintList l;
-    for (const PrintItem &i : items) {
-        switch (i.kind) {
-        case PrintItem::Kind::Text: l << i.text; break;
-        case PrintItem::Kind::Number: l << Number{i.value}; break;
-        case PrintItem::Kind::Date: l << DateItem{}; break;
-        case PrintItem::Kind::Tab: l << Tab{i.value}; break;
-        }
-    }
-    if (open)
-        l << KeepOpen{};
-    return l;
-}
-
-PrintItem T(const QString &s) { return {PrintItem::Kind::Text, s, 0}; }
-PrintItem N(int v) { return {PrintItem::Kind::Number, QString(), v}; }
-PrintItem Tb(int n) { return {PrintItem::Kind::Tab, QString(), n}; }
-PrintItem D() { return {PrintItem::Kind::Date, QString(), 0}; }
-
-} // namespace
 
 class TstPrintList : public QObject {
     Q_OBJECT
@@ -89,11 +24,6 @@ private slots:
     void quoted_data();
     void quoted();
     void shortDateGerman();
-    void surfaceMonospace_data();
-    void surfaceMonospace();
-    void surfaceProportional_data();
-    void surfaceProportional();
-    void surfaceFontChangeMidLine();
 
 private:
     QTemporaryDir m_dir;
@@ -193,157 +123,5 @@ void TstPrintList::shortDateGerman()
     QCOMPARE(shortDate(QDate(1999, 12, 31), de), u"31.12.1999"_qs);
 }
 
-// Each row: print lists, then what was drawn (line, column, text) and the
-// position after the last list. Every row runs in Liberation Mono at several
-// sizes and resolutions, where one column is the width of every character.
-void TstPrintList::surfaceMonospace_data()
-{
-    QTest::addColumn<QList<PrintList>>("lists");
-    QTest::addColumn<QList<Drawn>>("drawn");
-    QTest::addColumn<int>("endLine");
-    QTest::addColumn<double>("endColumn");
-
-    const QString twelve = QStringLiteral("123456789012");
-    QTest::newRow("Tab moves forward")
-        << QList<PrintList>{list({T(u"ab"_qs), Tb(5), T(u"c"_qs)})}
-        << QList<Drawn>{{0, 1, u"ab"_qs}, {0, 5, u"c"_qs}} << 1 << 1.0;
-    QTest::newRow("Tab(13) after 12 characters stays")
-        << QList<PrintList>{list({T(twelve), Tb(13), T(u"X"_qs)})}
-        << QList<Drawn>{{0, 1, twelve}, {0, 13, u"X"_qs}} << 1 << 1.0;
-    QTest::newRow("Tab(13) after 13 characters: new line, column 13")
-        << QList<PrintList>{list({T(twelve + u'3'), Tb(13), T(u"X"_qs)})}
-        << QList<Drawn>{{0, 1, twelve + u'3'}, {1, 13, u"X"_qs}} << 2 << 1.0;
-    QTest::newRow("Tab(1) at the start")
-        << QList<PrintList>{list({Tb(1), T(u"X"_qs)})} << QList<Drawn>{{0, 1, u"X"_qs}} << 1 << 1.0;
-    QTest::newRow("number after a word")
-        << QList<PrintList>{list({T(u"eingetragen: "_qs), N(0)})}
-        << QList<Drawn>{{0, 1, u"eingetragen: "_qs}, {0, 14, u" 0 "_qs}} << 1 << 1.0;
-    QTest::newRow("empty print list draws nothing")
-        << QList<PrintList>{list({}), list({})} << QList<Drawn>{} << 2 << 1.0;
-    QTest::newRow("semicolon: the next list continues")
-        << QList<PrintList>{list({T(u"Nr"_qs)}, true), list({T(u"12"_qs)}, true)}
-        << QList<Drawn>{{0, 1, u"Nr"_qs}, {0, 3, u"12"_qs}} << 0 << 5.0;
-    QTest::newRow("CR LF inside a text starts column 1 of the next line")
-        << QList<PrintList>{list({T(u"abcdef\r\ncd"_qs), T(u"e"_qs), Tb(5), T(u"X"_qs)})}
-        << QList<Drawn>{{0, 1, u"abcdef"_qs}, {1, 1, u"cd"_qs}, {1, 3, u"e"_qs}, {1, 5, u"X"_qs}} << 2 << 1.0;
-    QTest::newRow("text ending in CR LF leaves one empty line")
-        << QList<PrintList>{list({T(u"ab\r\n"_qs)}), list({T(u"c"_qs)})}
-        << QList<Drawn>{{0, 1, u"ab"_qs}, {2, 1, u"c"_qs}} << 3 << 1.0;
-}
-
-void TstPrintList::surfaceMonospace()
-{
-    QFETCH(QList<PrintList>, lists);
-    QFETCH(QList<Drawn>, drawn);
-    QFETCH(int, endLine);
-    QFETCH(double, endColumn);
-
-    const QFont probe = fontOf(u"Liberation Mono"_qs, 10);
-    if (QFontInfo(probe).family() != u"Liberation Mono"_qs)
-        QSKIP("Liberation Mono is not installed");
-
-    // 9 pt at 96 dpi is a size where the font's average width and the
-    // drawn advance differ by rounding; 600 dpi is a printer's resolution.
-    const QList<QPair<double, int>> setups{{10, 96}, {9, 96}, {12, 96}, {10, 600}};
-    for (const auto &[points, dpi] : setups) {
-        const QString where = QStringLiteral("%1 pt at %2 dpi").arg(points).arg(dpi);
-        QImage surface = surfaceAt(dpi);
-        const QFont font = fontOf(u"Liberation Mono"_qs, points);
-        const QFontMetricsF fm(font, &surface);
-        const double width = fm.averageCharWidth();
-        // In a monospace font a column is a character: the unit the rows
-        // are written in.
-        QVERIFY2(qAbs(fm.horizontalAdvance(u"0"_qs) - width) < 0.01 * width, qPrintable(where));
-
-        RecordingTarget target(&surface);
-        target.setFont(font);
-        QCOMPARE(target.columnWidth(), width);
-        const double height = target.lineHeight();
-        QVERIFY(height > 0);
-        for (const PrintList &l : lists)
-            target.print(l);
-
-        QCOMPARE(target.pieces.size(), drawn.size());
-        for (qsizetype i = 0; i < drawn.size(); ++i) {
-            const QString at = where + u' ' + drawn[i].text;
-            const QPointF p = target.pieces[i].first;
-            QCOMPARE(target.pieces[i].second, drawn[i].text);
-            QVERIFY2(qAbs(p.y() / height - drawn[i].line) < 1e-9, qPrintable(at));
-            // A twentieth of a column covers the rounding of drawn widths.
-            QVERIFY2(qAbs(1 + p.x() / width - drawn[i].column) < 0.05,
-                     qPrintable(at + QStringLiteral(": column %1").arg(1 + p.x() / width)));
-        }
-        QVERIFY2(qAbs(target.position().y() / height - endLine) < 1e-9, qPrintable(where));
-        QVERIFY2(qAbs(1 + target.position().x() / width - endColumn) < 0.05, qPrintable(where));
-        QCOMPARE(target.linesEnded, endLine);
-    }
-}
-
-// A proportional font: narrow letters reach a tab column with more
-// characters than the column number, wide ones with fewer.
-void TstPrintList::surfaceProportional_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("newLine");
-    QTest::newRow("13 narrow letters stay before column 13") << QString(13, u'i') << false;
-    QTest::newRow("12 wide letters pass column 13") << QString(12, u'W') << true;
-    QTest::newRow("10 wide letters pass column 13") << QString(10, u'W') << true;
-}
-
-void TstPrintList::surfaceProportional()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, newLine);
-    QImage surface = surfaceAt(96);
-    const QFont font = fontOf(u"Liberation Sans"_qs, 10);
-    if (QFontInfo(font).family() != u"Liberation Sans"_qs)
-        QSKIP("Liberation Sans is not installed");
-    const QFontMetricsF fm(font, &surface);
-    const double width = fm.averageCharWidth();
-    const double reached = 1 + fm.horizontalAdvance(text) / width;
-    // The row only means something if the text really ends on that side.
-    QVERIFY2(newLine ? reached > 13.05 : reached < 12.95, qPrintable(QString::number(reached)));
-
-    RecordingTarget target(&surface);
-    target.setFont(font);
-    target.print(list({T(text), Tb(13), T(u"X"_qs)}));
-    QCOMPARE(target.pieces.size(), 2);
-    const QPointF x = target.pieces[1].first;
-    QCOMPARE(x.y() / target.lineHeight(), newLine ? 1.0 : 0.0);
-    QVERIFY(qAbs(1 + x.x() / width - 13) < 1e-9);
-
-    // The same text in a file counts characters instead.
-    FileTarget file;
-    file.print(list({T(text), Tb(13), T(u"X"_qs)}));
-    QCOMPARE(file.text().count(u"\r\n"_qs), text.size() > 12 ? 2 : 1);
-}
-
-// The printer switches fonts within a line; the column then counts in the
-// new font's widths from where the text ended.
-void TstPrintList::surfaceFontChangeMidLine()
-{
-    QImage surface = surfaceAt(96);
-    const QFont small = fontOf(u"Liberation Mono"_qs, 10);
-    QFont large = fontOf(u"Liberation Mono"_qs, 20);
-    large.setBold(true);
-    if (QFontInfo(small).family() != u"Liberation Mono"_qs)
-        QSKIP("Liberation Mono is not installed");
-    RecordingTarget target(&surface);
-    target.setFont(small);
-    target.print(list({T(u"abcdefgh"_qs)}, true));
-    const double endX = target.position().x();
-    target.setFont(large);
-    const double largeWidth = QFontMetricsF(large, &surface).averageCharWidth();
-    const double column = 1 + endX / largeWidth;          // about 5 in the large font
-    QVERIFY(column > 4.5 && column < 5.5);
-    target.print(list({Tb(8), T(u"X"_qs), Tb(3), T(u"Y"_qs)}));
-    QCOMPARE(target.pieces.size(), 3);
-    QVERIFY(qAbs(target.pieces[1].first.x() - 7 * largeWidth) < 1e-9);
-    QCOMPARE(target.pieces[1].first.y(), 0.0);
-    // Tab(3) behind the column: a new line one large line height down.
-    QVERIFY(qAbs(target.pieces[2].first.x() - 2 * largeWidth) < 1e-9);
-    QCOMPARE(target.pieces[2].first.y(), target.lineHeight());
-}
-
-QTEST_MAIN(TstPrintList)
+QTEST_GUILESS_MAIN(TstPrintList)
 #include "tst_printlist.moc"

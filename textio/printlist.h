@@ -1,22 +1,18 @@
 #pragma once
 // Print lists: every line the program writes to a text file, the printer or
 // the viewer window is one list of items written left to right from the
-// target's current column.
+// target's current column. The printer and the window draw them through
+// painting/surfacetarget.h.
 //
 //   PrintList() << Tab(5) << "nach " << nr            -> "    nach A-002" CR LF
 //   PrintList() << Tab(2) << autor << keepOpen         -> the line stays open
 
 #include <QByteArray>
 #include <QDate>
-#include <QFont>
-#include <QFontMetricsF>
 #include <QList>
 #include <QLocale>
-#include <QPointF>
 #include <QString>
 #include <functional>
-
-class QPaintDevice;
 
 namespace textio {
 
@@ -104,43 +100,6 @@ protected:
 private:
     QString m_text;
     qsizetype m_lineStart = 0;
-};
-
-// The printer and the viewer window: text is drawn in a font, the column
-// follows the drawn width measured in average character widths of the font,
-// and each line end moves down one line height. Positions are in the pixels
-// of the paint device whose font metrics are used (the screen when none).
-class SurfaceTarget : public PrintTarget {
-public:
-    explicit SurfaceTarget(QPaintDevice *metricsDevice = nullptr);
-
-    void setFont(const QFont &font);
-    const QFont &font() const { return m_font; }
-    void setPosition(QPointF topLeft);
-    QPointF position() const { return m_pos; }
-    double columnWidth() const;
-    double lineHeight() const;
-
-protected:
-    // Draws one piece of text with its top-left corner at `topLeft`.
-    virtual void drawText(QPointF topLeft, const QString &text) = 0;
-    // Called after each line end with the new position; a printer starts a
-    // new page here when the line would not fit.
-    virtual void lineEnded() {}
-
-    double column() const override;
-    void writeText(const QString &text) override;
-    void moveToColumn(int n) override;
-    void endLine() override;
-
-    QPaintDevice *m_device;
-    QFont m_font;
-    QPointF m_pos;
-
-private:
-    // Measuring is the costly part of drawing a long list; the metrics of
-    // the current font are set up once per font change, not per item.
-    QFontMetricsF m_metrics;
 };
 
 } // namespace textio

@@ -1,5 +1,6 @@
 #include "viewer/form1.h"
 
+#include "painting/formunits.h"
 #include "textio/codepage.h"
 #include "textio/textfile.h"
 
@@ -11,23 +12,14 @@
 
 namespace {
 
-// The window is laid out in twips; 15 twips are one pixel at 96 dots per
-// inch, and Qt's high-dpi scaling does the rest.
-constexpr double twipsPerPixel = 15.0;
-
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
+using form::twips;
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, QRect geometry)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(geometry);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(12);
-    b->setFont(font);
+    b->setFont(form::font(12));
     b->setAutoDefault(false);
     return b;
 }
@@ -39,7 +31,7 @@ Form1::Form1(Module1 &state, QWidget *mainWindow_)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Text ansehen"));
-    resize(9330 / 15, 9060 / 15);
+    resize(form::pixels(9330), form::pixels(9060));
     // Drawn text uses the platform's default font until "Text ansehen"
     // sets its own.
     target.setFont(QFont());
@@ -80,7 +72,7 @@ void Form1::command1Click()
     for (const QString &line : textio::splitLines(textio::decode(bytes)))
         text += line + QStringLiteral("\r\n");
 
-    target.setPosition(QPointF(0, 100 / twipsPerPixel));
+    target.setPosition(QPointF(0, form::exactPixels(100)));
     target.print(textio::PrintList() << text);
     target.print(textio::PrintList());
     target.print(textio::PrintList() << u"Gespeichert in " << m.textDatei);

@@ -3,7 +3,7 @@
 // list of drawn pieces, so the window can paint it again whenever it has
 // been covered, and so one can tell exactly what the window shows.
 
-#include "textio/printlist.h"
+#include "painting/surfacetarget.h"
 
 #include <QFont>
 #include <QList>

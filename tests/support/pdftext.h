@@ -2,7 +2,7 @@
 // Reading printed pages back from a PDF with poppler's pdftotext and
 // pdfinfo, for the printing tests.
 
-#include "reports/pageprinter.h"
+#include "painting/pageprinter.h"
 
 #include <QFontMetricsF>
 #include <QImage>

@@ -1,0 +1,54 @@
+#pragma once
+// The print lists' target on a paint device: the printer's pages and the
+// viewer window draw text in a font, so this half of the text device needs
+// Qt Gui and lives outside the core.
+
+#include "textio/printlist.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPointF>
+#include <QString>
+
+class QPaintDevice;
+
+namespace textio {
+
+// The printer and the viewer window: text is drawn in a font, the column
+// follows the drawn width measured in average character widths of the font,
+// and each line end moves down one line height. Positions are in the pixels
+// of the paint device whose font metrics are used (the screen when none).
+class SurfaceTarget : public PrintTarget {
+public:
+    explicit SurfaceTarget(QPaintDevice *metricsDevice = nullptr);
+
+    void setFont(const QFont &font);
+    const QFont &font() const { return m_font; }
+    void setPosition(QPointF topLeft);
+    QPointF position() const { return m_pos; }
+    double columnWidth() const;
+    double lineHeight() const;
+
+protected:
+    // Draws one piece of text with its top-left corner at `topLeft`.
+    virtual void drawText(QPointF topLeft, const QString &text) = 0;
+    // Called after each line end with the new position; a printer starts a
+    // new page here when the line would not fit.
+    virtual void lineEnded() {}
+
+    double column() const override;
+    void writeText(const QString &text) override;
+    void moveToColumn(int n) override;
+    void endLine() override;
+
+    QPaintDevice *m_device;
+    QFont m_font;
+    QPointF m_pos;
+
+private:
+    // Measuring is the costly part of drawing a long list; the metrics of
+    // the current font are set up once per font change, not per item.
+    QFontMetricsF m_metrics;
+};
+
+} // namespace textio
