@@ -1,5 +1,6 @@
 #pragma once
-// The program's message boxes. All are modal and titled "Warnung".
+// The program's message boxes. All are modal and titled "Warnung"; every
+// German text the user can read in a box is written here, by topic.
 
 #include <QList>
 #include <QMessageBox>
@@ -13,6 +14,44 @@ void warnung(QWidget *parent, const QString &text);
 // A question with "Ja" and "Nein"; true for "Ja".
 bool frage(QWidget *parent, const QString &text, QMessageBox::StandardButton preselected);
 
+// --- start-up: reading buchkart.dat ---------------------------------------
+
+void warnungDatenUnlesbar(QWidget *parent);
+void warnungLetzterEintragUnvollstaendig(QWidget *parent);
+void warnungZuVieleEintraege(QWidget *parent, int leftOut);
+// The questions "Datei speichern" asks after such a start.
+QString frageTextUnlesbarErsetzen();
+QString frageTextNichtGeladen(int leftOut);
+
+// --- saving ---------------------------------------------------------------
+
+// The question a start left behind; "Nein" is preselected.
+bool frageVorDemSpeichern(QWidget *parent, const QString &question);
+void warnungNichtGespeichert(QWidget *parent);
+
 // After a file was written with "?" in place of characters Windows-1252
 // cannot hold: names the records that lost characters. Nothing when none did.
 void warnungErsetzt(QWidget *parent, const QString &fileName, const QList<int> &records);
+
+// --- records --------------------------------------------------------------
+
+void warnungKatalogVoll(QWidget *parent);
+bool frageLoeschen(QWidget *parent);
+void warnungLfdUngueltig(QWidget *parent);
+
+// --- spreadsheet import and export ----------------------------------------
+
+// An information without a warning sign, as the import has always shown it.
+void hinweisImportFehlt(QWidget *parent);
+void warnungExportNichtGeschrieben(QWidget *parent);
+
+// --- reports and printing -------------------------------------------------
+
+void warnungBerichtNichtGeschrieben(QWidget *parent, const QString &fileName);
+void warnungKeinDrucker(QWidget *parent);
+void warnungDruckAbgelehnt(QWidget *parent, const QString &printerName);
+
+// --- viewer ---------------------------------------------------------------
+
+// The same words whichever file was asked for, in a box with no icon.
+void hinweisTextFehlt(QWidget *parent);

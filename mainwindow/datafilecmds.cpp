@@ -14,25 +14,15 @@ void formLoad(FrmBiblio &w)
     Module1 &m = w.m;
     const LoadReport report = loadCatalogueFile(m);
     if (report.status == textio::ReadStatus::Unreadable) {
-        w.saveQuestion = QStringLiteral(
-            "buchkart.dat konnte beim Start nicht gelesen werden.\n"
-            "Soll die Datei jetzt durch den angezeigten Katalog ersetzt werden?");
-        warnung(&w, QStringLiteral("Die Datei buchkart.dat ist vorhanden, lässt sich aber nicht lesen.\n"
-                                   "Das Programm beginnt mit einem leeren Katalog; "
-                                   "die Datei bleibt unverändert."));
+        w.saveQuestion = frageTextUnlesbarErsetzen();
+        warnungDatenUnlesbar(&w);
     }
     if (report.lastRecordIncomplete) {
-        warnung(&w, QStringLiteral("Der letzte Eintrag in buchkart.dat ist unvollständig.\n"
-                                   "Die fehlenden Felder wurden leer ergänzt."));
+        warnungLetzterEintragUnvollstaendig(&w);
     }
     if (report.recordsLeftOut > 0) {
-        w.saveQuestion = QStringLiteral("Beim Start wurden %1 Einträge aus buchkart.dat nicht geladen.\n"
-                                        "Beim Speichern gehen sie verloren. Trotzdem speichern?")
-                             .arg(report.recordsLeftOut);
-        warnung(&w, QStringLiteral("buchkart.dat enthält mehr als 2000 Einträge.\n"
-                                   "Geladen wurden die ersten 2000; %1 weitere Einträge "
-                                   "wurden nicht geladen.")
-                        .arg(report.recordsLeftOut));
+        w.saveQuestion = frageTextNichtGeladen(report.recordsLeftOut);
+        warnungZuVieleEintraege(&w, report.recordsLeftOut);
     }
     zaehlen(w);
     m.lfd = 0;
@@ -59,12 +49,11 @@ void geaendert(FrmBiblio &w)
 void cmdSpeichernClick(FrmBiblio &w)
 {
     geaendert(w);
-    if (!w.saveQuestion.isEmpty() && !frage(&w, w.saveQuestion, QMessageBox::No))
+    if (!w.saveQuestion.isEmpty() && !frageVorDemSpeichern(&w, w.saveQuestion))
         return;
     QList<int> lossy;
     if (!saveCatalogueFile(w.m, dataFileName, &lossy)) {
-        warnung(&w, QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n"
-                                   "Die bisherige Datei ist unverändert."));
+        warnungNichtGespeichert(&w);
         return;
     }
     w.saveQuestion.clear();

@@ -6,7 +6,6 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 
-#include <QMessageBox>
 #include <QStringList>
 
 // Replaces the catalogue in memory with "buchkart.csv". The data file is
@@ -17,10 +16,7 @@ void cmdImportClick(FrmBiblio &w)
 {
     Module1 &m = w.m;
     if (importFile(m, importFileName) != ImportStatus::Ok) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Warnung"),
-                        QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich"),
-                        QMessageBox::Ok, &w);
-        box.exec();
+        hinweisImportFehlt(&w);
         return;
     }
     const QString count = QString::number(m.anzahl);
@@ -34,8 +30,7 @@ void cmdExportClick(FrmBiblio &w)
 {
     QList<int> lossy;
     if (!exportFile(w.m, exportFileName, &lossy)) {
-        warnung(&w, QStringLiteral("buchkart.txt konnte nicht geschrieben werden.\n"
-                                   "Eine vorhandene Datei buchkart.txt ist unverändert."));
+        warnungExportNichtGeschrieben(&w);
         return;
     }
     warnungErsetzt(&w, exportFileName, lossy);

@@ -3,6 +3,7 @@
 #include "catalogue/records.h"
 #include "mainwindow/commands.h"
 #include "painting/formunits.h"
+#include "viewer/form1.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -217,6 +218,8 @@ void FrmBiblio::wireCommands()
     connect(txtSuchen, &QLineEdit::textChanged, this, [this] { txtSuchenChange(*this); });
     connect(sortGroup, &QButtonGroup::idClicked, this, [this](int feld) { optionClick(*this, feld); });
 }
+
+FrmBiblio::~FrmBiblio() = default;
 
 void FrmBiblio::closeEvent(QCloseEvent *event)
 {

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+#include <memory>
 
 class Form1;
 
@@ -40,6 +41,7 @@ class FrmBiblio : public QWidget {
     Q_OBJECT
 public:
     explicit FrmBiblio(Module1 &state, QWidget *parent = nullptr);
+    ~FrmBiblio() override;
 
     Module1 &m;
 
@@ -48,8 +50,9 @@ public:
     // or not all of it could be loaded).
     QString saveQuestion;
 
-    // The viewer window, created the first time it is shown.
-    Form1 *form1 = nullptr;
+    // The viewer window, created the first time it is shown. It is a
+    // top-level window of its own and ends with the main window.
+    std::unique_ptr<Form1> form1;
 
     QLabel *Image1, *lblCopy, *lblBiblio, *adrLfd, *Label2, *mAnzahl, *lblEintrag,
         *xAnzahl, *lblDa, *yAnzahl, *lblFehlt, *sAnzahl, *lblStation, *gAnzahl, *lblGross,

@@ -17,15 +17,10 @@ void druck(FrmBiblio &w, const QString &title,
     case PrintOutcome::Printed:
         return;
     case PrintOutcome::NoPrinter:
-        warnung(&w, QStringLiteral("Es konnte kein Drucker benutzt werden.\n"
-                                   "Es ist kein Standarddrucker eingerichtet, oder der "
-                                   "Druckdienst l\u00e4uft nicht. Es wurde nichts gedruckt."));
+        warnungKeinDrucker(&w);
         return;
     case PrintOutcome::Refused:
-        warnung(&w, QStringLiteral("Es konnte kein Drucker benutzt werden.\n"
-                                   "Der Standarddrucker \u201e%1\u201c hat den Druckauftrag "
-                                   "nicht angenommen. Es wurde nichts gedruckt.")
-                        .arg(name));
+        warnungDruckAbgelehnt(&w, name);
         return;
     }
 }

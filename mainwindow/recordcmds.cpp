@@ -41,9 +41,7 @@ void cmdzurueckClick(FrmBiblio &w)
 void cmdNeuClick(FrmBiblio &w)
 {
     if (!addRecord(w.m)) {
-        warnung(&w, QStringLiteral("Der Katalog ist voll: Er fasst höchstens %1 Einträge.\n"
-                                   "Es wurde kein neuer Eintrag angelegt.")
-                        .arg(maxRecords));
+        warnungKatalogVoll(&w);
         return;
     }
     // lblAnzahl keeps the old count until it is clicked.
@@ -54,7 +52,7 @@ void cndLoeschClick(FrmBiblio &w)
 {
     if (!hasCurrentRecord(w.m))
         return;
-    if (!frage(&w, QStringLiteral("Achtung - Eintrag wird gelöscht!!!\nAusführen?"), QMessageBox::Yes))
+    if (!frageLoeschen(&w))
         return;
     deleteCurrentRecord(w.m);
     w.mAnzahl->setText(QString::number(w.m.anzahl));
@@ -71,8 +69,7 @@ void cmdNrSuchClick(FrmBiblio &w)
 {
     // Rows above anzahl may be shown; rows outside the table do not exist.
     if (!isTableRow(w.m.nrSuch)) {
-        warnung(&w, QStringLiteral("Die laufende Nummer muss eine ganze Zahl von 0 bis %1 sein.")
-                        .arg(maxRecords));
+        warnungLfdUngueltig(&w);
         return;
     }
     w.m.lfd = w.m.nrSuch;

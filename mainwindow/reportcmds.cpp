@@ -8,29 +8,16 @@
 #include "textio/textfile.h"
 #include "viewer/form1.h"
 
-#include <QObject>
+#include <memory>
 
 namespace {
-
-// The viewer is a top-level window of its own; this child of the main
-// window deletes it together with the main window.
-class ViewerOwner : public QObject {
-public:
-    ViewerOwner(QObject *parent, Form1 *viewer) : QObject(parent), m_viewer(viewer) {}
-    ~ViewerOwner() override { delete m_viewer; }
-
-private:
-    Form1 *m_viewer;
-};
 
 // Shows the viewer modeless, creating it the first time; what it has drawn
 // stays as it was.
 void showViewer(FrmBiblio &w)
 {
-    if (!w.form1) {
-        w.form1 = new Form1(w.m, &w);
-        new ViewerOwner(&w, w.form1);
-    }
+    if (!w.form1)
+        w.form1 = std::make_unique<Form1>(w.m, &w);
     // Open or shown again, it comes to the front: a window shown again keeps
     // its old place in the stack, which may be behind the main window.
     w.form1->show();
@@ -46,9 +33,7 @@ void writeReport(FrmBiblio &w, const QString &name, void (*report)(const Module1
     textio::FileTarget file;
     report(w.m, file);
     if (!textio::writeFileAtomic(name, file.bytes())) {
-        warnung(&w, QStringLiteral("%1 konnte nicht geschrieben werden.\n"
-                                   "Eine schon vorhandene Datei ist unverändert.")
-                        .arg(name));
+        warnungBerichtNichtGeschrieben(&w, name);
         return;
     }
     w.m.textDatei = name;

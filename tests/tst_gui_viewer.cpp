@@ -116,7 +116,7 @@ private slots:
         QVERIFY(!w->form1); // not created before it is first shown
         BoxAnswerer boxes;
         click(w->Command1);
-        Form1 *f = w->form1;
+        Form1 *f = w->form1.get();
         QVERIFY(f);
         QCOMPARE(f->objectName(), QStringLiteral("Form1"));
         QCOMPARE(f->windowTitle(), QStringLiteral("Text ansehen"));
@@ -183,7 +183,7 @@ private slots:
         writeBytes(QStringLiteral("liesmich.txt"), QByteArray("XXXXXXXXXXXX\r\n"));
         start();
         click(w->Command1);
-        Form1 *f = w->form1;
+        Form1 *f = w->form1.get();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         const QRect firstLine(0, 7, 96, 15);
         auto inked = [&] {
@@ -215,7 +215,7 @@ private slots:
         start();
         BoxAnswerer boxes;
         click(w->findChild<QPushButton *>(opensWith));
-        Form1 *f = w->form1;
+        Form1 *f = w->form1.get();
         const QString name = state->textDatei;
         click(f->Command1);
         QVERIFY(!f->surface().drawn().isEmpty());
@@ -270,7 +270,7 @@ private slots:
 
         click(w->Command1);
         QVERIFY(!w->isVisible());
-        Form1 *f = w->form1;
+        Form1 *f = w->form1.get();
         QVERIFY(f->isVisible());
         QCOMPARE(state->textDatei, QStringLiteral("liesmich.txt"));
         click(f->Command1);
@@ -294,7 +294,7 @@ private slots:
 
         // The same window again, still empty, keeping its font.
         click(w->Command1);
-        QCOMPARE(w->form1, f);
+        QCOMPARE(w->form1.get(), f);
         QVERIFY(f->surface().drawn().isEmpty());
         QCOMPARE(f->surface().font().family(), QStringLiteral("Lucida Console"));
         QVERIFY(boxes.seen.isEmpty());
@@ -332,7 +332,7 @@ private slots:
         QCOMPARE(readBytes(name), cp1252(body.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
         QCOMPARE(state->textDatei, name);
         QVERIFY(w->isVisible());
-        Form1 *f = w->form1;
+        Form1 *f = w->form1.get();
         QVERIFY(f && f->isVisible());
         QVERIFY(f->surface().drawn().isEmpty()); // shown, not drawn
         QCOMPARE(state->lfd, qint16(1));

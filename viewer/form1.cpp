@@ -1,12 +1,12 @@
 #include "viewer/form1.h"
 
+#include "mainwindow/boxes.h"
 #include "painting/formunits.h"
 #include "textio/codepage.h"
 #include "textio/textfile.h"
 
 #include <QCloseEvent>
 #include <QFontMetricsF>
-#include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -59,11 +59,8 @@ void Form1::command1Click()
 
     QByteArray bytes;
     if (textio::readFile(m.textDatei, &bytes) != textio::ReadStatus::Ok) {
-        // The same words whichever file was asked for; the window stays
-        // cleared with the new font.
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Warnung"), QStringLiteral("liesmich.txt fehlt"),
-                        QMessageBox::Ok, this);
-        box.exec();
+        // The window stays cleared with the new font.
+        hinweisTextFehlt(this);
         return;
     }
 
