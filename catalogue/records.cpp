@@ -1,7 +1,5 @@
 #include "catalogue/records.h"
 
-#include <limits>
-
 void stepForward(Module1 &m)
 {
     int next = m.lfd + 1;
@@ -48,34 +46,13 @@ void deleteCurrentRecord(Module1 &m)
 
 qint16 runningNumber(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (text.trimmed().isEmpty())
         return 0;
-    qsizetype i = 0;
-    bool negative = false;
-    if (t[0] == u'+' || t[0] == u'-') {
-        negative = t[0] == u'-';
-        ++i;
-    }
-    if (i == t.size())
-        return noRow;
-    // Digits are added up in an int that stops growing as soon as the value
-    // has left the range of nrSuch, so no length of text can overflow it.
-    constexpr int limit = -int(std::numeric_limits<qint16>::min()); // 32768
-    int value = 0;
-    for (; i < t.size(); ++i) {
-        const char16_t c = t[i].unicode();
-        if (c < u'0' || c > u'9')
-            return noRow;
-        value = value * 10 + (c - u'0');
-        if (value > limit)
-            return noRow;
-    }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<qint16>::max())
-        return noRow;
-    return qint16(value);
+    // Qt reads decimal digits in the C locale, blanks around them allowed,
+    // and says when the number is none or leaves the 16 bits of nrSuch.
+    bool ok = false;
+    const short value = text.toShort(&ok);
+    return ok ? qint16(value) : noRow;
 }
 
 QString singleLine(const QString &text)
