@@ -1,5 +1,6 @@
 // The spreadsheet export and import at the full 2000 records.
 
+#include "bench/catalogue_data.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
 #include "textio/textfile.h"
@@ -12,20 +13,6 @@
 
 namespace {
 
-std::unique_ptr<Module1> fullCatalogue()
-{
-    auto m = std::make_unique<Module1>();
-    for (int r = 1; r <= maxRecords; ++r) {
-        m->bestand[r][Autor] = QStringLiteral("Weißgerber, Anton %1").arg(r);
-        m->bestand[r][Titel] = QStringLiteral("Alte Märchen aus dem Hügelland, Band %1").arg(r);
-        m->bestand[r][Nr] = QStringLiteral("A-%1").arg(r, 4, 10, QLatin1Char('0'));
-        m->bestand[r][Jahr] = QString::number(1900 + r % 120);
-        m->bestand[r][Kz] = QStringLiteral("SG");
-    }
-    m->anzahl = maxRecords;
-    return m;
-}
-
 QByteArray importLines()
 {
     QByteArray out;
@@ -37,7 +24,7 @@ QByteArray importLines()
 
 void BM_ExportBytes2000(benchmark::State &state)
 {
-    const auto m = fullCatalogue();
+    const auto m = benchdata::fullCatalogue();
     for (auto _ : state)
         benchmark::DoNotOptimize(exportBytes(*m));
 }
@@ -47,7 +34,7 @@ void BM_ExportFile2000(benchmark::State &state)
 {
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
-    const auto m = fullCatalogue();
+    const auto m = benchdata::fullCatalogue();
     for (auto _ : state)
         benchmark::DoNotOptimize(exportFile(*m));
 }
@@ -57,7 +44,7 @@ BENCHMARK(BM_ExportFile2000)->Unit(benchmark::kMillisecond);
 void BM_ExportFile2000_Floor_RawWrite(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QByteArray bytes = exportBytes(*fullCatalogue());
+    const QByteArray bytes = exportBytes(*benchdata::fullCatalogue());
     const QString name = dir.filePath(exportFileName);
     for (auto _ : state)
         floors::rawWrite(state, name, bytes);

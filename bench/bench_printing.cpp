@@ -3,6 +3,7 @@
 // printer's engine gets them.
 
 #include "bench/application.h"
+#include "bench/catalogue_data.h"
 #include "painting/pageprinter.h"
 #include "reports/printing.h"
 
@@ -18,20 +19,6 @@ void needApplication()
     benchapp::ensureApplication();
 }
 
-std::unique_ptr<Module1> fullCatalogue()
-{
-    auto m = std::make_unique<Module1>();
-    for (int r = 1; r <= maxRecords; ++r) {
-        m->bestand[r][Autor] = QStringLiteral("Autorin Nummer %1").arg(r);
-        m->bestand[r][Titel] = QStringLiteral("Ein Titel von mittlerer L\u00e4nge, Band %1").arg(r);
-        m->bestand[r][Nr] = QStringLiteral("A-%1").arg(r, 4, 10, QLatin1Char('0'));
-        m->bestand[r][Jahr] = QString::number(1900 + r % 120);
-        m->bestand[r][Kz] = r % 3 ? QStringLiteral("SG") : QString();
-    }
-    m->anzahl = maxRecords;
-    return m;
-}
-
 class CountingPrinter : public reports::TextPrinter {
 public:
     void setFontSize(int) override {}
@@ -43,7 +30,7 @@ public:
 
 void BM_PrintListItems(benchmark::State &state)
 {
-    const auto m = fullCatalogue();
+    const auto m = benchdata::fullCatalogue();
     for (auto _ : state) {
         CountingPrinter p;
         reports::printList(*m, p, reports::ListKind::Alle);
@@ -55,7 +42,7 @@ BENCHMARK(BM_PrintListItems)->Unit(benchmark::kMillisecond);
 void BM_PrintListPages(benchmark::State &state)
 {
     needApplication();
-    const auto m = fullCatalogue();
+    const auto m = benchdata::fullCatalogue();
     for (auto _ : state) {
         QBuffer out;
         out.open(QIODevice::WriteOnly);

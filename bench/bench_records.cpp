@@ -1,6 +1,7 @@
 // The record commands at a full table of 2000 records; each must stay well
 // within one frame (16 ms).
 
+#include "bench/catalogue_data.h"
 #include "catalogue/records.h"
 #include "catalogue/search.h"
 #include "catalogue/sort.h"
@@ -15,32 +16,13 @@
 
 namespace {
 
-// 2000 records with fields of the length real ones have. Keys run from
-// high to low: every comparison of the exchange procedure leads to an
-// exchange, its slowest case. The common prefix makes each key comparison
-// as long as it gets.
-std::unique_ptr<Module1> fullCatalogue()
-{
-    auto m = std::make_unique<Module1>();
-    for (int r = 1; r <= maxRecords; ++r) {
-        const int down = maxRecords - r;
-        m->bestand[r][Autor] = QStringLiteral("Müller-Lüdenscheidt, Karl-Heinz %1").arg(down, 4, 10, QLatin1Char('0'));
-        m->bestand[r][Titel] = QStringLiteral("Die Geschichte der Bücherei am Mühlbach, Band %1").arg(down);
-        m->bestand[r][Nr] = QStringLiteral("B-%1").arg(down, 4, 10, QLatin1Char('0'));
-        m->bestand[r][Jahr] = QString::number(1900 + r % 120);
-        m->bestand[r][Kz] = (r % 4 == 0) ? QString() : QStringLiteral("STG");
-    }
-    m->anzahl = maxRecords;
-    return m;
-}
-
 // The same 2000 records in the three orders a sort meets: already sorted,
 // reversed (its slowest case, as built above) and shuffled.
 enum class Order { Sorted, Reversed, Random };
 
 std::unique_ptr<Module1> catalogueIn(Order order)
 {
-    auto m = fullCatalogue();
+    auto m = benchdata::descendingCatalogue();
     Row *first = &m->bestand[1], *last = &m->bestand[maxRecords] + 1;
     if (order == Order::Sorted)
         std::reverse(first, last);
@@ -106,7 +88,7 @@ BENCHMARK(BM_Sortieren_Random_Floor_RankExchange)->Unit(benchmark::kMillisecond)
 // searched before the hit.
 void BM_Suchen_HitAtEnd(benchmark::State &state)
 {
-    const auto m = fullCatalogue();
+    const auto m = benchdata::descendingCatalogue();
     m->suchText = searchForm(QStringLiteral("HEINZ 0000"));
     m->lfd = 0;
     int found = 0;
@@ -121,7 +103,7 @@ BENCHMARK(BM_Suchen_HitAtEnd)->Unit(benchmark::kMillisecond);
 // searched.
 void BM_Suchen_NoHit(benchmark::State &state)
 {
-    const auto m = fullCatalogue();
+    const auto m = benchdata::descendingCatalogue();
     m->suchText = searchForm(QStringLiteral("zauberberg"));
     m->lfd = 1000;
     for (auto _ : state)
@@ -131,7 +113,7 @@ BENCHMARK(BM_Suchen_NoHit)->Unit(benchmark::kMillisecond);
 
 void BM_zaehlen(benchmark::State &state)
 {
-    const auto m = fullCatalogue();
+    const auto m = benchdata::descendingCatalogue();
     for (auto _ : state)
         benchmark::DoNotOptimize(countShelves(*m));
 }
@@ -141,7 +123,7 @@ BENCHMARK(BM_zaehlen)->Unit(benchmark::kMillisecond);
 // copy, so putting anzahl back gives the same work again.
 void BM_EintragLoeschen_Record1(benchmark::State &state)
 {
-    const auto m = fullCatalogue();
+    const auto m = benchdata::descendingCatalogue();
     for (auto _ : state) {
         m->anzahl = maxRecords;
         m->lfd = 1;

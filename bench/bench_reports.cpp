@@ -1,6 +1,7 @@
 // The book-number reports and the viewer at a full catalogue of 2000 records.
 
 #include "bench/application.h"
+#include "bench/catalogue_data.h"
 #include "bench/floors.h"
 #include "catalogue/module1.h"
 #include "mainwindow/appsetup.h"
@@ -25,25 +26,6 @@ bool haveApplication()
     return benchapp::ensureApplication();
 }
 
-// 2000 records in groups of 100 numbers, every seventh number missing, so
-// the gap list has lines of both kinds.
-std::unique_ptr<Module1> fullCatalogue()
-{
-    auto m = std::make_unique<Module1>();
-    int number = 0;
-    for (int r = 1; r <= maxRecords; ++r) {
-        number += (r % 7 == 0) ? 2 : 1;
-        const QChar group = QChar(u'A' + (r - 1) / 100);
-        m->bestand[r][Autor] = QStringLiteral("Autor %1").arg(r);
-        m->bestand[r][Titel] = QStringLiteral("Titel %1").arg(r);
-        m->bestand[r][Nr] = QString(group) + u'-' + QStringLiteral("%1").arg(number % 1000, 3, 10, QLatin1Char('0'));
-        m->bestand[r][Jahr] = QString::number(1900 + r % 120);
-        m->bestand[r][Kz] = QStringLiteral("S");
-    }
-    m->anzahl = maxRecords;
-    return m;
-}
-
 QString textOfLines(int count)
 {
     QString text;
@@ -54,7 +36,7 @@ QString textOfLines(int count)
 
 void reportText(benchmark::State &state, void (*print)(const Module1 &, textio::PrintTarget &))
 {
-    const auto m = fullCatalogue();
+    const auto m = benchdata::catalogueWithGaps();
     for (auto _ : state) {
         textio::FileTarget file;
         print(*m, file);
@@ -73,7 +55,7 @@ void reportCommand(benchmark::State &state, void (*command)(FrmBiblio &))
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir.path());
     {
-        const auto m = fullCatalogue();
+        const auto m = benchdata::catalogueWithGaps();
         FrmBiblio w(*m);
         for (auto _ : state)
             command(w);
@@ -106,7 +88,7 @@ static void reportFloor(benchmark::State &state, void (*print)(const Module1 &, 
 {
     QTemporaryDir dir;
     textio::FileTarget file;
-    print(*fullCatalogue(), file);
+    print(*benchdata::catalogueWithGaps(), file);
     const QString name = dir.filePath(QStringLiteral("report.txt"));
     for (auto _ : state)
         floors::rawWrite(state, name, file.bytes());

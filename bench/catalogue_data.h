@@ -1,11 +1,13 @@
 #pragma once
-// A full catalogue of 2000 made-up books for the benchmarks, with umlauts
-// and the mix of shelf codes a real catalogue has.
+// The benchmarks' catalogues, all made here: 2000 made-up books with
+// umlauts and the mix of shelf codes a real catalogue has, in the orders
+// and numberings that the slow cases of some commands need.
 
 #include "catalogue/module1.h"
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace benchdata {
 
@@ -35,6 +37,45 @@ inline void fillFull(Module1 &m, int n = maxRecords)
         row[Kz] = codes[r % 8];
     }
     m.anzahl = qint16(n);
+}
+
+inline std::unique_ptr<Module1> fullCatalogue()
+{
+    auto m = std::make_unique<Module1>();
+    fillFull(*m);
+    return m;
+}
+
+// Keys from high to low: every comparison of the exchange sort leads to an
+// exchange, its slowest case. The common prefix makes each comparison of
+// keys as long as it gets, with fields of the length real ones have.
+inline std::unique_ptr<Module1> descendingCatalogue()
+{
+    auto m = std::make_unique<Module1>();
+    for (int r = 1; r <= maxRecords; ++r) {
+        const int down = maxRecords - r;
+        m->bestand[r][Autor] = QStringLiteral("Müller-Lüdenscheidt, Karl-Heinz %1").arg(down, 4, 10, QLatin1Char('0'));
+        m->bestand[r][Titel] = QStringLiteral("Die Geschichte der Bücherei am Mühlbach, Band %1").arg(down);
+        m->bestand[r][Nr] = QStringLiteral("B-%1").arg(down, 4, 10, QLatin1Char('0'));
+        m->bestand[r][Jahr] = QString::number(1900 + r % 120);
+        m->bestand[r][Kz] = (r % 4 == 0) ? QString() : QStringLiteral("STG");
+    }
+    m->anzahl = maxRecords;
+    return m;
+}
+
+// Book numbers in groups of 100, every seventh number missing, so that the
+// gap list has lines of both kinds.
+inline std::unique_ptr<Module1> catalogueWithGaps()
+{
+    auto m = fullCatalogue();
+    int number = 0;
+    for (int r = 1; r <= maxRecords; ++r) {
+        number += (r % 7 == 0) ? 2 : 1;
+        const QChar group = QChar(u'A' + (r - 1) / 100);
+        m->bestand[r][Nr] = QString(group) + u'-' + QStringLiteral("%1").arg(number % 1000, 3, 10, QLatin1Char('0'));
+    }
+    return m;
 }
 
 } // namespace benchdata

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-20}
 build=$(readlink -f "${2:-build}")
-for exe in bibliothek bench/minimal_window bench/startup_probe; do
+for exe in bibliothek bench/minimal_window bench/startup_probe bench/full_catalogue; do
     [ -x "$build/$exe" ] || { echo "missing $build/$exe: build first (scripts/build.sh)" >&2; exit 2; }
 done
 command -v Xvfb >/dev/null || { echo "Xvfb is missing (scripts/install-deps.sh --tests)" >&2; exit 2; }
@@ -31,7 +31,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # A full catalogue: 2000 books, umlauts included, Windows-1252 with CR LF.
 mkdir "$work/folder"
-bash bench/full_catalogue.sh >"$work/folder/buchkart.dat"
+"$build/bench/full_catalogue" >"$work/folder/buchkart.dat"
 
 probe() { (cd "$work/folder" && "$build/bench/startup_probe" "$@"); }
 
