@@ -5,7 +5,6 @@
 #include "support/fixtures.h"
 
 #include <QLocale>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -49,11 +48,16 @@ QByteArray report(const Module1 &m, void (*print)(const Module1 &, textio::Print
 
 class TestBookNumbers : public QObject {
     Q_OBJECT
-    QTemporaryDir dir;
+    std::unique_ptr<fixtures::WorkingFolder> folder;
     std::unique_ptr<Module1> m;
 
 private slots:
-    void initTestCase() { QVERIFY(QDir::setCurrent(dir.path())); }
+    void initTestCase()
+    {
+        folder = std::make_unique<fixtures::WorkingFolder>();
+        QVERIFY(folder->isValid());
+    }
+    void cleanupTestCase() { folder.reset(); }
     void init() { m = std::make_unique<Module1>(); }
 
     void leadingNumber_data()

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -198,9 +197,8 @@ void TestDataFile::unencodableCharactersAreReported()
 
 void TestDataFile::fileLayer()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QDir::setCurrent(dir.path());
+    const fixtures::WorkingFolder folder;
+    QVERIFY(folder.isValid());
 
     auto m = std::make_unique<Module1>();
     LoadReport report = loadCatalogueFile(*m);

@@ -6,7 +6,6 @@
 #include "support/fixtures.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -106,15 +105,14 @@ private slots:
     void importFailureLeavesState();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<fixtures::WorkingFolder> m_folder;
     std::unique_ptr<Module1> m;
 };
 
 void TstExchange::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QDir::setCurrent(m_dir->path());
+    m_folder = std::make_unique<fixtures::WorkingFolder>();
+    QVERIFY(m_folder->isValid());
     m = std::make_unique<Module1>();
 }
 

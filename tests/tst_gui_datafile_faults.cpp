@@ -9,7 +9,6 @@
 #include "support/fixtures.h"
 #include "support/program.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -31,16 +30,7 @@ static const QList<QStringList> oldRecords = {
      QStringLiteral("2004"), QStringLiteral("T")},
 };
 
-// n records of a catalogue as lines of five fields.
-static QList<QStringList> numberedRecords(int n)
-{
-    QList<QStringList> out;
-    for (int r = 1; r <= n; ++r)
-        out << QStringList{QStringLiteral("Autor %1").arg(r), QStringLiteral("Titel %1").arg(r),
-                           QStringLiteral("A-%1").arg(r, 4, 10, QLatin1Char('0')),
-                           QStringLiteral("1987"), QStringLiteral("S")};
-    return out;
-}
+using fixtures::numberedRecords;
 
 static QStringList texts(const QList<SeenBox> &seen)
 {
@@ -60,22 +50,22 @@ static void checkWarning(const SeenBox &box, const QString &text)
 
 class TestDataFileFaults : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> tmp;
+    std::unique_ptr<fixtures::WorkingFolder> tmp;
     QString folder; // the program's working folder
 
 private slots:
     void init()
     {
-        tmp = std::make_unique<QTemporaryDir>();
+        tmp = std::make_unique<fixtures::WorkingFolder>();
         QVERIFY(tmp->isValid());
         folder = tmp->filePath(QStringLiteral("bib"));
         QVERIFY(QDir().mkdir(folder));
-        QVERIFY(QDir::setCurrent(tmp->path()));
     }
     void cleanup()
     {
         // Out of the folder, so that a file system mounted there can go.
-        QDir::setCurrent(QDir::rootPath());
+        tmp.reset();
+        QCOMPARE(windowsLeft(), QStringList());
     }
 
     void saveFails_data()

@@ -6,12 +6,12 @@
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
+#include "support/program.h"
 
 #include <QDir>
 #include <QApplication>
 #include <QLabel>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -66,35 +66,36 @@ private:
     // in its title that was not written back.
     void startWithRecordTwoShown();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Module1> m;
-    std::unique_ptr<FrmBiblio> w;
+    std::unique_ptr<fixtures::WorkingFolder> m_folder;
+    std::unique_ptr<Program> m_program;
+    Module1 *m = nullptr;
+    FrmBiblio *w = nullptr;
     QByteArray m_dataFile;
 };
 
 void TstGuiExchange::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QDir::setCurrent(m_dir->path());
+    m_folder = std::make_unique<fixtures::WorkingFolder>();
+    QVERIFY(m_folder->isValid());
 }
 
 void TstGuiExchange::cleanup()
 {
-    w.reset();
-    m.reset();
-    m_dir.reset();
+    m_program.reset();
+    m = nullptr;
+    w = nullptr;
+    m_folder.reset();
+    QCOMPARE(windowsLeft(), QStringList());
 }
 
 void TstGuiExchange::startWithRecordTwoShown()
 {
     m_dataFile = fixtures::dataFileBytes(startRecords);
-    fixtures::writeBytes(u"buchkart.dat"_qs, m_dataFile);
-    m = std::make_unique<Module1>();
-    w = std::make_unique<FrmBiblio>(*m);
-    formLoad(*w);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    m_program = std::make_unique<Program>(startRecords);
+    m = m_program->m.get();
+    w = &m_program->w;
+    QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), m_dataFile);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
     QCOMPARE(m->anzahl, qint16(3));
     m->lfd = 2;
     anzeigen(*w);

@@ -12,7 +12,6 @@
 #include "support/program.h"
 #include "viewer/form1.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -30,24 +29,22 @@ static const QList<QStringList> records = {
 
 class TestFileFaults : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> tmp;
+    std::unique_ptr<fixtures::WorkingFolder> tmp;
     QString folder;
 
 private slots:
     void init()
     {
-        tmp = std::make_unique<QTemporaryDir>();
+        tmp = std::make_unique<fixtures::WorkingFolder>();
         QVERIFY(tmp->isValid());
         folder = tmp->filePath(QStringLiteral("bib"));
         QVERIFY(QDir().mkdir(folder));
-        QVERIFY(QDir::setCurrent(tmp->path()));
     }
     void cleanup()
     {
-        QDir::setCurrent(QDir::rootPath());
-        // The viewer lives as long as the main window, and no longer; a
-        // window left over would be memory no leak check can see.
-        QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+        tmp.reset();
+        // The viewer lives as long as the main window, and no longer.
+        QCOMPARE(windowsLeft(), QStringList());
     }
 
     void writeFails_data()

@@ -9,22 +9,11 @@
 #include "support/fixtures.h"
 #include "support/program.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
-
-static QList<QStringList> numbered(int n)
-{
-    QList<QStringList> out;
-    for (int r = 1; r <= n; ++r)
-        out << QStringList{QStringLiteral("Autor %1").arg(r), QStringLiteral("Titel %1").arg(r),
-                           QStringLiteral("A-%1").arg(r, 4, 10, QLatin1Char('0')), QStringLiteral("1990"),
-                           QStringLiteral("S")};
-    return out;
-}
 
 static QByteArray csvLines(const QList<QStringList> &records)
 {
@@ -36,14 +25,18 @@ static QByteArray csvLines(const QList<QStringList> &records)
 
 class TestLimits : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> tmp;
+    std::unique_ptr<fixtures::WorkingFolder> tmp;
 
 private slots:
     void init()
     {
-        tmp = std::make_unique<QTemporaryDir>();
+        tmp = std::make_unique<fixtures::WorkingFolder>();
         QVERIFY(tmp->isValid());
-        QVERIFY(QDir::setCurrent(tmp->path()));
+    }
+    void cleanup()
+    {
+        tmp.reset();
+        QCOMPARE(windowsLeft(), QStringList());
     }
 
     void dataFile_data()
@@ -64,7 +57,7 @@ private slots:
     {
         QFETCH(int, records);
         QFETCH(QStringList, warnings);
-        const QList<QStringList> all = numbered(records);
+        const QList<QStringList> all = fixtures::numberedRecords(records);
         const QByteArray file = fixtures::dataFileBytes(all);
         writeBytes(dataFileName, file);
 
@@ -98,9 +91,9 @@ private slots:
     void importFile()
     {
         QFETCH(int, lines);
-        const QByteArray file = fixtures::dataFileBytes(numbered(3));
+        const QByteArray file = fixtures::dataFileBytes(fixtures::numberedRecords(3));
         writeBytes(dataFileName, file);
-        QList<QStringList> imported = numbered(lines);
+        QList<QStringList> imported = fixtures::numberedRecords(lines);
         for (QStringList &r : imported)
             r[0] = QStringLiteral("Import ") + r[0];
         writeBytes(QStringLiteral("buchkart.csv"), csvLines(imported));
@@ -115,7 +108,7 @@ private slots:
             QCOMPARE(p.m->anzahl, qint16(3));
             QCOMPARE(p.m->lfd, qint16(2));
             QCOMPARE(p.w.lblAnzahl->text(), QStringLiteral("3"));
-            QCOMPARE(p.row(3), numbered(3)[2]);
+            QCOMPARE(p.row(3), fixtures::numberedRecords(3)[2]);
             QCOMPARE(p.row(4), QStringList(5));
             p.w.cmdSpeichern->click();
             QCOMPARE(readBytes(dataFileName), file);
@@ -137,7 +130,7 @@ private slots:
     // 2000, which the next start loads without a word.
     void newRecordIntoLastRow()
     {
-        writeBytes(dataFileName, fixtures::dataFileBytes(numbered(1999)));
+        writeBytes(dataFileName, fixtures::dataFileBytes(fixtures::numberedRecords(1999)));
         {
             BoxAnswerer boxes;
             Program p;
@@ -161,7 +154,7 @@ private slots:
             p.w.cmdSpeichern->click();
             QCOMPARE(boxes.seen.size(), 1);
         }
-        QList<QStringList> expected = numbered(1999);
+        QList<QStringList> expected = fixtures::numberedRecords(1999);
         expected << QStringList{QStringLiteral("Neu, Nora"), QString(), QStringLiteral("A-2000"), QString(), QString()};
         QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(expected));
 
@@ -190,7 +183,7 @@ private slots:
     // box and leaves the current record, and what is typed into it, alone.
     void runningNumber()
     {
-        writeBytes(dataFileName, fixtures::dataFileBytes(numbered(3)));
+        writeBytes(dataFileName, fixtures::dataFileBytes(fixtures::numberedRecords(3)));
         QFETCH(QString, typed);
         QFETCH(int, row);
         BoxAnswerer boxes;
@@ -241,7 +234,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(int, lfd);
         QFETCH(QString, row2000);
-        const QByteArray file = fixtures::dataFileBytes(numbered(3));
+        const QByteArray file = fixtures::dataFileBytes(fixtures::numberedRecords(3));
         writeBytes(dataFileName, file);
         BoxAnswerer boxes({QMessageBox::Yes});
         Program p;
@@ -257,7 +250,7 @@ private slots:
         QCOMPARE(p.m->anzahl, qint16(3));
         QCOMPARE(p.m->bestand[2000][Autor], row2000);
         for (int r = 1; r <= 3; ++r)
-            QCOMPARE(p.row(r), numbered(3)[r - 1]);
+            QCOMPARE(p.row(r), fixtures::numberedRecords(3)[r - 1]);
         p.w.cmdSpeichern->click();
         QVERIFY(boxes.seen.isEmpty());
         QCOMPARE(readBytes(dataFileName), file);

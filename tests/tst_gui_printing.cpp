@@ -9,9 +9,9 @@
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
+#include "support/program.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,9 +27,26 @@ const QList<QStringList> catalogue = {
 class TestGuiPrinting : public QObject {
     Q_OBJECT
 private slots:
+    void init();
+    void cleanup();
     void noPrinter_data();
     void noPrinter();
+
+private:
+    std::unique_ptr<fixtures::WorkingFolder> m_folder;
 };
+
+void TestGuiPrinting::init()
+{
+    m_folder = std::make_unique<fixtures::WorkingFolder>();
+    QVERIFY(m_folder->isValid());
+}
+
+void TestGuiPrinting::cleanup()
+{
+    m_folder.reset();
+    QCOMPARE(windowsLeft(), QStringList());
+}
 
 void TestGuiPrinting::noPrinter_data()
 {
@@ -42,16 +59,10 @@ void TestGuiPrinting::noPrinter_data()
 void TestGuiPrinting::noPrinter()
 {
     QFETCH(QString, button);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QDir::setCurrent(dir.path());
     const QByteArray file = fixtures::dataFileBytes(catalogue);
-    fixtures::writeBytes(QStringLiteral("buchkart.dat"), file);
-
-    auto m = std::make_unique<Module1>();
-    FrmBiblio w(*m);
-    formLoad(w);
-    w.show();
+    Program p(catalogue);
+    Module1 *m = p.m.get();
+    FrmBiblio &w = p.w;
     m->lfd = 2;
     anzeigen(w);
     w.adrAutor->setText(QStringLiteral("nicht zur\u00fcckgeschrieben"));

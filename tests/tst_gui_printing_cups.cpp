@@ -11,6 +11,7 @@
 #include "reports/printing.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
+#include "support/program.h"
 #include "support/pdftext.h"
 
 #include <QApplication>
@@ -90,9 +91,10 @@ private:
     // Clicks `button` and gives back the pages of the one job it made.
     QList<QStringList> click(const QString &button, int points);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Module1> m_state;
-    std::unique_ptr<FrmBiblio> m_window;
+    std::unique_ptr<fixtures::WorkingFolder> m_folder;
+    std::unique_ptr<Program> m_program;
+    Module1 *m_state = nullptr;
+    FrmBiblio *m_window = nullptr;
 };
 
 void TestGuiPrintingCups::initTestCase()
@@ -108,14 +110,11 @@ void TestGuiPrintingCups::initTestCase()
 
 void TestGuiPrintingCups::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QDir::setCurrent(m_dir->path());
-    fixtures::writeBytes(QStringLiteral("buchkart.dat"), fixtures::dataFileBytes(catalogue));
-    m_state = std::make_unique<Module1>();
-    m_window = std::make_unique<FrmBiblio>(*m_state);
-    formLoad(*m_window);
-    m_window->show();
+    m_folder = std::make_unique<fixtures::WorkingFolder>();
+    QVERIFY(m_folder->isValid());
+    m_program = std::make_unique<Program>(catalogue);
+    m_state = m_program->m.get();
+    m_window = &m_program->w;
     // Record 4 is current, with an edit not yet written back.
     m_state->lfd = 4;
     anzeigen(*m_window);
@@ -124,12 +123,13 @@ void TestGuiPrintingCups::init()
 
 void TestGuiPrintingCups::cleanup()
 {
-    m_window.reset();
-    m_state.reset();
-    QDir::setCurrent(QDir::tempPath());
-    m_dir.reset();
+    m_program.reset();
+    m_state = nullptr;
+    m_window = nullptr;
+    m_folder.reset();
     // Whatever refusedJob did, the queue takes jobs again.
     QProcess::execute(cupsTool(QStringLiteral("cupsaccept")), {state(QStringLiteral("queue"))});
+    QCOMPARE(windowsLeft(), QStringList());
 }
 
 QList<QStringList> TestGuiPrintingCups::click(const QString &button, int points)

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -62,7 +61,7 @@ private slots:
     void runningNumber();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<fixtures::WorkingFolder> m_folder;
 };
 
 void TestGuiRecords::initTestCase()
@@ -72,15 +71,14 @@ void TestGuiRecords::initTestCase()
 
 void TestGuiRecords::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_folder = std::make_unique<fixtures::WorkingFolder>();
+    QVERIFY(m_folder->isValid());
 }
 
 void TestGuiRecords::cleanup()
 {
-    QDir::setCurrent(QDir::tempPath());
-    m_dir.reset();
+    m_folder.reset();
+    QCOMPARE(windowsLeft(), QStringList());
 }
 
 // Counted at start and on "!", from the table only: a shelf code typed but

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -53,7 +52,7 @@ private slots:
     void sortTwiceWithOptions();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<fixtures::WorkingFolder> m_folder;
 };
 
 void TestGuiSearchSort::initTestCase()
@@ -63,15 +62,14 @@ void TestGuiSearchSort::initTestCase()
 
 void TestGuiSearchSort::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_folder = std::make_unique<fixtures::WorkingFolder>();
+    QVERIFY(m_folder->isValid());
 }
 
 void TestGuiSearchSort::cleanup()
 {
-    QDir::setCurrent(QDir::tempPath());
-    m_dir.reset();
+    m_folder.reset();
+    QCOMPARE(windowsLeft(), QStringList());
 }
 
 void TestGuiSearchSort::searchTextKeptInLowerCase()

@@ -1,6 +1,6 @@
-// The main window as the librarian meets it: its layout, the start-up
+// The main window's start-up as the librarian meets it: the start-up
 // state, editing and saving, ending, and what start-up and saving do when
-// the data file is not as it should be.
+// the data file is not as it should be. (The layout: tst_gui_layout.cpp.)
 
 #include "catalogue/datafile.h"
 #include "mainwindow/appsetup.h"
@@ -8,13 +8,13 @@
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
+#include "support/program.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -23,16 +23,7 @@ using fixtures::writeBytes;
 
 namespace {
 
-const QList<QStringList> threeBooks{
-    {u"Brandner, Hedwig"_qs, u"Die Mühle am Kaltenbach"_qs, u"A-001"_qs, u"1987"_qs, u"S"_qs},
-    {u"Weißgerber, Anton"_qs, u"Alte Märchen"_qs, u"A-002"_qs, u"1952"_qs, u"SG"_qs},
-    {u"Zander, Margarete"_qs, u"Der Gärtner"_qs, u"A-004"_qs, u"1978"_qs, QString()},
-};
-
-struct Window {
-    std::unique_ptr<Module1> m = std::make_unique<Module1>();
-    std::unique_ptr<FrmBiblio> w = std::make_unique<FrmBiblio>(*m);
-};
+const QList<QStringList> threeBooks = fixtures::threeBooks();
 
 } // namespace
 
@@ -43,9 +34,6 @@ private slots:
     void init();
     void cleanup();
 
-    void windowLayout_data();
-    void windowLayout();
-    void windowAndFocusOrder();
     void startUpState();
     void typedTextReachesRowLfdAndFile();
     void typedWhileNoRecordNeverReachesFile();
@@ -60,7 +48,7 @@ private slots:
     void unencodableCharactersAreNamed();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<fixtures::WorkingFolder> m_folder;
 };
 
 void TestStartup::initTestCase()
@@ -70,173 +58,30 @@ void TestStartup::initTestCase()
 
 void TestStartup::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_folder = std::make_unique<fixtures::WorkingFolder>();
+    QVERIFY(m_folder->isValid());
 }
 
 void TestStartup::cleanup()
 {
-    QDir::setCurrent(QDir::tempPath());
-    m_dir.reset();
-}
-
-void TestStartup::windowLayout_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QRect>("twips");
-    QTest::addColumn<double>("points");
-    QTest::addColumn<bool>("bold");
-    QTest::addColumn<int>("align");
-    const int L = Qt::AlignLeft, C = Qt::AlignHCenter, R = Qt::AlignRight;
-    auto row = [&](const char *name, const char *kind, const QString &caption, int x, int y, int w, int h,
-                   double pt = 9.75, bool bold = false, int align = Qt::AlignLeft) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << caption
-                            << QRect(x, y, w, h) << pt << bold << align;
-    };
-    row("Image1", "QLabel", QString(), 120, 120, 960, 945);
-    row("lblBiblio", "QLabel", u"Vereins-Bibliothek "_qs, 3120, 240, 4575, 495, 24, false, C);
-    row("Command1", "QPushButton", u"Info"_qs, 1800, 960, 735, 375, 12);
-    row("adrLfd", "QLabel", u"0"_qs, 4440, 960, 375, 255, 9.75, false, C);
-    row("Label2", "QLabel", u"von"_qs, 5040, 960, 375, 255);
-    row("lblAnzahl", "QLabel", u"3"_qs, 5520, 960, 495, 255);
-    row("mAnzahl", "QLabel", u"3"_qs, 7920, 120, 495, 255, 12, false, R);
-    row("lblEintrag", "QLabel", u"Einträge:"_qs, 8520, 120, 975, 375, 12);
-    row("xAnzahl", "QLabel", u"2"_qs, 7920, 480, 495, 255, 9.75, false, R);
-    row("lblDa", "QLabel", u"vorhanden"_qs, 8520, 480, 1095, 255);
-    row("yAnzahl", "QLabel", u"1"_qs, 7920, 840, 495, 255, 9.75, false, R);
-    row("lblFehlt", "QLabel", u"fehlend"_qs, 8520, 840, 855, 255);
-    row("sAnzahl", "QLabel", u"2"_qs, 9840, 120, 375, 255, 9.75, false, R);
-    row("lblStation", "QLabel", u"Station"_qs, 10320, 120, 735, 255);
-    row("gAnzahl", "QLabel", u"1"_qs, 9840, 480, 375, 255, 9.75, false, R);
-    row("lblGross", "QLabel", u"Großformat"_qs, 10320, 480, 1095, 255);
-    row("cmdAkt", "QPushButton", u"!"_qs, 11040, 840, 375, 375);
-    row("lblAutor", "QLabel", u"Autor:"_qs, 840, 1920, 855, 255, 12);
-    row("lblTitel", "QLabel", u"Titel:"_qs, 4920, 1920, 615, 255, 12);
-    row("lblNr", "QLabel", u"Buch-Nr"_qs, 8280, 1800, 975, 375, 12);
-    row("lblJahr", "QLabel", u"Jahr"_qs, 9840, 1800, 855, 255, 12, false, C);
-    row("lblKz", "QLabel", u"Fach"_qs, 10920, 1800, 615, 255, 12, false, C);
-    row("adrAutor", "QLineEdit", QString(), 240, 2280, 3495, 375);
-    row("adrTitel", "QLineEdit", QString(), 3840, 2280, 3975, 375);
-    row("adrNr", "QLineEdit", QString(), 7920, 2280, 1575, 375, 9.75, false, C);
-    row("adrJahr", "QLineEdit", QString(), 9600, 2280, 1335, 375, 9.75, false, C);
-    row("adrKz", "QLineEdit", QString(), 11040, 2280, 495, 375, 9.75, false, C);
-    row("Option1", "QRadioButton", QString(), 1440, 2880, 255, 255);
-    row("Option2", "QRadioButton", QString(), 4440, 2880, 255, 255);
-    row("Option3", "QRadioButton", QString(), 8520, 2880, 255, 255);
-    row("Option4", "QRadioButton", QString(), 9960, 2880, 255, 255);
-    row("Option5", "QRadioButton", QString(), 11160, 2880, 255, 255);
-    row("cmdSortierNr", "QPushButton", u"Sortieren"_qs, 2040, 2760, 1335, 495);
-    row("cmdzurueck", "QPushButton", u"Zurück"_qs, 480, 3480, 1335, 495);
-    row("cmdVor", "QPushButton", u"Vorwärts"_qs, 2040, 3480, 1335, 495);
-    row("cndLoesch", "QPushButton", u"Eintrag löschen"_qs, 5520, 3360, 1695, 495);
-    row("cmddrucken", "QPushButton", u"Karte drucken"_qs, 7440, 3360, 1575, 495);
-    row("cmdNeu", "QPushButton", u"Neu-Eintrag"_qs, 9240, 3360, 1695, 495);
-    row("Label1", "QLabel", u"Text-Datei:"_qs, 3840, 3600, 1335, 255, 9.75, false, C);
-    row("cmdNr", "QPushButton", u"Vergebene Buch-Nr."_qs, 3840, 3960, 1335, 615);
-    row("cmdImport", "QPushButton", u"Excel Import .csv"_qs, 5520, 3960, 1695, 615);
-    row("cmdDrukAll", "QPushButton", u"Liste drucken Alle"_qs, 7440, 3960, 1575, 615);
-    row("cmdSpeichern", "QPushButton", u"Datei speichern"_qs, 9240, 3960, 1695, 615);
-    row("txtSuchen", "QLineEdit", QString(), 480, 4320, 1335, 375, 9.75, false, C);
-    row("cmdSuchen", "QPushButton", u"Suchen"_qs, 2160, 4320, 1215, 495);
-    row("cmdNrfehl", "QPushButton", u"Fehlende Buch-Nr."_qs, 3840, 4680, 1335, 615);
-    row("cmdExport", "QPushButton", u"Excel Export .txt"_qs, 5520, 4680, 1695, 615);
-    row("cmdDrukFehl", "QPushButton", u"Liste drucken Fehlende"_qs, 7440, 4680, 1575, 615);
-    row("cmdEnde", "QPushButton", u"Ende"_qs, 9600, 4680, 1335, 615, 12, true);
-    row("txtNrsuch", "QLineEdit", QString(), 480, 4920, 1335, 375, 9.75, false, C);
-    row("cmdNrSuch", "QPushButton", u"Lfd Nr suchen"_qs, 1920, 4920, 1455, 495);
-    Q_UNUSED(L);
-}
-
-void TestStartup::windowLayout()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, kind);
-    QFETCH(QString, caption);
-    QFETCH(QRect, twips);
-    QFETCH(double, points);
-    QFETCH(bool, bold);
-    QFETCH(int, align);
-
-    writeBytes(dataFileName, fixtures::dataFileBytes(threeBooks));
-    Window win;
-    formLoad(*win.w);
-    auto *control = win.w->findChild<QWidget *>(name);
-    QVERIFY2(control, qPrintable(name));
-    QVERIFY(control->inherits(kind.toLatin1()));
-    QCOMPARE(control->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
-    QCOMPARE(control->font().pointSizeF(), points);
-    QCOMPARE(control->font().bold(), bold);
-    QCOMPARE(control->font().family(), u"MS Sans Serif"_qs);
-    QVERIFY(control->isEnabled());
-
-    if (auto *l = qobject_cast<QLabel *>(control)) {
-        if (name != u"Image1")
-            QCOMPARE(l->text(), caption);
-        QCOMPARE(int(l->alignment() & Qt::AlignHorizontal_Mask), align);
-    } else if (auto *b = qobject_cast<QAbstractButton *>(control)) {
-        QCOMPARE(b->text(), caption);
-        if (auto *p = qobject_cast<QPushButton *>(b))
-            QVERIFY(!p->isDefault() && !p->autoDefault());
-    } else if (auto *e = qobject_cast<QLineEdit *>(control)) {
-        QCOMPARE(e->text(), QString());
-        QCOMPARE(int(e->alignment() & Qt::AlignHorizontal_Mask), align);
-    }
-}
-
-void TestStartup::windowAndFocusOrder()
-{
-    Window win;
-    formLoad(*win.w);
-    QCOMPARE(win.w->objectName(), u"frmBiblio"_qs);
-    QCOMPARE(win.w->windowTitle(), u"Quellborn-Bibliothek"_qs);
-    QCOMPARE(win.w->size(), QSize(785, 381));
-    QCOMPARE(win.w->font().pointSizeF(), 9.75);
-    // The substitute face really is a free font that the machine has.
-    QCOMPARE(QFontInfo(win.w->font()).family(), u"Liberation Sans"_qs);
-    QVERIFY(!win.w->Image1->pixmap().isNull());
-    QCOMPARE(win.w->Image1->pixmap().size(), QSize(64, 63));
-    QVERIFY(!win.w->lblCopy->text().isEmpty());
-
-    win.w->show();
-    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
-    QTRY_COMPARE(QApplication::focusWidget(), win.w->adrAutor);
-
-    const QStringList expected{
-        u"adrAutor"_qs, u"adrTitel"_qs, u"adrNr"_qs, u"adrJahr"_qs, u"adrKz"_qs, u"cmdVor"_qs,
-        u"cmdzurueck"_qs, u"cmdEnde"_qs, u"cmdNrSuch"_qs, u"cmdSuchen"_qs, u"cmdSpeichern"_qs,
-        u"cmdNeu"_qs, u"txtSuchen"_qs, u"txtNrsuch"_qs, u"cndLoesch"_qs, u"cmddrucken"_qs,
-        u"cmdExport"_qs, u"cmdImport"_qs, u"cmdSortierNr"_qs, u"Option1"_qs, u"Option2"_qs,
-        u"Option3"_qs, u"Option4"_qs, u"Option5"_qs, u"cmdNr"_qs, u"cmdNrfehl"_qs, u"cmdAkt"_qs,
-        u"cmdDrukFehl"_qs, u"cmdDrukAll"_qs, u"Command1"_qs};
-    QStringList chain;
-    QWidget *wdg = win.w->adrAutor;
-    do {
-        if (wdg->focusPolicy() & Qt::TabFocus)
-            chain << wdg->objectName();
-        wdg = wdg->nextInFocusChain();
-    } while (wdg != win.w->adrAutor);
-    chain.removeAll(QString());
-    QCOMPARE(chain, expected);
+    m_folder.reset();
+    QCOMPARE(windowsLeft(), QStringList());
 }
 
 void TestStartup::startUpState()
 {
     writeBytes(dataFileName, fixtures::dataFileBytes(threeBooks));
-    Window win;
     BoxAnswerer boxes;
-    formLoad(*win.w);
+    Program p;
     QCOMPARE(boxes.seen.size(), 0);
-    QCOMPARE(int(win.m->anzahl), 3);
-    QCOMPARE(int(win.m->lfd), 0);
-    QCOMPARE(win.m->bestand[2][Autor], u"Weißgerber, Anton"_qs);
-    QCOMPARE(win.w->adrLfd->text(), u"0"_qs);
-    QCOMPARE(win.w->lblAnzahl->text(), u"3"_qs);
+    QCOMPARE(int(p.m->anzahl), 3);
+    QCOMPARE(int(p.m->lfd), 0);
+    QCOMPARE(p.m->bestand[2][Autor], u"Weißgerber, Anton"_qs);
+    QCOMPARE(p.w.adrLfd->text(), u"0"_qs);
+    QCOMPARE(p.w.lblAnzahl->text(), u"3"_qs);
     for (int f = 1; f <= fieldCount; ++f)
-        QCOMPARE(win.w->edit(f)->text(), QString());
-    for (QRadioButton *o : {win.w->Option1, win.w->Option2, win.w->Option3, win.w->Option4, win.w->Option5})
+        QCOMPARE(p.w.edit(f)->text(), QString());
+    for (QRadioButton *o : {p.w.Option1, p.w.Option2, p.w.Option3, p.w.Option4, p.w.Option5})
         QVERIFY(!o->isChecked());
 }
 
@@ -245,39 +90,37 @@ void TestStartup::startUpState()
 void TestStartup::typedTextReachesRowLfdAndFile()
 {
     writeBytes(dataFileName, fixtures::dataFileBytes(threeBooks));
-    Window win;
-    formLoad(*win.w);
-    QTest::mouseClick(win.w->cmdVor, Qt::LeftButton);
-    QTest::mouseClick(win.w->cmdVor, Qt::LeftButton);
-    QCOMPARE(win.w->adrLfd->text(), u"2"_qs);
-    win.w->adrJahr->selectAll();
-    QTest::keyClicks(win.w->adrJahr, u"1953"_qs);
-    win.w->adrTitel->setText(u"Alte Märchen, neu erzählt"_qs);
-    QTest::mouseClick(win.w->cmdSpeichern, Qt::LeftButton);
+    Program p;
+    QTest::mouseClick(p.w.cmdVor, Qt::LeftButton);
+    QTest::mouseClick(p.w.cmdVor, Qt::LeftButton);
+    QCOMPARE(p.w.adrLfd->text(), u"2"_qs);
+    p.w.adrJahr->selectAll();
+    QTest::keyClicks(p.w.adrJahr, u"1953"_qs);
+    p.w.adrTitel->setText(u"Alte Märchen, neu erzählt"_qs);
+    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
 
     QList<QStringList> expected = threeBooks;
     expected[1][1] = u"Alte Märchen, neu erzählt"_qs;
     expected[1][3] = u"1953"_qs;
     QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(expected));
-    QCOMPARE(win.m->bestand[2][Jahr], u"1953"_qs);
-    QCOMPARE(int(win.m->lfd), 2);
-    QCOMPARE(win.w->adrLfd->text(), u"2"_qs);
-    QCOMPARE(win.w->adrJahr->text(), u"1953"_qs);
-    QCOMPARE(win.w->adrAutor->text(), u"Weißgerber, Anton"_qs);
+    QCOMPARE(p.m->bestand[2][Jahr], u"1953"_qs);
+    QCOMPARE(int(p.m->lfd), 2);
+    QCOMPARE(p.w.adrLfd->text(), u"2"_qs);
+    QCOMPARE(p.w.adrJahr->text(), u"1953"_qs);
+    QCOMPARE(p.w.adrAutor->text(), u"Weißgerber, Anton"_qs);
 }
 
 void TestStartup::typedWhileNoRecordNeverReachesFile()
 {
     const QByteArray before = fixtures::dataFileBytes(threeBooks);
     writeBytes(dataFileName, before);
-    Window win;
-    formLoad(*win.w);
-    QTest::keyClicks(win.w->adrAutor, u"Nobody"_qs);
-    QTest::mouseClick(win.w->cmdSpeichern, Qt::LeftButton);
-    QCOMPARE(win.m->bestand[0][Autor], u"Nobody"_qs);
+    Program p;
+    QTest::keyClicks(p.w.adrAutor, u"Nobody"_qs);
+    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
+    QCOMPARE(p.m->bestand[0][Autor], u"Nobody"_qs);
     QCOMPARE(readBytes(dataFileName), before);
-    QCOMPARE(int(win.m->lfd), 0);
-    QCOMPARE(win.w->adrAutor->text(), u"Nobody"_qs);
+    QCOMPARE(int(p.m->lfd), 0);
+    QCOMPARE(p.w.adrAutor->text(), u"Nobody"_qs);
 }
 
 // A line break that comes in by pasting (or by a program inserting text)
@@ -286,21 +129,19 @@ void TestStartup::typedWhileNoRecordNeverReachesFile()
 void TestStartup::pastedLineBreaksStayInTheirField()
 {
     writeBytes(dataFileName, fixtures::dataFileBytes(threeBooks));
-    Window win;
-    formLoad(*win.w);
-    win.w->show();
-    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
-    QTest::mouseClick(win.w->cmdVor, Qt::LeftButton);
+    Program p;
+    QVERIFY(QTest::qWaitForWindowActive(&p.w));
+    QTest::mouseClick(p.w.cmdVor, Qt::LeftButton);
 
     QGuiApplication::clipboard()->setText(u"Teil 1\r\nTeil 2\rTeil 3"_qs);
-    win.w->adrTitel->clear();
-    win.w->adrTitel->setFocus();
-    QTest::keyClick(win.w->adrTitel, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(win.w->adrTitel->text(), u"Teil 1 Teil 2 Teil 3"_qs);
+    p.w.adrTitel->clear();
+    p.w.adrTitel->setFocus();
+    QTest::keyClick(p.w.adrTitel, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(p.w.adrTitel->text(), u"Teil 1 Teil 2 Teil 3"_qs);
     // Set by a program, the text is not seen as typed: written back, it is
     // made a single line all the same.
-    win.w->adrNr->setText(u"A-001\r\nX"_qs);
-    QTest::mouseClick(win.w->cmdSpeichern, Qt::LeftButton);
+    p.w.adrNr->setText(u"A-001\r\nX"_qs);
+    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
 
     QList<QStringList> expected = threeBooks;
     expected[0][1] = u"Teil 1 Teil 2 Teil 3"_qs;
@@ -312,19 +153,17 @@ void TestStartup::endeSavesNothing()
 {
     const QByteArray before = fixtures::dataFileBytes(threeBooks);
     writeBytes(dataFileName, before);
-    Window win;
-    formLoad(*win.w);
-    win.w->show();
-    QSignalSpy ended(win.w.get(), &FrmBiblio::endRequested);
+    Program p;
+    QSignalSpy ended(&p.w, &FrmBiblio::endRequested);
     BoxAnswerer boxes;
-    win.m->lfd = 1;
-    anzeigen(*win.w);
-    win.w->adrAutor->setText(u"geändert"_qs);
-    QTest::mouseClick(win.w->cmdEnde, Qt::LeftButton);
+    p.m->lfd = 1;
+    anzeigen(p.w);
+    p.w.adrAutor->setText(u"geändert"_qs);
+    QTest::mouseClick(p.w.cmdEnde, Qt::LeftButton);
     QCOMPARE(ended.size(), 1);
 
     // Closing through the frame ends the program the same way.
-    QVERIFY(win.w->close());
+    QVERIFY(p.w.close());
     QCOMPARE(ended.size(), 2);
     QCOMPARE(boxes.seen.size(), 0);
     QCOMPARE(readBytes(dataFileName), before);
@@ -332,14 +171,13 @@ void TestStartup::endeSavesNothing()
 
 void TestStartup::missingFileStartsEmpty()
 {
-    Window win;
     BoxAnswerer boxes;
-    formLoad(*win.w);
+    Program p;
     QCOMPARE(boxes.seen.size(), 0);
-    QCOMPARE(int(win.m->anzahl), 0);
-    QCOMPARE(win.w->lblAnzahl->text(), u"0"_qs);
+    QCOMPARE(int(p.m->anzahl), 0);
+    QCOMPARE(p.w.lblAnzahl->text(), u"0"_qs);
     QVERIFY(!QFileInfo::exists(dataFileName));
-    QTest::mouseClick(win.w->cmdSpeichern, Qt::LeftButton);
+    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
     QVERIFY(QFileInfo::exists(dataFileName));
     QCOMPARE(readBytes(dataFileName), QByteArray());
     QCOMPARE(boxes.seen.size(), 0);
@@ -369,14 +207,13 @@ void TestStartup::startUpProblems()
     QFETCH(int, anzahl);
     QFETCH(QString, text);
     writeBytes(dataFileName, file);
-    Window win;
     BoxAnswerer boxes;
-    formLoad(*win.w);
+    Program p;
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
     QCOMPARE(boxes.seen[0].text, text);
-    QCOMPARE(int(win.m->anzahl), anzahl);
-    QCOMPARE(win.w->lblAnzahl->text(), QString::number(anzahl));
+    QCOMPARE(int(p.m->anzahl), anzahl);
+    QCOMPARE(p.w.lblAnzahl->text(), QString::number(anzahl));
     QCOMPARE(readBytes(dataFileName), file);
 }
 
@@ -384,18 +221,19 @@ void TestStartup::startUpProblems()
 void TestStartup::saveAfterUnreadableFileAsks()
 {
     QVERIFY(QDir().mkdir(dataFileName));
-    Window win;
+    auto start = std::make_unique<BoxAnswerer>();
+    Program p;
     {
-        BoxAnswerer boxes;
-        formLoad(*win.w);
+        const BoxAnswerer &boxes = *start;
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
         QCOMPARE(boxes.seen[0].text, u"Die Datei buchkart.dat ist vorhanden, lässt sich aber nicht lesen.\n"
                                      "Das Programm beginnt mit einem leeren Katalog; die Datei bleibt unverändert."_qs);
-        QCOMPARE(int(win.m->anzahl), 0);
+        QCOMPARE(int(p.m->anzahl), 0);
     }
+    start.reset();
     BoxAnswerer boxes({QMessageBox::No, QMessageBox::Yes, QMessageBox::Ok});
-    QTest::mouseClick(win.w->cmdSpeichern, Qt::LeftButton);
+    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
     QCOMPARE(boxes.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
@@ -404,7 +242,7 @@ void TestStartup::saveAfterUnreadableFileAsks()
     QVERIFY(QFileInfo(dataFileName).isDir());
 
     // "Ja" tries; the folder is still in the way, and that is said too.
-    QTest::mouseClick(win.w->cmdSpeichern, Qt::LeftButton);
+    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 3);
     QCOMPARE(boxes.seen[2].text, u"buchkart.dat konnte nicht gespeichert werden.\n"
                                  "Die bisherige Datei ist unverändert."_qs);
@@ -417,24 +255,22 @@ void TestStartup::saveAfterTooManyRecordsAsks()
     for (int r = 0; r < 2001; ++r)
         many += fixtures::dataFileBytes({{u"A%1"_qs.arg(r + 1), u"T"_qs, u"N"_qs, u"J"_qs, u"K"_qs}});
     writeBytes(dataFileName, many);
-    Window win;
-    {
-        BoxAnswerer boxes;
-        formLoad(*win.w);
-    }
+    auto start = std::make_unique<BoxAnswerer>();
+    Program p;
+    start.reset();
     BoxAnswerer boxes({QMessageBox::No, QMessageBox::Yes});
-    QTest::mouseClick(win.w->cmdSpeichern, Qt::LeftButton);
+    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].text, u"Beim Start wurden 1 Einträge aus buchkart.dat nicht geladen.\n"
                                  "Beim Speichern gehen sie verloren. Trotzdem speichern?"_qs);
     QCOMPARE(readBytes(dataFileName), many);
 
-    QTest::mouseClick(win.w->cmdSpeichern, Qt::LeftButton);
+    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 2);
     QCOMPARE(readBytes(dataFileName), many.left(many.indexOf("A2001\r\n")));
 
     // Once written, the file and the catalogue agree: no more question.
-    QTest::mouseClick(win.w->cmdSpeichern, Qt::LeftButton);
+    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 2);
 }
 
@@ -442,38 +278,36 @@ void TestStartup::failedSaveKeepsFileAndWindow()
 {
     const QByteArray before = fixtures::dataFileBytes(threeBooks);
     writeBytes(dataFileName, before);
-    Window win;
-    formLoad(*win.w);
-    win.m->lfd = 1;
-    anzeigen(*win.w);
-    win.w->adrAutor->setText(u"Neuer Name"_qs);
+    Program p;
+    p.m->lfd = 1;
+    anzeigen(p.w);
+    p.w.adrAutor->setText(u"Neuer Name"_qs);
 
     // The file is replaced by a folder of its name while the program runs.
     QVERIFY(QFile::remove(dataFileName));
     QVERIFY(QDir().mkdir(dataFileName));
     BoxAnswerer boxes({QMessageBox::Ok});
-    QTest::mouseClick(win.w->cmdSpeichern, Qt::LeftButton);
+    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Warning);
     QCOMPARE(boxes.seen[0].buttonTexts, QStringList{u"OK"_qs});
     QVERIFY(QFileInfo(dataFileName).isDir());
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{});
-    QCOMPARE(int(win.m->lfd), 1);
-    QCOMPARE(win.w->adrAutor->text(), u"Neuer Name"_qs);
-    QCOMPARE(win.m->bestand[1][Autor], u"Neuer Name"_qs);
+    QCOMPARE(int(p.m->lfd), 1);
+    QCOMPARE(p.w.adrAutor->text(), u"Neuer Name"_qs);
+    QCOMPARE(p.m->bestand[1][Autor], u"Neuer Name"_qs);
 }
 
 void TestStartup::unencodableCharactersAreNamed()
 {
     writeBytes(dataFileName, fixtures::dataFileBytes(threeBooks));
-    Window win;
-    formLoad(*win.w);
-    win.m->lfd = 3;
-    anzeigen(*win.w);
-    win.w->adrTitel->setText(u"Der Gärtner – 庭"_qs);
+    Program p;
+    p.m->lfd = 3;
+    anzeigen(p.w);
+    p.w.adrTitel->setText(u"Der Gärtner – 庭"_qs);
     BoxAnswerer boxes({QMessageBox::Ok});
-    QTest::mouseClick(win.w->cmdSpeichern, Qt::LeftButton);
+    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].text, u"Einige Zeichen lassen sich in buchkart.dat nicht speichern und "
                                  "wurden dort durch \"?\" ersetzt.\nBetroffen: Eintrag 3"_qs);
@@ -481,7 +315,7 @@ void TestStartup::unencodableCharactersAreNamed()
     expected[2][1] = u"Der Gärtner – ?"_qs;
     QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(expected));
     // The table keeps what was typed.
-    QCOMPARE(win.m->bestand[3][Titel], u"Der Gärtner – 庭"_qs);
+    QCOMPARE(p.m->bestand[3][Titel], u"Der Gärtner – 庭"_qs);
 }
 
 QTEST_MAIN(TestStartup)

@@ -9,6 +9,7 @@
 #include "reports/booknumbers.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
+#include "support/program.h"
 #include "textio/printlist.h"
 #include "viewer/form1.h"
 
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -82,32 +82,34 @@ QStringList shown(const Form1 &viewer)
 
 class TestGuiViewer : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<Module1> state;
-    std::unique_ptr<FrmBiblio> w;
+    std::unique_ptr<fixtures::WorkingFolder> folder;
+    std::unique_ptr<Program> program;
+    Module1 *state = nullptr;
+    FrmBiblio *w = nullptr;
 
     // Starts the program in the test's folder, with whatever files it holds.
     void start()
     {
-        w = std::make_unique<FrmBiblio>(*state);
-        formLoad(*w);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        program = std::make_unique<Program>();
+        state = program->m.get();
+        w = &program->w;
+        QVERIFY(QTest::qWaitForWindowExposed(w));
     }
 
 private slots:
     void initTestCase() { setupApplication(*qApp); }
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(dir->path()));
-        state = std::make_unique<Module1>();
+        folder = std::make_unique<fixtures::WorkingFolder>();
+        QVERIFY(folder->isValid());
     }
     void cleanup()
     {
-        w.reset();
-        state.reset();
-        dir.reset();
+        program.reset();
+        state = nullptr;
+        w = nullptr;
+        folder.reset();
+        QCOMPARE(windowsLeft(), QStringList());
     }
 
     void layout()

@@ -7,7 +7,6 @@
 #include "textio/textfile.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace textio;
@@ -26,13 +25,13 @@ private slots:
     void shortDateGerman();
 
 private:
-    QTemporaryDir m_dir;
+    std::unique_ptr<fixtures::WorkingFolder> m_folder;
 };
 
 void TstPrintList::init()
 {
-    QVERIFY(m_dir.isValid());
-    QDir::setCurrent(m_dir.path());
+    m_folder = std::make_unique<fixtures::WorkingFolder>();
+    QVERIFY(m_folder->isValid());
 }
 
 void TstPrintList::file_data()

@@ -5,7 +5,6 @@
 #include "support/fixtures.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -25,14 +24,14 @@ private slots:
     void runningNumber();
 
 private:
-    QTemporaryDir m_dir;
+    std::unique_ptr<fixtures::WorkingFolder> m_folder;
 };
 
 // Nothing here writes files; the tests still run in a folder of their own.
 void TestRecords::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir::setCurrent(m_dir.path()));
+    m_folder = std::make_unique<fixtures::WorkingFolder>();
+    QVERIFY(m_folder->isValid());
 }
 
 void TestRecords::stepping_data()

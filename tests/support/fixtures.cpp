@@ -1,10 +1,49 @@
 #include "support/fixtures.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTest>
 
 namespace fixtures {
+
+WorkingFolder::WorkingFolder()
+{
+    m_entered = m_dir.isValid() && QDir::setCurrent(m_dir.path());
+}
+
+WorkingFolder::~WorkingFolder()
+{
+    // Out of the folder first, so that it (or a file system mounted in it)
+    // can go; a test that made the next folder already is in that one.
+    const QString here = QDir::currentPath() + u'/';
+    if (m_entered && here.startsWith(QFileInfo(m_dir.path()).canonicalFilePath() + u'/'))
+        QDir::setCurrent(QDir::tempPath());
+}
+
+QList<QStringList> threeBooks()
+{
+    return {
+        {QStringLiteral("Brandner, Hedwig"), QStringLiteral("Die Mühle am Kaltenbach"), QStringLiteral("A-001"),
+         QStringLiteral("1987"), QStringLiteral("S")},
+        {QStringLiteral("Weißgerber, Anton"), QStringLiteral("Alte Märchen"), QStringLiteral("A-002"),
+         QStringLiteral("1952"), QStringLiteral("SG")},
+        {QStringLiteral("Zander, Margarete"), QStringLiteral("Der Gärtner"), QStringLiteral("A-004"),
+         QStringLiteral("1978"), QString()},
+    };
+}
+
+QList<QStringList> numberedRecords(int n)
+{
+    QList<QStringList> out;
+    out.reserve(n);
+    for (int r = 1; r <= n; ++r)
+        out.append({QStringLiteral("Autor %1").arg(r), QStringLiteral("Titel %1").arg(r),
+                    QStringLiteral("A-%1").arg(r, 3, 10, QLatin1Char('0')), QString::number(1900 + r % 120),
+                    (r % 3 == 0) ? QString() : QStringLiteral("S")});
+    return out;
+}
 
 QByteArray cp1252(const QString &text)
 {
@@ -38,14 +77,7 @@ void setRecords(Module1 &m, const QList<QStringList> &records)
 
 void fillNumbered(Module1 &m, int n)
 {
-    for (int r = 1; r <= n; ++r) {
-        m.bestand[r][Autor] = QStringLiteral("Autor %1").arg(r);
-        m.bestand[r][Titel] = QStringLiteral("Titel %1").arg(r);
-        m.bestand[r][Nr] = QStringLiteral("A-%1").arg(r, 3, 10, QLatin1Char('0'));
-        m.bestand[r][Jahr] = QString::number(1900 + r % 120);
-        m.bestand[r][Kz] = (r % 3 == 0) ? QString() : QStringLiteral("S");
-    }
-    m.anzahl = qint16(n);
+    setRecords(m, numberedRecords(n));
 }
 
 QByteArray dataFileBytes(const QList<QStringList> &records)

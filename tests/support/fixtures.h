@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers shared by the tests: files in the working directory and
-// catalogues written down as rows.
+// Small helpers shared by the tests: a working folder of their own, files
+// in it, and catalogues written down as rows.
 
 #include "catalogue/module1.h"
 
@@ -8,8 +8,37 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace fixtures {
+
+// A new empty folder made the working directory for as long as this lives;
+// then the system's temporary folder is the working directory (unless a
+// newer one took over) and the folder is removed with all it holds.
+class WorkingFolder {
+public:
+    WorkingFolder();
+    ~WorkingFolder();
+    WorkingFolder(const WorkingFolder &) = delete;
+    WorkingFolder &operator=(const WorkingFolder &) = delete;
+
+    // False when the folder could not be made or entered.
+    bool isValid() const { return m_entered; }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_entered = false;
+};
+
+// Three books as the data file holds them, umlauts and an empty shelf code
+// included: the catalogue most window tests start on.
+QList<QStringList> threeBooks();
+
+// n records "Autor k", "Titel k", "A-00k", "19xx", "S" (no code for every
+// third), as rows.
+QList<QStringList> numberedRecords(int n);
 
 // Windows-1252 bytes of a text written here in UTF-8 source.
 QByteArray cp1252(const QString &text);
@@ -20,7 +49,7 @@ void writeBytes(const QString &name, const QByteArray &bytes);
 // Fills rows 1 to n with the given records (five fields each) and sets anzahl.
 void setRecords(Module1 &m, const QList<QStringList> &records);
 
-// n records "Autor k", "Titel k", "A-00k", "19xx", "S" and so on.
+// The same numbered records in rows 1 to n of the table; sets anzahl.
 void fillNumbered(Module1 &m, int n);
 
 // The data file's bytes for the given records, written independently of the

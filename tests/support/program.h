@@ -8,6 +8,7 @@
 #include "mainwindow/frmbiblio.h"
 #include "support/fixtures.h"
 
+#include <QApplication>
 #include <QStringList>
 #include <QTest>
 #include <memory>
@@ -59,3 +60,16 @@ public:
         w.cmdNrSuch->click();
     }
 };
+
+// The top-level windows still there once what was posted is handled, each
+// by its object name; a GUI test's cleanup() expects none: a window that
+// outlives its test would be memory no leak check can see.
+inline QStringList windowsLeft()
+{
+    if (QTest::qWaitFor([] { return QApplication::topLevelWidgets().isEmpty(); }, 5000))
+        return {};
+    QStringList out;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        out << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+    return out;
+}
