@@ -5,6 +5,8 @@
 #include "painting/formunits.h"
 #include "viewer/form1.h"
 
+#include "resources/regal.xpm"
+
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -32,8 +34,8 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
-// The picture lives in the window library's resources, which a static
-// library does not register by itself.
+// The icon lives in the window library's resources, which a static library
+// does not register by itself.
 static void initResources()
 {
     Q_INIT_RESOURCE(bibliothek);
@@ -117,7 +119,9 @@ void FrmBiblio::buildControls()
     const Qt::Alignment centre = Qt::AlignHCenter, right = Qt::AlignRight;
 
     Image1 = label("Image1", QString(), twips(120, 120, 960, 945));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/regal.png")));
+    // Read from the XPM built in: a PNG would make Qt load every image
+    // plugin to ask which one reads it, a good part of the start-up.
+    Image1->setPixmap(QPixmap(regal_xpm));
     lblCopy = label("lblCopy", QStringLiteral("Buchkartei\n© Quellborn"), twips(1440, 240, 1455, 495), 0, centre);
     lblBiblio = label("lblBiblio", QStringLiteral("Vereins-Bibliothek "), twips(3120, 240, 4575, 495), 24, centre);
     Command1 = button("Command1", QStringLiteral("Info"), twips(1800, 960, 735, 375), 12);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QImage>
 #include <QTest>
 
 using fixtures::writeBytes;
@@ -159,6 +160,11 @@ void TestLayout::windowAndFocusOrder()
     QCOMPARE(QFontInfo(p.w.font()).family(), u"Liberation Sans"_qs);
     QVERIFY(!p.w.Image1->pixmap().isNull());
     QCOMPARE(p.w.Image1->pixmap().size(), QSize(64, 63));
+    // The window's copy of the picture has the icon's pixels.
+    const QImage icon(u":/regal.png"_qs);
+    QVERIFY(!icon.isNull());
+    QCOMPARE(p.w.Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+             icon.convertToFormat(QImage::Format_RGB32));
     QVERIFY(!p.w.lblCopy->text().isEmpty());
 
     p.w.show();

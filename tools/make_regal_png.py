@@ -1,5 +1,11 @@
 #!/usr/bin/env python3
-"""Draws the small bookshelf picture of the main window (64 x 63 pixels)."""
+"""Draws the small bookshelf picture of the main window (64 x 63 pixels).
+
+   make_regal_png.py [PNG [XPM]]    (defaults: regal.png, regal.xpm)
+
+The PNG is the program's icon; the window shows the same pixels from the
+XPM, which Qt reads without asking its image plugins (the start is quicker
+and smaller for it)."""
 import struct
 import sys
 import zlib
@@ -43,3 +49,14 @@ def chunk(tag, data):
 png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", W, H, 8, 2, 0, 0, 0)) \
     + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 open(sys.argv[1] if len(sys.argv) > 1 else "regal.png", "wb").write(png)
+
+colours = sorted({px for row in img for px in row})
+keys = "abcdefghijklmnopqrstuvwxyz"
+assert len(colours) <= len(keys)
+key = {c: keys[i] for i, c in enumerate(colours)}
+lines = ['"%d %d %d 1"' % (W, H, len(colours))]
+lines += ['"%s c #%02x%02x%02x"' % ((key[c],) + c) for c in colours]
+lines += ['"%s"' % "".join(key[px] for px in row) for row in img]
+xpm = "/* XPM */\n/* Made by tools/make_regal_png.py: the same pixels as regal.png. */\n" \
+    "static const char *const regal_xpm[] = {\n" + ",\n".join(lines) + "};\n"
+open(sys.argv[2] if len(sys.argv) > 2 else "regal.xpm", "w").write(xpm)
