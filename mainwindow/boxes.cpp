@@ -28,3 +28,11 @@ void warnungErsetzt(QWidget *parent, const QString &fileName, const QList<int> &
                                    "Betroffen: Eintrag %2")
                         .arg(fileName, numbers.join(QStringLiteral(", "))));
 }
+
+// The librarian's own catalogue folder
+void warnungKatalogordner(QWidget *parent, const QString &folder, const QString &reason)
+{
+    warnung(parent, QStringLiteral("Der Katalogordner %1 lässt sich nicht anlegen: %2.\n"
+                                   "Das Programm wird beendet.")
+                        .arg(folder, reason));
+}

@@ -16,3 +16,8 @@ bool frage(QWidget *parent, const QString &text, QMessageBox::StandardButton pre
 // After a file was written with "?" in place of characters Windows-1252
 // cannot hold: names the records that lost characters. Nothing when none did.
 void warnungErsetzt(QWidget *parent, const QString &fileName, const QList<int> &records);
+
+// The librarian's own catalogue folder
+// The folder cannot be made or entered: names it and the reason; the program
+// then ends.
+void warnungKatalogordner(QWidget *parent, const QString &folder, const QString &reason);
