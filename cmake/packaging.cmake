@@ -26,13 +26,15 @@ install(FILES resources/icons/${BIB_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATA
 install(FILES demo/liesmich.txt DESTINATION ${BIB_DATA_DIR})
 install(FILES demo/buchkart.dat demo/buchkart.csv demo/liesmich.txt DESTINATION ${BIB_DOC_DIR}/examples)
 
-# Debian wants the manual page and the changelog compressed, reproducibly.
+# Debian wants the manual page and the changelog compressed, reproducibly;
+# the package is native (its version has no Debian revision), so the
+# changelog is changelog.gz.
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 set(bib_gz_dir ${CMAKE_CURRENT_BINARY_DIR}/compressed)
 configure_file(packaging/bibliothek.1.in bibliothek.1 @ONLY)
 configure_file(packaging/changelog.in changelog @ONLY)
 set(bib_gz_files)
-foreach(pair "bibliothek.1|bibliothek.1.gz" "changelog|changelog.Debian.gz")
+foreach(pair "bibliothek.1|bibliothek.1.gz" "changelog|changelog.gz")
     string(REPLACE "|" ";" pair ${pair})
     list(GET pair 0 src)
     list(GET pair 1 dst)
@@ -45,7 +47,7 @@ foreach(pair "bibliothek.1|bibliothek.1.gz" "changelog|changelog.Debian.gz")
 endforeach()
 add_custom_target(compressed_docs ALL DEPENDS ${bib_gz_files})
 install(FILES ${bib_gz_dir}/bibliothek.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${bib_gz_dir}/changelog.Debian.gz packaging/copyright DESTINATION ${BIB_DOC_DIR})
+install(FILES ${bib_gz_dir}/changelog.gz packaging/copyright DESTINATION ${BIB_DOC_DIR})
 
 # The Debian package: cpack -G DEB in a build configured for /usr
 # (scripts/package.sh does both).
@@ -54,22 +56,23 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Quellborn")
 set(CPACK_PACKAGE_CONTACT "Quellborn Bibliothek <bibliothek@quellborn.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Katalog der Vereinsbibliothek Quellborn")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Katalog der Vereinsbibliothek Quellborn
- Ein kleines Programm für die Bibliothekarin oder den Bibliothekar einer
- Vereinsbibliothek: Es führt bis zu 2000 Bücher (Autor, Titel, Buch-Nummer,
- Jahr und Fach) in einer Textdatei, zeigt sie einzeln in einem Fenster,
- sucht und sortiert, zählt die Fächer, tauscht den Katalog mit einer
- Tabellenkalkulation aus, schreibt Listen der Buch-Nummern und druckt
- Karteikarten und Listen. Alle Texte sind deutsch.")
+# CPack puts the summary above this as the synopsis and indents the lines.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Ein kleines Programm für die Bibliothekarin oder den Bibliothekar einer
+Vereinsbibliothek: Es führt bis zu 2000 Bücher (Autor, Titel, Buch-Nummer,
+Jahr und Fach) in einer Textdatei, zeigt sie einzeln in einem Fenster,
+sucht und sortiert, zählt die Fächer, tauscht den Katalog mit einer
+Tabellenkalkulation aus, schreibt Listen der Buch-Nummern und druckt
+Karteikarten und Listen. Alle Texte sind deutsch.")
 set(CPACK_PACKAGE_FILE_NAME bibliothek_${PROJECT_VERSION})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quellborn.example/bibliothek")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the binary cannot tell: the X11 platform plugin Qt loads at run time,
-# Qt's German button texts and the fonts the windows are measured for.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-liberation")
+# What the binary cannot tell: Qt loads its X11 plugin itself (it comes with
+# libqt6gui6), but not its German button texts nor the fonts the windows
+# are measured for.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-liberation")
 set(CPACK_STRIP_FILES ON)
 # Files and folders as Debian has them, whatever the umask of the build.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

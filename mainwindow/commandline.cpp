@@ -162,11 +162,14 @@ QString installedReadme(const QString &applicationDirPath)
 QString prepareOwnFolder(const QString &folder, const QString &readme, QString &readmeError)
 {
     readmeError.clear();
+    if (QFileInfo(folder).exists() && !QFileInfo(folder).isDir())
+        return QStringLiteral("dort liegt eine Datei, kein Ordner");
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), ec);
-    const QFileInfo info(folder);
-    if (!info.isDir())
-        return ec ? errnoReason(ec.value()) : QStringLiteral("dort liegt eine Datei, kein Ordner");
+    if (ec)
+        return errnoReason(ec.value());
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("der Ordner ist danach nicht da");
 
     const QString target = QDir(folder).filePath(readmeName);
     const QFileInfo there(target);

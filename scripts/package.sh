@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the Debian package build/package/bibliothek_<version>_<arch>.deb:
+# a build of its own for /usr, without tests and benchmarks, packed by CPack.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc 2>/dev/null || echo 2)
+dir=build/package
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+    -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$dir" -j "$jobs"
+rm -f "$dir"/bibliothek_*.deb
+(cd "$dir" && cpack -G DEB >/dev/null)
+ls "$dir"/bibliothek_*.deb
