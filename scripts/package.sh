@@ -9,5 +9,8 @@ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/u
     -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$dir" -j "$jobs"
 rm -f "$dir"/bibliothek_*.deb
-(cd "$dir" && cpack -G DEB 2>&1 >/dev/null | grep -v "^CPackDeb: - Generating dependency list$" >&2 || true)
+if ! (cd "$dir" && cpack -G DEB >cpack.log 2>&1); then
+    cat "$dir/cpack.log" >&2
+    exit 1
+fi
 ls "$dir"/bibliothek_*.deb
