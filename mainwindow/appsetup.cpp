@@ -22,7 +22,9 @@ void setupApplication(QApplication &app)
     installGermanQtTexts(app);
 
     // Task bars and window lists show the program's icon; the sizes are the
-    // ones installed into the icon theme.
+    // ones installed into the icon theme. The pictures are linked in from a
+    // static library, which has to register them itself.
+    Q_INIT_RESOURCE(bibliothek);
     QIcon icon;
     for (int size : {48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/icons/de.quellborn.bibliothek-%1.png").arg(size), QSize(size, size));

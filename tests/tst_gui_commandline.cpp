@@ -2,6 +2,7 @@
 // prints or reports, and what the start in the librarian's own catalogue
 // folder makes on disk and shows when it cannot.
 
+#include "mainwindow/appsetup.h"
 #include "mainwindow/commandline.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -34,7 +37,7 @@ QString usageLine(const QString &text)
 class TestCommandLine : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { installGermanQtTexts(*qApp); }
+    void initTestCase() { setupApplication(*qApp); }
     void init();
     void cleanup();
 
@@ -50,6 +53,7 @@ private slots:
     void ownFolderThatCannotBeMade();
     void readmeThatCannotBeCopiedIsNamed();
     void readmeFoundBesideTheProgram();
+    void windowIconInEveryThemeSize();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -282,6 +286,22 @@ void TestCommandLine::readmeFoundBesideTheProgram()
     QVERIFY(QDir().mkpath(prefix + u"/share/bibliothek"_qs));
     writeBytes(prefix + u"/share/bibliothek/liesmich.txt"_qs, readmeBytes);
     QCOMPARE(installedReadme(prefix + u"/bin"_qs), prefix + u"/share/bibliothek/liesmich.txt"_qs);
+}
+
+void TestCommandLine::windowIconInEveryThemeSize()
+{
+    // The sizes installed into the icon theme, square, with a transparent
+    // corner around the drawn shelf.
+    const QIcon icon = QApplication::windowIcon();
+    QCOMPARE(icon.availableSizes(), (QList<QSize>{{48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    for (const QSize &size : icon.availableSizes()) {
+        const QImage image = icon.pixmap(size).toImage();
+        QCOMPARE(image.size(), size);
+        QVERIFY(image.hasAlphaChannel());
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(image.pixel(size.width() - 1, size.height() - 1)), 0);
+        QCOMPARE(qAlpha(image.pixel(size.width() / 2, size.height() / 2)), 255);
+    }
 }
 
 QTEST_MAIN(TestCommandLine)
