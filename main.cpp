@@ -1,17 +1,51 @@
 #include "catalogue/module1.h"
 #include "mainwindow/appsetup.h"
+#include "mainwindow/commandline.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char *argv[])
 {
+    // The options are read under a plain core application, which connects to
+    // no windowing system: "--help" and a wrong option work with no display.
+    StartRequest request;
+    {
+        QCoreApplication core(argc, argv);
+        installGermanQtTexts(core);
+        request = parseCommandLine(QCoreApplication::arguments());
+    }
+    switch (request.action) {
+    case StartRequest::Action::Print:
+        std::fputs(request.text.toLocal8Bit().constData(), stdout);
+        return 0;
+    case StartRequest::Action::Fail:
+        std::fputs(request.text.toLocal8Bit().constData(), stderr);
+        return request.exitCode;
+    case StartRequest::Action::Start:
+        break;
+    }
+    if (request.folder == StartRequest::Folder::Given) {
+        const QString reason = enterFolder(request.path);
+        if (!reason.isEmpty()) {
+            std::fputs(QStringLiteral("bibliothek: %1: %2\n").arg(request.path, reason).toLocal8Bit().constData(),
+                       stderr);
+            return exitUsage;
+        }
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("bibliothek"));
-    QApplication::setDesktopFileName(QStringLiteral("bibliothek"));
+    QApplication::setApplicationVersion(QStringLiteral(BIB_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(BIB_APP_ID));
     setupApplication(app);
+    if (request.folder == StartRequest::Folder::Own
+        && !enterOwnFolder(installedReadme(QCoreApplication::applicationDirPath())))
+        return exitFolderFailed;
 
     auto state = std::make_unique<Module1>();
     FrmBiblio window(*state);

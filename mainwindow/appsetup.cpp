@@ -1,9 +1,11 @@
 #include "mainwindow/appsetup.h"
 
+#include "mainwindow/commandline.h"
+
 #include <QApplication>
 #include <QFont>
-#include <QLibraryInfo>
-#include <QTranslator>
+#include <QIcon>
+#include <QSize>
 
 void setupApplication(QApplication &app)
 {
@@ -17,7 +19,14 @@ void setupApplication(QApplication &app)
 
     // "Ja", "Nein" and "OK" on the message boxes, whatever the system's
     // language: every other text of the program is German too.
-    auto *translator = new QTranslator(&app);
-    if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
+    installGermanQtTexts(app);
+
+    // Task bars and window lists show the program's icon; the sizes are the
+    // ones installed into the icon theme. The pictures are linked in from a
+    // static library, which has to register them itself.
+    Q_INIT_RESOURCE(bibliothek);
+    QIcon icon;
+    for (int size : {48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/de.quellborn.bibliothek-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 }

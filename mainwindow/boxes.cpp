@@ -153,3 +153,11 @@ void hinweisTextFehlt(QWidget *parent)
 {
     nurOk(parent, QMessageBox::NoIcon, QStringLiteral("liesmich.txt fehlt"));
 }
+
+// The librarian's own catalogue folder
+void warnungKatalogordner(QWidget *parent, const QString &folder, const QString &reason)
+{
+    warnung(parent, QStringLiteral("Der Katalogordner %1 lässt sich nicht anlegen: %2.\n"
+                                   "Das Programm wird beendet.")
+                        .arg(folder, reason));
+}

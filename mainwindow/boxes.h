@@ -55,3 +55,8 @@ void warnungDruckAbgelehnt(QWidget *parent, const QString &printerName);
 
 // The same words whichever file was asked for, in a box with no icon.
 void hinweisTextFehlt(QWidget *parent);
+
+// The librarian's own catalogue folder
+// The folder cannot be made or entered: names it and the reason; the program
+// then ends.
+void warnungKatalogordner(QWidget *parent, const QString &folder, const QString &reason);

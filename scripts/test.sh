@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test; then the same tests
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz
+# Installs what is missing, builds, and runs every test; then makes the
+# Debian package and tries it (install, menu start, removal); then the same
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz
 # target for FUZZ_SECONDS (default 60) each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,5 +9,6 @@ bash scripts/install-deps.sh --tests
 bash scripts/build.sh -DWERROR=ON
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir build --output-on-failure -j "$jobs"
+bash scripts/package-test.sh
 bash scripts/sanitize.sh
 bash scripts/fuzz.sh

@@ -1,0 +1,204 @@
+#include "mainwindow/commandline.h"
+
+#include "mainwindow/boxes.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QStandardPaths>
+#include <QTranslator>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+// BIB_VERSION, BIB_DATADIR_FROM_BINDIR and BIB_DATADIR come from CMake.
+
+namespace {
+
+const QString readmeName = QStringLiteral("liesmich.txt");
+
+QString failure(const QString &text)
+{
+    return QStringLiteral("bibliothek: %1\nHilfe: bibliothek --help\n").arg(text);
+}
+
+QString errnoReason(int code)
+{
+    switch (code) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("keine Berechtigung, dort zu schreiben");
+    case EROFS:
+        return QStringLiteral("der Datenträger ist schreibgeschützt");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("der Datenträger ist voll");
+    case ENOTDIR:
+    case EEXIST:
+        return QStringLiteral("ein Teil des Pfades ist eine Datei, kein Ordner");
+    case ENAMETOOLONG:
+        return QStringLiteral("der Pfad ist zu lang");
+    default:
+        return QString::fromLocal8Bit(std::strerror(code));
+    }
+}
+
+} // namespace
+
+void installGermanQtTexts(QCoreApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+StartRequest parseCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Katalog der Vereinsbibliothek Quellborn.\n"
+                       "Ohne Angabe arbeitet das Programm im aktuellen Ordner: dort liegen\n"
+                       "buchkart.dat, buchkart.csv, buchkart.txt, bibnummern.txt, bibfehl.txt\n"
+                       "und liesmich.txt."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Zeigt diese Hilfe und endet."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Zeigt Namen und Version des Programms und endet."));
+    const QCommandLineOption own({QStringLiteral("k"), QStringLiteral("katalogordner")},
+                                 QStringLiteral("Arbeitet im eigenen Katalogordner \"Bibliothek\" im\n"
+                                                "Dokumente-Ordner; legt ihn an, wenn er fehlt."));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addOption(own);
+    parser.addPositionalArgument(QStringLiteral("ORDNER"),
+                                 QStringLiteral("Arbeitet in diesem Ordner statt im aktuellen."),
+                                 QStringLiteral("[ORDNER]"));
+
+    StartRequest r;
+    if (!parser.parse(arguments)) {
+        r.action = StartRequest::Action::Fail;
+        r.exitCode = exitUsage;
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            const QString name = unknown.first();
+            r.text = failure(QStringLiteral("unbekannte Option \"%1%2\"")
+                                 .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
+        } else {
+            r.text = failure(parser.errorText());
+        }
+        return r;
+    }
+    if (parser.isSet(help)) {
+        r.action = StartRequest::Action::Print;
+        r.text = parser.helpText();
+        return r;
+    }
+    if (parser.isSet(version)) {
+        r.action = StartRequest::Action::Print;
+        r.text = QStringLiteral("bibliothek %1\n").arg(QStringLiteral(BIB_VERSION));
+        return r;
+    }
+
+    const QStringList folders = parser.positionalArguments();
+    const auto fail = [&r](const QString &text) {
+        r.action = StartRequest::Action::Fail;
+        r.exitCode = exitUsage;
+        r.text = failure(text);
+        return r;
+    };
+    if (folders.size() > 1)
+        return fail(QStringLiteral("nur ein Ordner kann angegeben werden, nicht %1").arg(folders.size()));
+    if (!folders.isEmpty() && parser.isSet(own))
+        return fail(QStringLiteral("entweder ein Ordner oder --katalogordner, nicht beides"));
+    if (parser.isSet(own)) {
+        r.folder = StartRequest::Folder::Own;
+    } else if (!folders.isEmpty()) {
+        const QFileInfo info(folders.first());
+        if (!info.exists())
+            return fail(QStringLiteral("den Ordner \"%1\" gibt es nicht").arg(folders.first()));
+        if (!info.isDir())
+            return fail(QStringLiteral("\"%1\" ist kein Ordner").arg(folders.first()));
+        r.folder = StartRequest::Folder::Given;
+        r.path = folders.first();
+    }
+    return r;
+}
+
+QString enterFolder(const QString &path)
+{
+    if (QDir::setCurrent(path))
+        return QString();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("den Ordner gibt es nicht");
+    if (!info.isDir())
+        return QStringLiteral("es ist kein Ordner");
+    return QStringLiteral("keine Berechtigung, ihn zu öffnen");
+}
+
+QString ownCatalogueFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Bibliothek");
+}
+
+QString installedReadme(const QString &applicationDirPath)
+{
+    const QStringList candidates{
+        QDir(applicationDirPath).filePath(QStringLiteral(BIB_DATADIR_FROM_BINDIR "/") + readmeName),
+        QStringLiteral(BIB_DATADIR "/") + readmeName,
+    };
+    for (const QString &c : candidates)
+        if (QFileInfo(c).isFile())
+            return QDir::cleanPath(c);
+    return QString();
+}
+
+QString prepareOwnFolder(const QString &folder, const QString &readme, QString &readmeError)
+{
+    readmeError.clear();
+    if (QFileInfo(folder).exists() && !QFileInfo(folder).isDir())
+        return QStringLiteral("dort liegt eine Datei, kein Ordner");
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), ec);
+    if (ec)
+        return errnoReason(ec.value());
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("der Ordner ist danach nicht da");
+
+    const QString target = QDir(folder).filePath(readmeName);
+    const QFileInfo there(target);
+    // A dangling link counts as there: copying would replace it.
+    if (readme.isEmpty() || there.exists() || there.isSymLink())
+        return QString();
+    QFile source(readme);
+    if (!source.copy(target)) {
+        readmeError = QStringLiteral("%1 lässt sich nicht nach %2 kopieren: %3")
+                          .arg(readme, folder, source.errorString());
+        return QString();
+    }
+    // The installed copy is read-only for the librarian; the own one is not.
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return QString();
+}
+
+bool enterOwnFolder(const QString &readme)
+{
+    const QString folder = ownCatalogueFolder();
+    QString readmeError;
+    QString reason = prepareOwnFolder(folder, readme, readmeError);
+    if (reason.isEmpty())
+        reason = enterFolder(folder);
+    if (!reason.isEmpty()) {
+        warnungKatalogordner(nullptr, folder, reason);
+        return false;
+    }
+    if (!readmeError.isEmpty())
+        warnung(nullptr, readmeError);
+    return true;
+}

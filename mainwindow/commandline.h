@@ -1,0 +1,54 @@
+#pragma once
+// The program's command line and the folder it works in. Reading the options
+// needs no windowing system, so "--help", "--version" and every mistake in
+// the options are answered before a window could open.
+
+#include <QString>
+#include <QStringList>
+
+class QCoreApplication;
+
+struct StartRequest {
+    enum class Action { Start, Print, Fail };
+    enum class Folder { Current, Given, Own };
+
+    Action action = Action::Start;
+    // Print: the text for stdout; Fail: the German message for stderr.
+    QString text;
+    int exitCode = 0;
+    Folder folder = Folder::Current;
+    QString path; // Folder::Given: the folder named on the command line
+};
+
+// Exit codes beside 0.
+constexpr int exitFolderFailed = 1; // the catalogue folder cannot be made or entered
+constexpr int exitUsage = 2;        // an unknown option or a wrong argument
+
+// German texts on Qt's own parts: the usage headings of "--help" and the
+// buttons of the message boxes.
+void installGermanQtTexts(QCoreApplication &app);
+
+// Reads the arguments (the program's name first). A named folder is checked
+// here, so that a wrong one is reported before any window.
+StartRequest parseCommandLine(const QStringList &arguments);
+
+// Makes the folder the working directory; the German reason when it cannot.
+QString enterFolder(const QString &path);
+
+// "Bibliothek" in the user's documents folder.
+QString ownCatalogueFolder();
+
+// The readme installed with the program, found from the folder that holds
+// the executable; empty when there is none (a program run from its build).
+QString installedReadme(const QString &applicationDirPath);
+
+// Makes the folder (with its parents) when it is missing and copies the
+// readme into it when it holds no liesmich.txt; nothing there is ever
+// replaced. Returns the German reason when the folder cannot be made; a
+// readme that cannot be copied leaves its reason in readmeError.
+QString prepareOwnFolder(const QString &folder, const QString &readme, QString &readmeError);
+
+// The start in the librarian's own folder, as the menu entry asks for it:
+// prepares and enters it. A folder that cannot be made or entered gets the
+// box "Warnung" naming it and the reason, and false (the program then ends).
+bool enterOwnFolder(const QString &readme);

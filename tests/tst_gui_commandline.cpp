@@ -1,0 +1,308 @@
+// The command line and the folder the program works in: what each option
+// prints or reports, and what the start in the librarian's own catalogue
+// folder makes on disk and shows when it cannot.
+
+#include "mainwindow/appsetup.h"
+#include "mainwindow/commandline.h"
+#include "support/boxanswerer.h"
+#include "support/fixtures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <algorithm>
+#include <memory>
+
+using fixtures::readBytes;
+using fixtures::writeBytes;
+
+namespace {
+
+// Bytes with umlauts and CR LF, as the installed readme has them.
+const QByteArray readmeBytes = fixtures::cp1252(u"Kurzanleitung für Bücher\r\n"_qs);
+
+QString usageLine(const QString &text)
+{
+    return text.section(QLatin1Char('\n'), 0, 0);
+}
+
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { setupApplication(*qApp); }
+    void init();
+    void cleanup();
+
+    void arguments_data();
+    void arguments();
+    void helpListsEveryOption_data();
+    void helpListsEveryOption();
+    void documentsFolderFromUserDirs();
+    void ownFolderMade_data();
+    void ownFolderMade();
+    void ownFolderKeepsWhatIsThere();
+    void ownFolderThatCannotBeMade_data();
+    void ownFolderThatCannotBeMade();
+    void readmeThatCannotBeCopiedIsNamed();
+    void readmeFoundBesideTheProgram();
+    void windowIconInEveryThemeSize();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString home() const { return m_dir->filePath(QStringLiteral("home")); }
+    QString readme() const { return m_dir->filePath(QStringLiteral("installed-liesmich.txt")); }
+};
+
+void TestCommandLine::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    QVERIFY(QDir().mkpath(home()));
+    // The user's documents folder comes from $HOME, or from the user-dirs
+    // file in $XDG_CONFIG_HOME when one is there.
+    qputenv("HOME", QFile::encodeName(home()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home() + QStringLiteral("/.config")));
+    writeBytes(readme(), readmeBytes);
+}
+
+void TestCommandLine::cleanup()
+{
+    const auto noneVisible = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::none_of(windows.cbegin(), windows.cend(), [](QWidget *w) { return w->isVisible(); });
+    };
+    QTRY_VERIFY(noneVisible());
+    QDir::setCurrent(QDir::tempPath());
+    m_dir.reset();
+}
+
+void TestCommandLine::arguments_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("folder");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    const int start = int(StartRequest::Action::Start), print = int(StartRequest::Action::Print),
+              fail = int(StartRequest::Action::Fail);
+    const int current = int(StartRequest::Folder::Current), given = int(StartRequest::Folder::Given),
+              own = int(StartRequest::Folder::Own);
+    const QString hint = QStringLiteral("\nHilfe: bibliothek --help\n");
+    const QString version = QStringLiteral("bibliothek " BIB_VERSION "\n");
+
+    QTest::newRow("none") << QStringList() << start << 0 << current << QString() << QString();
+    QTest::newRow("folder") << QStringList{u"ordner"_qs} << start << 0 << given << u"ordner"_qs << QString();
+    QTest::newRow("folder with umlaut")
+        << QStringList{u"Bücher"_qs} << start << 0 << given << u"Bücher"_qs << QString();
+    QTest::newRow("-k") << QStringList{u"-k"_qs} << start << 0 << own << QString() << QString();
+    QTest::newRow("--katalogordner") << QStringList{u"--katalogordner"_qs} << start << 0 << own << QString()
+                                     << QString();
+    QTest::newRow("--version") << QStringList{u"--version"_qs} << print << 0 << current << QString() << version;
+    QTest::newRow("unknown long") << QStringList{u"--drucken"_qs} << fail << exitUsage << current << QString()
+                                  << u"bibliothek: unbekannte Option \"--drucken\""_qs + hint;
+    QTest::newRow("unknown short") << QStringList{u"-x"_qs} << fail << exitUsage << current << QString()
+                                   << u"bibliothek: unbekannte Option \"-x\""_qs + hint;
+    QTest::newRow("unknown beats --version")
+        << QStringList{u"--version"_qs, u"--gibtsnicht"_qs} << fail << exitUsage << current << QString()
+        << u"bibliothek: unbekannte Option \"--gibtsnicht\""_qs + hint;
+    QTest::newRow("missing folder") << QStringList{u"fehlt"_qs} << fail << exitUsage << current << QString()
+                                    << u"bibliothek: den Ordner \"fehlt\" gibt es nicht"_qs + hint;
+    QTest::newRow("file, not folder") << QStringList{u"datei.txt"_qs} << fail << exitUsage << current << QString()
+                                      << u"bibliothek: \"datei.txt\" ist kein Ordner"_qs + hint;
+    QTest::newRow("two folders") << QStringList{u"ordner"_qs, u"Bücher"_qs} << fail << exitUsage << current
+                                 << QString() << u"bibliothek: nur ein Ordner kann angegeben werden, nicht 2"_qs + hint;
+    QTest::newRow("folder and -k") << QStringList{u"ordner"_qs, u"-k"_qs} << fail << exitUsage << current
+                                   << QString()
+                                   << u"bibliothek: entweder ein Ordner oder --katalogordner, nicht beides"_qs + hint;
+}
+
+void TestCommandLine::arguments()
+{
+    QFETCH(QStringList, args);
+    QVERIFY(QDir().mkdir(QStringLiteral("ordner")));
+    QVERIFY(QDir().mkdir(u"Bücher"_qs));
+    writeBytes(QStringLiteral("datei.txt"), "x");
+    const QStringList before = QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    args.prepend(QStringLiteral("bibliothek"));
+    const StartRequest r = parseCommandLine(args);
+    QTEST(int(r.action), "action");
+    QTEST(r.exitCode, "exitCode");
+    QTEST(r.text, "text");
+    QTEST(int(r.folder), "folder");
+    QTEST(r.path, "path");
+    // Reading the options changes nothing on disk and leaves the folder.
+    QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    QCOMPARE(QDir::currentPath(), m_dir->path());
+}
+
+void TestCommandLine::helpListsEveryOption_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("-h") << QStringList{u"-h"_qs};
+    QTest::newRow("--help") << QStringList{u"--help"_qs};
+    // Help wins over what else is given, even a folder that is not there.
+    QTest::newRow("with a missing folder") << QStringList{u"fehlt"_qs, u"--help"_qs};
+    QTest::newRow("with --version") << QStringList{u"--version"_qs, u"-h"_qs};
+}
+
+void TestCommandLine::helpListsEveryOption()
+{
+    QFETCH(QStringList, args);
+    args.prepend(u"bibliothek"_qs);
+    const StartRequest r = parseCommandLine(args);
+    QCOMPARE(int(r.action), int(StartRequest::Action::Print));
+    QCOMPARE(r.exitCode, 0);
+    // Qt names the program as it was started.
+    QCOMPARE(usageLine(r.text), u"Aufruf: %1 [Optionen] [ORDNER]"_qs.arg(QCoreApplication::arguments().constFirst()));
+    const QStringList lines = r.text.split(QLatin1Char('\n'));
+    for (const QString &expected :
+         {u"Optionen:"_qs, u"  -h, --help           Zeigt diese Hilfe und endet."_qs,
+          u"  --version            Zeigt Namen und Version des Programms und endet."_qs,
+          u"  -k, --katalogordner  Arbeitet im eigenen Katalogordner \"Bibliothek\" im"_qs,
+          u"                       Dokumente-Ordner; legt ihn an, wenn er fehlt."_qs, u"Argumente:"_qs,
+          u"  ORDNER               Arbeitet in diesem Ordner statt im aktuellen."_qs})
+        QVERIFY2(lines.contains(expected), qPrintable(r.text));
+}
+
+void TestCommandLine::documentsFolderFromUserDirs()
+{
+    // No user-dirs file: the documents folder is ~/Documents.
+    QCOMPARE(ownCatalogueFolder(), home() + u"/Documents/Bibliothek"_qs);
+    // A German desktop names it in the user-dirs file.
+    QVERIFY(QDir().mkpath(home() + u"/.config"_qs));
+    writeBytes(home() + u"/.config/user-dirs.dirs"_qs, "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    QCOMPARE(ownCatalogueFolder(), home() + u"/Dokumente/Bibliothek"_qs);
+}
+
+void TestCommandLine::ownFolderMade_data()
+{
+    QTest::addColumn<bool>("withReadme");
+    QTest::newRow("readme installed") << true;
+    QTest::newRow("no readme installed") << false;
+}
+
+void TestCommandLine::ownFolderMade()
+{
+    QFETCH(bool, withReadme);
+    const QString folder = ownCatalogueFolder();
+    QVERIFY(!QFileInfo::exists(home() + u"/Documents"_qs));
+
+    BoxAnswerer boxes;
+    QVERIFY(enterOwnFolder(withReadme ? readme() : QString()));
+    QVERIFY(boxes.seen.isEmpty());
+    QCOMPARE(QDir::currentPath(), folder);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             withReadme ? QStringList{u"liesmich.txt"_qs} : QStringList());
+    if (withReadme) {
+        QCOMPARE(readBytes(u"liesmich.txt"_qs), readmeBytes);
+        QVERIFY(QFileInfo(u"liesmich.txt"_qs).permissions() & QFile::WriteOwner);
+    }
+}
+
+void TestCommandLine::ownFolderKeepsWhatIsThere()
+{
+    const QString folder = ownCatalogueFolder();
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray ownReadme = "Unsere eigene Anleitung\r\n";
+    const QByteArray catalogue = fixtures::dataFileBytes({{u"Brandner, Hedwig"_qs, u"Die Mühle"_qs,
+                                                            u"A-001"_qs, u"1987"_qs, u"S"_qs}});
+    writeBytes(folder + u"/liesmich.txt"_qs, ownReadme);
+    writeBytes(folder + u"/buchkart.dat"_qs, catalogue);
+
+    BoxAnswerer boxes;
+    QVERIFY(enterOwnFolder(readme()));
+    QVERIFY(boxes.seen.isEmpty());
+    QCOMPARE(QDir::currentPath(), folder);
+    QCOMPARE(readBytes(u"liesmich.txt"_qs), ownReadme);
+    QCOMPARE(readBytes(u"buchkart.dat"_qs), catalogue);
+    QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{u"buchkart.dat"_qs, u"liesmich.txt"_qs}));
+}
+
+void TestCommandLine::ownFolderThatCannotBeMade_data()
+{
+    // Where a file stands in the way; root may write anywhere, so no test
+    // can take the right to write away.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("documents folder is a file")
+        << u"Documents"_qs << u"ein Teil des Pfades ist eine Datei, kein Ordner"_qs;
+    QTest::newRow("Bibliothek is a file")
+        << u"Documents/Bibliothek"_qs << u"dort liegt eine Datei, kein Ordner"_qs;
+}
+
+void TestCommandLine::ownFolderThatCannotBeMade()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    QVERIFY(QDir(home()).mkpath(QFileInfo(file).path()));
+    writeBytes(home() + QLatin1Char('/') + file, "kein Ordner");
+    const QString folder = ownCatalogueFolder();
+
+    BoxAnswerer boxes;
+    QVERIFY(!enterOwnFolder(readme()));
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
+    QCOMPARE(boxes.seen[0].text, u"Der Katalogordner %1 lässt sich nicht anlegen: %2.\nDas Programm wird beendet."_qs
+                                     .arg(folder, reason));
+    QCOMPARE(QDir::currentPath(), m_dir->path());
+    QCOMPARE(readBytes(home() + QLatin1Char('/') + file), QByteArray("kein Ordner"));
+}
+
+void TestCommandLine::readmeThatCannotBeCopiedIsNamed()
+{
+    // A folder where the readme should be cannot be copied; the program
+    // still starts in the folder it made.
+    const QString folder = ownCatalogueFolder();
+    const QString broken = m_dir->filePath(u"liesmich-ordner"_qs);
+    QVERIFY(QDir().mkdir(broken));
+
+    BoxAnswerer boxes;
+    QVERIFY(enterOwnFolder(broken));
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
+    QVERIFY2(boxes.seen[0].text.startsWith(u"%1 lässt sich nicht nach %2 kopieren: "_qs.arg(broken, folder)),
+             qPrintable(boxes.seen[0].text));
+    QCOMPARE(QDir::currentPath(), folder);
+    QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+void TestCommandLine::readmeFoundBesideTheProgram()
+{
+    // An installation under any prefix: <prefix>/bin and <prefix>/share.
+    const QString prefix = m_dir->filePath(u"opt/bib"_qs);
+    QVERIFY(QDir().mkpath(prefix + u"/bin"_qs));
+    QVERIFY(QDir().mkpath(prefix + u"/share/bibliothek"_qs));
+    writeBytes(prefix + u"/share/bibliothek/liesmich.txt"_qs, readmeBytes);
+    QCOMPARE(installedReadme(prefix + u"/bin"_qs), prefix + u"/share/bibliothek/liesmich.txt"_qs);
+}
+
+void TestCommandLine::windowIconInEveryThemeSize()
+{
+    // The sizes installed into the icon theme, square, with a transparent
+    // corner around the drawn shelf.
+    const QIcon icon = QApplication::windowIcon();
+    QCOMPARE(icon.availableSizes(), (QList<QSize>{{48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    for (const QSize &size : icon.availableSizes()) {
+        const QImage image = icon.pixmap(size).toImage();
+        QCOMPARE(image.size(), size);
+        QVERIFY(image.hasAlphaChannel());
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(image.pixel(size.width() - 1, size.height() - 1)), 0);
+        QCOMPARE(qAlpha(image.pixel(size.width() / 2, size.height() / 2)), 255);
+    }
+}
+
+QTEST_MAIN(TestCommandLine)
+#include "tst_gui_commandline.moc"
