@@ -5,6 +5,7 @@
 #include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/unsaved.h"
 
 #include <QMessageBox>
 #include <QStringList>
@@ -23,6 +24,7 @@ void cmdImportClick(FrmBiblio &w)
         box.exec();
         return;
     }
+    markModified(w);
     const QString count = QString::number(m.anzahl);
     w.mAnzahl->setText(count);
     w.lblAnzahl->setText(count);

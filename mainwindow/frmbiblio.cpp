@@ -1,7 +1,9 @@
 #include "mainwindow/frmbiblio.h"
 
 #include "catalogue/records.h"
+#include "mainwindow/accessibility.h"
 #include "mainwindow/commands.h"
+#include "mainwindow/keyboard.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -82,11 +84,14 @@ FrmBiblio::FrmBiblio(Module1 &state, QWidget *parent) : QWidget(parent), m(state
 {
     initResources();
     setObjectName(QStringLiteral("frmBiblio"));
-    setWindowTitle(QStringLiteral("Quellborn-Bibliothek"));
+    // "[*]" is where Qt shows the mark of unsaved changes.
+    setWindowTitle(QStringLiteral("Quellborn-Bibliothek[*]"));
     setFont(windowFont());
     setFixedSize(11775 / 15, 5715 / 15);
     buildControls();
     wireCommands();
+    describeControls(*this);
+    wireKeys(*this);
 }
 
 void FrmBiblio::buildControls()

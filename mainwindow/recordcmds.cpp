@@ -6,6 +6,7 @@
 #include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/unsaved.h"
 
 void zaehlen(FrmBiblio &w)
 {
@@ -46,6 +47,7 @@ void cmdNeuClick(FrmBiblio &w)
                         .arg(maxRecords));
         return;
     }
+    markModified(w);
     // lblAnzahl keeps the old count until it is clicked.
     anzeigen(w);
 }
@@ -57,6 +59,7 @@ void cndLoeschClick(FrmBiblio &w)
     if (!frage(&w, QStringLiteral("Achtung - Eintrag wird gelöscht!!!\nAusführen?"), QMessageBox::Yes))
         return;
     deleteCurrentRecord(w.m);
+    markModified(w);
     w.mAnzahl->setText(QString::number(w.m.anzahl));
     w.lblAnzahl->setText(QString::number(w.m.anzahl));
     anzeigen(w);

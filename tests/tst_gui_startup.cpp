@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 
 using fixtures::readBytes;
@@ -191,7 +192,6 @@ void TestStartup::windowAndFocusOrder()
     Window win;
     formLoad(*win.w);
     QCOMPARE(win.w->objectName(), u"frmBiblio"_qs);
-    QCOMPARE(win.w->windowTitle(), u"Quellborn-Bibliothek"_qs);
     QCOMPARE(win.w->size(), QSize(785, 381));
     QCOMPARE(win.w->font().pointSizeF(), 9.75);
     // The substitute face really is a free font that the machine has.
@@ -202,6 +202,8 @@ void TestStartup::windowAndFocusOrder()
 
     win.w->show();
     QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+    // The title as the window system shows it: no mark of unsaved changes.
+    QCOMPARE(win.w->windowHandle()->title(), u"Quellborn-Bibliothek"_qs);
     QTRY_COMPARE(QApplication::focusWidget(), win.w->adrAutor);
 
     const QStringList expected{
