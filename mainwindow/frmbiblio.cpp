@@ -6,6 +6,7 @@
 #include "mainwindow/keyboard.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QStyleOptionButton>
@@ -133,7 +134,8 @@ void FrmBiblio::buildControls()
     const Qt::Alignment centre = Qt::AlignHCenter, right = Qt::AlignRight;
 
     Image1 = label("Image1", QString(), twips(120, 120, 960, 945));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/regal.png")));
+    // Through an icon, which also finds regal@2x.png for a screen scaled by 2.
+    Image1->setPixmap(QIcon(QStringLiteral(":/regal.png")).pixmap(QSize(64, 63), devicePixelRatioF()));
     lblCopy = label("lblCopy", QStringLiteral("Buchkartei\n© Quellborn"), twips(1440, 240, 1455, 495), 0, centre);
     lblBiblio = label("lblBiblio", QStringLiteral("Vereins-Bibliothek "), twips(3120, 240, 4575, 495), 24, centre);
     Command1 = button("Command1", QStringLiteral("Info"), twips(1800, 960, 735, 375), 12);

@@ -50,6 +50,19 @@ QStringList labelledBy(QWidget *control)
     return out;
 }
 
+// What a screen reader reads of the viewer's drawn text: its description,
+// which must be the same as its read-only text.
+QString viewerReads(Form1 *f)
+{
+    QAccessibleInterface *iface = accessible(f);
+    const QString description = iface->text(QAccessible::Description);
+    QAccessibleTextInterface *text = iface->textInterface();
+    if (!text)
+        return u"(no text interface)"_qs;
+    const QString all = text->text(0, text->characterCount());
+    return all == description ? description : u"text "_qs + all + u" differs from description "_qs + description;
+}
+
 } // namespace
 
 class TestGuiAccessibility : public QObject {
@@ -214,34 +227,34 @@ void TestGuiAccessibility::viewerText()
     Form1 *f = p.w.form1;
     QVERIFY(f && f->isVisible());
     QCOMPARE(accessibleText(f, QAccessible::Name), u"Text ansehen"_qs);
-    QCOMPARE(accessibleText(f, QAccessible::Description), QString());
+    QCOMPARE(viewerReads(f), QString());
 
     f->Command1->click();
     const QString expected = u"Willkommen\nGröße: Ä Ö Ü ß\n\nEnde\n\n\nGespeichert in liesmich.txt"_qs;
-    QCOMPARE(accessibleText(f, QAccessible::Description), expected);
+    QCOMPARE(viewerReads(f), expected);
 
     // Read afresh on the next click, not piled onto the old text.
     writeBytes(u"liesmich.txt"_qs, QByteArray("neu\r\n"));
     f->Command1->click();
-    QCOMPARE(accessibleText(f, QAccessible::Description), u"neu\n\n\nGespeichert in liesmich.txt"_qs);
+    QCOMPARE(viewerReads(f), u"neu\n\n\nGespeichert in liesmich.txt"_qs);
 
     f->Command2->click();
     QVERIFY(!f->isVisible());
-    QCOMPARE(accessibleText(f, QAccessible::Description), QString());
+    QCOMPARE(viewerReads(f), QString());
 
     // Closed through its frame it is cleared too, and opens empty again.
     p.w.Command1->click();
     f->Command1->click();
-    QVERIFY(!accessibleText(f, QAccessible::Description).isEmpty());
+    QVERIFY(!viewerReads(f).isEmpty());
     f->close();
     p.w.Command1->click();
-    QCOMPARE(accessibleText(f, QAccessible::Description), QString());
+    QCOMPARE(viewerReads(f), QString());
 
     // A file that cannot be read leaves the window cleared, and so its text.
     QVERIFY(QFile::remove(u"liesmich.txt"_qs));
     f->Command1->click();
     QCOMPARE(boxes.seen.size(), 1);
-    QCOMPARE(accessibleText(f, QAccessible::Description), QString());
+    QCOMPARE(viewerReads(f), QString());
     f->Command2->click();
     QVERIFY(boxes.seen.size() == 1 && p.w.isVisible());
 }
@@ -253,7 +266,7 @@ void TestGuiAccessibility::viewerTextOfAReport()
     Form1 *f = p.w.form1;
     QVERIFY(f && f->isVisible());
     f->Command1->click();
-    const QStringList lines = accessibleText(f, QAccessible::Description).split(u'\n');
+    const QStringList lines = viewerReads(f).split(u'\n');
     QCOMPARE(lines.size(), 5);
     QVERIFY2(lines[0].startsWith(u"Alle bisher vergebenen"_qs), qPrintable(lines[0]));
     QCOMPARE(lines[1].split(u' ', Qt::SkipEmptyParts),

@@ -1,7 +1,7 @@
 #pragma once
 // The viewer for the keyboard and a screen reader: Return on its buttons,
-// Escape as "Zurück", tooltips, and the drawn text as the window's
-// accessible description, kept current by "Text ansehen" and "Zurück".
+// Escape as "Zurück", tooltips, and the drawn text offered as the window's
+// accessible description and text, always as the window shows it.
 
 class Form1;
 class QString;
