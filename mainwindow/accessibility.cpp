@@ -102,7 +102,7 @@ void describeControls(FrmBiblio &w)
 
     countLabel(w.adrLfd, QStringLiteral("Angezeigter Eintrag"),
                QStringLiteral("Laufende Nummer des angezeigten Eintrags; 0, wenn keiner angezeigt wird."));
-    countLabel(w.lblAnzahl, QStringLiteral("von Einträgen"),
+    countLabel(w.lblAnzahl, QStringLiteral("Anzahl der Einträge"),
                QStringLiteral("Zahl der Einträge im Katalog; ein Klick frischt sie auf."));
     countLabel(w.mAnzahl, QStringLiteral("Einträge"), QStringLiteral("Zahl der Einträge im Katalog."));
     countLabel(w.xAnzahl, QStringLiteral("Fach vorhanden"), QStringLiteral("Einträge mit einem Fach."));

@@ -124,7 +124,7 @@ void TestGuiAccessibility::names_data()
     // The counts after start on three books: S, T, U and S count 4
     // stations, one G, one record without a shelf code.
     other("adrLfd", u"Angezeigter Eintrag: 0"_qs, QAccessible::StaticText);
-    other("lblAnzahl", u"von Einträgen: 3"_qs, QAccessible::StaticText);
+    other("lblAnzahl", u"Anzahl der Einträge: 3"_qs, QAccessible::StaticText);
     other("mAnzahl", u"Einträge: 3"_qs, QAccessible::StaticText);
     other("xAnzahl", u"Fach vorhanden: 2"_qs, QAccessible::StaticText);
     other("yAnzahl", u"Fach fehlend: 1"_qs, QAccessible::StaticText);
@@ -172,7 +172,7 @@ void TestGuiAccessibility::countsFollowTheWindow()
     QCOMPARE(accessibleText(p.w.adrLfd, QAccessible::Name), u"Angezeigter Eintrag: 4"_qs);
     QCOMPARE(accessibleText(p.w.mAnzahl, QAccessible::Name), u"Einträge: 4"_qs);
     // lblAnzahl shows the old count until it is clicked, and so it is read.
-    QCOMPARE(accessibleText(p.w.lblAnzahl, QAccessible::Name), u"von Einträgen: 3"_qs);
+    QCOMPARE(accessibleText(p.w.lblAnzahl, QAccessible::Name), u"Anzahl der Einträge: 3"_qs);
     QVERIFY(!accessibleText(p.w.lblAnzahl, QAccessible::Description).isEmpty());
 }
 

@@ -80,6 +80,7 @@ private slots:
     void ctrlSSaves();
     void ctrlFGoesToSearch();
     void f5RefreshesCount();
+    void sortByKeys();
     void deleteByKeyKeepsTheBox();
     void viewerByKeys();
 };
@@ -228,6 +229,32 @@ void TestGuiKeyboard::f5RefreshesCount()
     p.key(Qt::Key_F5);
     QCOMPARE(p.w.lblAnzahl->text(), u"4"_qs);
     QCOMPARE(p.w.adrLfd->text(), u"4"_qs);
+}
+
+// The option buttons are one stop of Tab; Space chooses one, the arrow
+// keys another, and Return on "Sortieren" sorts by it.
+void TestGuiKeyboard::sortByKeys()
+{
+    Window p;
+    p.focus(p.w.cmdSortierNr);
+    p.key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), p.w.Option1);
+    p.key(Qt::Key_Space);
+    QVERIFY(p.w.Option1->isChecked());
+    QCOMPARE(p.m->sortFeld, u"1"_qs);
+    p.key(Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), p.w.Option2);
+    QVERIFY(p.w.Option2->isChecked());
+    QCOMPARE(p.m->sortFeld, u"2"_qs);
+    p.key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), p.w.cmdNr);
+    p.key(Qt::Key_Backtab);
+    p.key(Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), p.w.cmdSortierNr);
+    p.key(Qt::Key_Return);
+    QCOMPARE(p.row(1), threeBooks[1]); // "Alte Märchen" first
+    QCOMPARE(p.row(2), threeBooks[2]);
+    QCOMPARE(p.row(3), threeBooks[0]);
 }
 
 // "Eintrag löschen" by Return asks the same question, with Yes preselected;
