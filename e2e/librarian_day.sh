@@ -48,15 +48,26 @@ fill() {
     type_into "$main" ${c[$1]} "$2"
 }
 
-# "Datei speichern", then the data file must hold exactly these records.
+# The title shows "*" while the catalogue holds changes not yet saved.
+title_is() { [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]; }
+expect_marked() { wait_until "the mark of unsaved changes in the title" title_is "$main" "$main_title*"; }
+
+# "Datei speichern" (or the keys given), then the data file must hold
+# exactly these records and the title no mark.
 save_and_expect() {
-    local before
+    save_by "press cmdSpeichern" "$@"
+}
+save_by() {
+    local how=$1 before
+    shift
     before=$(file_sig "$folder/buchkart.dat")
-    press cmdSpeichern
+    $how
     wait_rewritten buchkart.dat "$before"
     dat_bytes "$@" >"$work/expected.dat"
     expect_file buchkart.dat "$work/expected.dat"
+    wait_until "the title without the mark of unsaved changes" title_is "$main" "$main_title"
 }
+keys() { xdotool key "$@" || fail "xdotool key $* failed"; }
 
 # The viewer's buttons, in twips.
 viewer_title="Text ansehen"
@@ -147,8 +158,10 @@ log "saved with no record current: file unchanged"
 
 step="stepping forward twice, changing a year, saving"
 press cmdVor
+title_is "$main" "$main_title" || fail "the title is marked before anything changed"
 fill adrJahr "1988"
 press cmdVor
+expect_marked
 records[0]="Brandner, Hedwig|Die Mühle am Kaltenbach|A-003|1988|S"
 save_and_expect "${records[@]}"
 log "year of record 1 changed and saved"
@@ -247,6 +260,29 @@ view_file liesmich.txt 5
 wait_window "$main_title"
 main=$win_id
 log "Info showed liesmich.txt; Zurück brought the main window back"
+
+step="the keyboard alone"
+# Ctrl+F goes into the search box, Return searches, Page Down writes the
+# edit back and steps on, Ctrl+S saves; F1 opens the viewer and Escape
+# leaves it.
+fill adrTitel "verworfen"
+keys ctrl+f
+xdotool type --delay 15 -- "fjord" || fail "xdotool type failed"
+keys Return
+fill adrKz "SU"
+keys Next
+expect_marked
+records[1]="Lindqvist, Åsa|Der Fjord|C-001|1990|SU"
+save_by "keys ctrl+s" "${records[@]}"
+keys F1
+wait_window_gone "$main_title"
+wait_window "$viewer_title"
+wait_until "the viewer to take the keyboard focus" focus_is "$win_id"
+keys Escape
+wait_window_gone "$viewer_title"
+wait_window "$main_title"
+main=$win_id
+log "searched, edited, saved and viewed by keys"
 
 step="Ende"
 press cmdAkt # "!" recounts; the program must go on as before

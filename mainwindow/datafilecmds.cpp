@@ -6,6 +6,7 @@
 #include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/unsaved.h"
 
 #include <QStringList>
 
@@ -28,6 +29,7 @@ void formLoad(FrmBiblio &w)
     m.lfd = 0;
     w.lblAnzahl->setText(QString::number(m.anzahl));
     w.adrLfd->setText(QString::number(m.lfd));
+    markSaved(w);
 }
 
 void anzeigen(FrmBiblio &w)
@@ -42,6 +44,8 @@ void anzeigen(FrmBiblio &w)
 void geaendert(FrmBiblio &w)
 {
     Module1 &m = w.m;
+    // Only an edit that reaches a record marks the catalogue changed.
+    const CatalogueWatch watch(w);
     for (int f = 1; f <= fieldCount; ++f)
         m.bestand[m.lfd][f] = singleLine(w.edit(f)->text());
 }
@@ -57,6 +61,7 @@ void cmdSpeichernClick(FrmBiblio &w)
         return;
     }
     w.saveQuestion.clear();
+    markSaved(w);
     warnungErsetzt(&w, dataFileName, lossy);
 }
 

@@ -5,6 +5,7 @@
 #include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/unsaved.h"
 
 #include <QStringList>
 
@@ -19,6 +20,7 @@ void cmdImportClick(FrmBiblio &w)
         hinweisImportFehlt(&w);
         return;
     }
+    markModified(w);
     const QString count = QString::number(m.anzahl);
     w.mAnzahl->setText(count);
     w.lblAnzahl->setText(count);

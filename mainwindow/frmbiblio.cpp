@@ -1,13 +1,16 @@
 #include "mainwindow/frmbiblio.h"
 
 #include "catalogue/records.h"
+#include "mainwindow/accessibility.h"
 #include "mainwindow/commands.h"
+#include "mainwindow/keyboard.h"
 #include "painting/formunits.h"
 #include "viewer/form1.h"
 
 #include "resources/regal.xpm"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QStyleOptionButton>
@@ -73,11 +76,14 @@ FrmBiblio::FrmBiblio(Module1 &state, QWidget *parent) : QWidget(parent), m(state
 {
     initResources();
     setObjectName(QStringLiteral("frmBiblio"));
-    setWindowTitle(QStringLiteral("Quellborn-Bibliothek"));
+    // "[*]" is where Qt shows the mark of unsaved changes.
+    setWindowTitle(QStringLiteral("Quellborn-Bibliothek[*]"));
     setFont(form::font());
     setFixedSize(form::pixels(11775), form::pixels(5715));
     buildControls();
     wireCommands();
+    describeControls(*this);
+    wireKeys(*this);
 }
 
 void FrmBiblio::buildControls()
@@ -119,9 +125,14 @@ void FrmBiblio::buildControls()
     const Qt::Alignment centre = Qt::AlignHCenter, right = Qt::AlignRight;
 
     Image1 = label("Image1", QString(), twips(120, 120, 960, 945));
-    // Read from the XPM built in: a PNG would make Qt load every image
-    // plugin to ask which one reads it, a good part of the start-up.
-    Image1->setPixmap(QPixmap(regal_xpm));
+    // At scale 1 the picture comes from the XPM built in: a PNG would make
+    // Qt load every image plugin to ask which one reads it, a good part of
+    // the start-up. A screen scaled by 2 gets the finer picture through an
+    // icon, which finds regal@2x.png.
+    if (devicePixelRatioF() > 1.0)
+        Image1->setPixmap(QIcon(QStringLiteral(":/regal.png")).pixmap(QSize(64, 63), devicePixelRatioF()));
+    else
+        Image1->setPixmap(QPixmap(regal_xpm));
     lblCopy = label("lblCopy", QStringLiteral("Buchkartei\n© Quellborn"), twips(1440, 240, 1455, 495), 0, centre);
     lblBiblio = label("lblBiblio", QStringLiteral("Vereins-Bibliothek "), twips(3120, 240, 4575, 495), 24, centre);
     Command1 = button("Command1", QStringLiteral("Info"), twips(1800, 960, 735, 375), 12);

@@ -6,6 +6,7 @@
 #include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/unsaved.h"
 
 void zaehlen(FrmBiblio &w)
 {
@@ -44,6 +45,7 @@ void cmdNeuClick(FrmBiblio &w)
         warnungKatalogVoll(&w);
         return;
     }
+    markModified(w);
     // lblAnzahl keeps the old count until it is clicked.
     anzeigen(w);
 }
@@ -55,6 +57,7 @@ void cndLoeschClick(FrmBiblio &w)
     if (!frageLoeschen(&w))
         return;
     deleteCurrentRecord(w.m);
+    markModified(w);
     w.mAnzahl->setText(QString::number(w.m.anzahl));
     w.lblAnzahl->setText(QString::number(w.m.anzahl));
     anzeigen(w);

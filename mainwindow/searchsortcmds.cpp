@@ -4,6 +4,9 @@
 #include "catalogue/sort.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/unsaved.h"
+
+#include <QApplication>
 
 // Kept in search form at every keystroke; no search runs while typing.
 void txtSuchenChange(FrmBiblio &w)
@@ -12,12 +15,15 @@ void txtSuchenChange(FrmBiblio &w)
 }
 
 // A miss changes nothing, not even the edit fields, so what is typed there
-// still goes into the current record with the next "Vorwärts".
+// still goes into the current record with the next "Vorwärts"; only the
+// system's short signal says that nothing was found.
 void cmdSuchenClick(FrmBiblio &w)
 {
     const int found = findNext(w.m);
-    if (found == 0)
+    if (found == 0) {
+        QApplication::beep();
         return;
+    }
     w.m.lfd = qint16(found);
     anzeigen(w);
 }
@@ -35,6 +41,10 @@ void cmdSortierNrClick(FrmBiblio &w)
     if (m.sortFeld.isEmpty())
         m.sortFeld = QString::number(Autor);
     m.lfd = 0;
-    sortCatalogue(m, sortFieldNumber(m.sortFeld));
+    {
+        // A sort that leaves every record in its row changes nothing.
+        const CatalogueWatch watch(w);
+        sortCatalogue(m, sortFieldNumber(m.sortFeld));
+    }
     anzeigen(w);
 }

@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QTest>
+#include <QWindow>
 
 using fixtures::writeBytes;
 
@@ -153,7 +154,6 @@ void TestLayout::windowAndFocusOrder()
 {
     Program p;
     QCOMPARE(p.w.objectName(), u"frmBiblio"_qs);
-    QCOMPARE(p.w.windowTitle(), u"Quellborn-Bibliothek"_qs);
     QCOMPARE(p.w.size(), QSize(785, 381));
     QCOMPARE(p.w.font().pointSizeF(), 9.75);
     // The substitute face really is a free font that the machine has.
@@ -169,6 +169,8 @@ void TestLayout::windowAndFocusOrder()
 
     p.w.show();
     QVERIFY(QTest::qWaitForWindowActive(&p.w));
+    // The title as the window system shows it: no mark of unsaved changes.
+    QCOMPARE(p.w.windowHandle()->title(), u"Quellborn-Bibliothek"_qs);
     QTRY_COMPARE(QApplication::focusWidget(), p.w.adrAutor);
 
     const QStringList expected{

@@ -4,6 +4,7 @@
 #include "painting/formunits.h"
 #include "textio/codepage.h"
 #include "textio/textfile.h"
+#include "viewer/vieweraccess.h"
 
 #include <QCloseEvent>
 #include <QFontMetricsF>
@@ -41,6 +42,7 @@ Form1::Form1(Module1 &state, QWidget *mainWindow_)
     setTabOrder(Command1, Command2);
     connect(Command1, &QPushButton::clicked, this, &Form1::command1Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::command2Click);
+    wireViewer(*this);
 }
 
 void Form1::clearSurface()

@@ -1,0 +1,160 @@
+#include "mainwindow/accessibility.h"
+
+#include "catalogue/datafile.h"
+#include "exchange/export.h"
+#include "exchange/import.h"
+#include "mainwindow/frmbiblio.h"
+#include "reports/booknumbers.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QDir>
+
+namespace {
+
+// The number labels show a bare number; a screen reader reads it together
+// with what it counts, "Einträge: 5", however often the number changes.
+constexpr char countNameProperty[] = "bibliothekZaehlt";
+
+class CountLabelAccessible : public QAccessibleWidget {
+public:
+    explicit CountLabelAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString number = static_cast<QLabel *>(widget())->text();
+        switch (t) {
+        case QAccessible::Name:
+            return widget()->property(countNameProperty).toString() + QStringLiteral(": ") + number;
+        case QAccessible::Value:
+            return number;
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+};
+
+QAccessibleInterface *countLabelFactory(const QString &, QObject *object)
+{
+    auto *label = qobject_cast<QLabel *>(object);
+    if (label && label->property(countNameProperty).isValid())
+        return new CountLabelAccessible(label);
+    return nullptr;
+}
+
+void countLabel(QLabel *label, const QString &counts, const QString &description)
+{
+    label->setProperty(countNameProperty, counts);
+    label->setAccessibleDescription(description);
+}
+
+// A file the command writes or reads, named with its full path: the working
+// folder is fixed before the window is built.
+QString path(const QString &name)
+{
+    return QDir::toNativeSeparators(QDir::current().absoluteFilePath(name));
+}
+
+} // namespace
+
+void describeControls(FrmBiblio &w)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(countLabelFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+
+    // The edit fields are named after the labels above them.
+    const struct {
+        QLabel *label;
+        QLineEdit *field;
+        const char16_t *name;
+    } fields[] = {
+        {w.lblAutor, w.adrAutor, u"Autor"}, {w.lblTitel, w.adrTitel, u"Titel"},
+        {w.lblNr, w.adrNr, u"Buch-Nr"},     {w.lblJahr, w.adrJahr, u"Jahr"},
+        {w.lblKz, w.adrKz, u"Fach"},
+    };
+    for (const auto &f : fields) {
+        f.label->setBuddy(f.field);
+        f.field->setAccessibleName(QString::fromUtf16(f.name));
+    }
+    w.txtSuchen->setAccessibleName(QStringLiteral("Suchtext"));
+    w.txtSuchen->setAccessibleDescription(QStringLiteral(
+        "Text, der in einem der fünf Felder vorkommen soll; groß oder klein geschrieben gilt gleich. "
+        "Die Eingabetaste sucht den nächsten Eintrag."));
+    w.txtNrsuch->setAccessibleName(QStringLiteral("Gesuchte laufende Nummer"));
+    w.txtNrsuch->setAccessibleDescription(QStringLiteral(
+        "Laufende Nummer des Eintrags, der gezeigt werden soll. Die Eingabetaste zeigt ihn."));
+
+    const struct {
+        QRadioButton *option;
+        const char16_t *name;
+    } options[] = {
+        {w.Option1, u"Nach Autor sortieren"}, {w.Option2, u"Nach Titel sortieren"},
+        {w.Option3, u"Nach Buch-Nr sortieren"}, {w.Option4, u"Nach Jahr sortieren"},
+        {w.Option5, u"Nach Fach sortieren"},
+    };
+    for (const auto &o : options) {
+        o.option->setAccessibleName(QString::fromUtf16(o.name));
+        o.option->setAccessibleDescription(QStringLiteral("Wählt das Feld, nach dem \"Sortieren\" ordnet."));
+    }
+
+    countLabel(w.adrLfd, QStringLiteral("Angezeigter Eintrag"),
+               QStringLiteral("Laufende Nummer des angezeigten Eintrags; 0, wenn keiner angezeigt wird."));
+    countLabel(w.lblAnzahl, QStringLiteral("Anzahl der Einträge"),
+               QStringLiteral("Zahl der Einträge im Katalog; ein Klick frischt sie auf."));
+    countLabel(w.mAnzahl, QStringLiteral("Einträge"), QStringLiteral("Zahl der Einträge im Katalog."));
+    countLabel(w.xAnzahl, QStringLiteral("Fach vorhanden"), QStringLiteral("Einträge mit einem Fach."));
+    countLabel(w.yAnzahl, QStringLiteral("Fach fehlend"), QStringLiteral("Einträge ohne Fach."));
+    countLabel(w.sAnzahl, QStringLiteral("Station"),
+               QStringLiteral("Zahl der Stationsbuchstaben S, T und U in den Fächern."));
+    countLabel(w.gAnzahl, QStringLiteral("Großformat"), QStringLiteral("Einträge mit G im Fach."));
+
+    w.Image1->setAccessibleName(QStringLiteral("Bücherregal"));
+    w.Image1->setAccessibleDescription(QStringLiteral(
+        "Bild eines Holzregals mit zwei Brettern: oben stehen bunte Bücher aufrecht, "
+        "unten stehen einige und drei liegen gestapelt."));
+
+    // The caption "!" says nothing when read aloud.
+    w.cmdAkt->setAccessibleName(QStringLiteral("Fächer neu zählen"));
+
+    const struct {
+        QPushButton *button;
+        QString tip;
+    } tips[] = {
+        {w.Command1, QStringLiteral("Zeigt die Hinweise aus liesmich.txt im Textfenster (F1)")},
+        {w.cmdAkt, QStringLiteral("Zählt die Fächer neu: vorhanden, fehlend, Station und Großformat")},
+        {w.cmdSortierNr, QStringLiteral("Sortiert alle Einträge nach dem darüber gewählten Feld, "
+                                        "ohne Wahl nach Autor")},
+        {w.cmdzurueck, QStringLiteral("Übernimmt die Eingaben und zeigt den vorigen Eintrag (Bild auf)")},
+        {w.cmdVor, QStringLiteral("Übernimmt die Eingaben und zeigt den nächsten Eintrag (Bild ab)")},
+        {w.cndLoesch, QStringLiteral("Löscht den angezeigten Eintrag nach einer Rückfrage")},
+        {w.cmddrucken, QStringLiteral("Druckt die Karte des angezeigten Eintrags")},
+        {w.cmdNeu, QStringLiteral("Legt am Ende des Katalogs einen leeren Eintrag an und zeigt ihn")},
+        {w.cmdNr, QStringLiteral("Schreibt die vergebenen Buch-Nummern in die Datei %1 und öffnet sie "
+                                 "im Textfenster")
+                      .arg(path(reports::numberListName))},
+        {w.cmdImport, QStringLiteral("Ersetzt den Katalog durch die Zeilen der Datei %1; "
+                                     "gespeichert wird erst mit \"Datei speichern\"")
+                          .arg(path(importFileName))},
+        {w.cmdDrukAll, QStringLiteral("Druckt die Liste aller Einträge")},
+        {w.cmdSpeichern, QStringLiteral("Übernimmt die Eingaben und speichert den Katalog in der Datei %1 "
+                                        "(Strg+S)")
+                             .arg(path(dataFileName))},
+        {w.cmdSuchen, QStringLiteral("Zeigt den nächsten Eintrag, der den Suchtext enthält "
+                                     "(Eingabetaste im Suchfeld; Strg+F führt ins Suchfeld)")},
+        {w.cmdNrfehl, QStringLiteral("Schreibt die fehlenden Buch-Nummern in die Datei %1 und öffnet sie "
+                                     "im Textfenster")
+                          .arg(path(reports::gapListName))},
+        {w.cmdExport, QStringLiteral("Schreibt den Katalog für die Tabellenkalkulation in die Datei %1")
+                          .arg(path(exportFileName))},
+        {w.cmdDrukFehl, QStringLiteral("Druckt die Liste der Einträge ohne Fach")},
+        {w.cmdEnde, QStringLiteral("Beendet das Programm sofort; nicht gespeicherte Änderungen gehen "
+                                   "verloren")},
+        {w.cmdNrSuch, QStringLiteral("Zeigt den Eintrag mit der eingegebenen laufenden Nummer "
+                                     "(Eingabetaste im Nummernfeld)")},
+    };
+    for (const auto &t : tips)
+        t.button->setToolTip(t.tip);
+}

@@ -1,0 +1,69 @@
+#include "mainwindow/keyboard.h"
+
+#include "mainwindow/commands.h"
+#include "mainwindow/frmbiblio.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <functional>
+
+namespace {
+
+class ReturnClicks : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (!button || !button->isEnabled())
+            return false;
+        // A held key clicks once, as Space does.
+        if (!key->isAutoRepeat())
+            button->click();
+        return true;
+    }
+};
+
+void shortcut(QWidget *window, const QKeySequence &keys, const std::function<void()> &action)
+{
+    auto *s = new QShortcut(keys, window);
+    s->setContext(Qt::WindowShortcut);
+    QObject::connect(s, &QShortcut::activated, window, action);
+}
+
+} // namespace
+
+void clickOnReturn(QWidget *window)
+{
+    auto *filter = new ReturnClicks(window);
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        b->installEventFilter(filter);
+}
+
+void wireKeys(FrmBiblio &w)
+{
+    clickOnReturn(&w);
+    QObject::connect(w.txtSuchen, &QLineEdit::returnPressed, w.cmdSuchen, &QPushButton::click);
+    QObject::connect(w.txtNrsuch, &QLineEdit::returnPressed, w.cmdNrSuch, &QPushButton::click);
+
+    shortcut(&w, QKeySequence(Qt::CTRL | Qt::Key_S), [&w] { w.cmdSpeichern->click(); });
+    shortcut(&w, QKeySequence(Qt::Key_PageDown), [&w] { w.cmdVor->click(); });
+    shortcut(&w, QKeySequence(Qt::Key_PageUp), [&w] { w.cmdzurueck->click(); });
+    shortcut(&w, QKeySequence(Qt::Key_F1), [&w] { w.Command1->click(); });
+    shortcut(&w, QKeySequence(Qt::CTRL | Qt::Key_F), [&w] {
+        w.txtSuchen->setFocus(Qt::ShortcutFocusReason);
+        w.txtSuchen->selectAll();
+    });
+    // The count beside "von" is refreshed by a click on it; a label takes
+    // no focus, so F5 does the same.
+    shortcut(&w, QKeySequence(Qt::Key_F5), [&w] { lblAnzahlClick(w); });
+}

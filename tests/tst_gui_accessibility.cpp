@@ -1,0 +1,280 @@
+// What a screen reader reads from both windows, through Qt's accessibility
+// interfaces as the desktop's accessibility bus gets them: the names of
+// the controls, the labels that belong to the edit fields, the counts with
+// what they count, the picture, the tooltips, and the viewer's drawn text.
+
+#include "mainwindow/appsetup.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/frmbiblio.h"
+#include "support/boxanswerer.h"
+#include "support/fixtures.h"
+#include "support/program.h"
+#include "viewer/form1.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using fixtures::cp1252;
+using fixtures::writeBytes;
+
+namespace {
+
+const QList<QStringList> threeBooks{
+    {u"Brandner, Hedwig"_qs, u"Die Mühle am Kaltenbach"_qs, u"A-001"_qs, u"1987"_qs, u"STU"_qs},
+    {u"Weißgerber, Anton"_qs, u"Alte Märchen"_qs, u"A-002"_qs, u"1952"_qs, u"SG"_qs},
+    {u"Zander, Margarete"_qs, u"Der Gärtner"_qs, u"A-004"_qs, u"1978"_qs, QString()},
+};
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+QString accessibleText(QObject *object, QAccessible::Text t)
+{
+    QAccessibleInterface *iface = accessible(object);
+    return iface ? iface->text(t) : u"(no interface)"_qs;
+}
+
+// The object names of the labels a screen reader announces with a control.
+QStringList labelledBy(QWidget *control)
+{
+    QStringList out;
+    for (const auto &relation : accessible(control)->relations(QAccessible::Label))
+        out << relation.first->object()->objectName();
+    return out;
+}
+
+// What a screen reader reads of the viewer's drawn text: its description,
+// which must be the same as its read-only text.
+QString viewerReads(Form1 *f)
+{
+    QAccessibleInterface *iface = accessible(f);
+    const QString description = iface->text(QAccessible::Description);
+    QAccessibleTextInterface *text = iface->textInterface();
+    if (!text)
+        return u"(no text interface)"_qs;
+    const QString all = text->text(0, text->characterCount());
+    return all == description ? description : u"text "_qs + all + u" differs from description "_qs + description;
+}
+
+} // namespace
+
+class TestGuiAccessibility : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir;
+
+private slots:
+    void initTestCase() { setupApplication(*qApp); }
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        QVERIFY(QDir::setCurrent(dir->path()));
+    }
+    void cleanup()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            QVERIFY2(!top->isVisible(), qPrintable(top->objectName()));
+        QDir::setCurrent(QDir::tempPath());
+        dir.reset();
+    }
+
+    void names_data();
+    void names();
+    void countsFollowTheWindow();
+    void picture();
+    void tooltips();
+    void viewerText();
+    void viewerTextOfAReport();
+};
+
+void TestGuiAccessibility::names_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("label"); // the label a field belongs to
+
+    const auto field = [](const char *control, const QString &name, const char *label) {
+        QTest::newRow(control) << QString::fromLatin1(control) << name << QAccessible::EditableText
+                               << QString::fromLatin1(label);
+    };
+    field("adrAutor", u"Autor"_qs, "lblAutor");
+    field("adrTitel", u"Titel"_qs, "lblTitel");
+    field("adrNr", u"Buch-Nr"_qs, "lblNr");
+    field("adrJahr", u"Jahr"_qs, "lblJahr");
+    field("adrKz", u"Fach"_qs, "lblKz");
+    field("txtSuchen", u"Suchtext"_qs, "");
+    field("txtNrsuch", u"Gesuchte laufende Nummer"_qs, "");
+
+    const auto other = [](const char *control, const QString &name, QAccessible::Role role) {
+        QTest::newRow(control) << QString::fromLatin1(control) << name << role << QString();
+    };
+    other("Option1", u"Nach Autor sortieren"_qs, QAccessible::RadioButton);
+    other("Option2", u"Nach Titel sortieren"_qs, QAccessible::RadioButton);
+    other("Option3", u"Nach Buch-Nr sortieren"_qs, QAccessible::RadioButton);
+    other("Option4", u"Nach Jahr sortieren"_qs, QAccessible::RadioButton);
+    other("Option5", u"Nach Fach sortieren"_qs, QAccessible::RadioButton);
+    // The counts after start on three books: S, T, U and S count 4
+    // stations, one G, one record without a shelf code.
+    other("adrLfd", u"Angezeigter Eintrag: 0"_qs, QAccessible::StaticText);
+    other("lblAnzahl", u"Anzahl der Einträge: 3"_qs, QAccessible::StaticText);
+    other("mAnzahl", u"Einträge: 3"_qs, QAccessible::StaticText);
+    other("xAnzahl", u"Fach vorhanden: 2"_qs, QAccessible::StaticText);
+    other("yAnzahl", u"Fach fehlend: 1"_qs, QAccessible::StaticText);
+    other("sAnzahl", u"Station: 4"_qs, QAccessible::StaticText);
+    other("gAnzahl", u"Großformat: 1"_qs, QAccessible::StaticText);
+    other("Image1", u"Bücherregal"_qs, QAccessible::Graphic);
+    // Buttons are read by their captions, except the one whose caption is
+    // a mere "!".
+    other("cmdAkt", u"Fächer neu zählen"_qs, QAccessible::Button);
+    other("cmdVor", u"Vorwärts"_qs, QAccessible::Button);
+    other("cndLoesch", u"Eintrag löschen"_qs, QAccessible::Button);
+    // The window keeps its title.
+    other("frmBiblio", u"Quellborn-Bibliothek"_qs, QAccessible::Client);
+}
+
+void TestGuiAccessibility::names()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, label);
+    Program p(threeBooks);
+    QWidget *widget = control == p.w.objectName() ? &p.w : p.w.findChild<QWidget *>(control);
+    QVERIFY(widget);
+    QAccessibleInterface *iface = accessible(widget);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(iface->role(), role);
+    if (!label.isEmpty()) {
+        QCOMPARE(labelledBy(widget), QStringList{label});
+        // The label's caption is unchanged.
+        QCOMPARE(accessibleText(p.w.findChild<QLabel *>(label), QAccessible::Name),
+                 p.w.findChild<QLabel *>(label)->text());
+    }
+}
+
+// A count is read with what it counts, whatever number the window shows.
+void TestGuiAccessibility::countsFollowTheWindow()
+{
+    Program p(threeBooks);
+    p.w.cmdVor->click();
+    QCOMPARE(accessibleText(p.w.adrLfd, QAccessible::Name), u"Angezeigter Eintrag: 1"_qs);
+    QCOMPARE(accessibleText(p.w.adrLfd, QAccessible::Value), u"1"_qs);
+    p.w.cmdNeu->click();
+    QCOMPARE(accessibleText(p.w.adrLfd, QAccessible::Name), u"Angezeigter Eintrag: 4"_qs);
+    QCOMPARE(accessibleText(p.w.mAnzahl, QAccessible::Name), u"Einträge: 4"_qs);
+    // lblAnzahl shows the old count until it is clicked, and so it is read.
+    QCOMPARE(accessibleText(p.w.lblAnzahl, QAccessible::Name), u"Anzahl der Einträge: 3"_qs);
+    QVERIFY(!accessibleText(p.w.lblAnzahl, QAccessible::Description).isEmpty());
+}
+
+void TestGuiAccessibility::picture()
+{
+    Program p;
+    QCOMPARE(accessibleText(p.w.Image1, QAccessible::Description),
+             u"Bild eines Holzregals mit zwei Brettern: oben stehen bunte Bücher aufrecht, "
+             "unten stehen einige und drei liegen gestapelt."_qs);
+}
+
+// Every button says what it does, in its tooltip and to a screen reader;
+// a button that writes a file names it with its full path.
+void TestGuiAccessibility::tooltips()
+{
+    Program p;
+    const QList<QPushButton *> buttons = p.w.findChildren<QPushButton *>();
+    QCOMPARE(buttons.size(), 18);
+    QSet<QString> distinct;
+    for (QPushButton *b : buttons) {
+        QVERIFY2(!b->toolTip().isEmpty(), qPrintable(b->objectName()));
+        QCOMPARE(accessibleText(b, QAccessible::Description), b->toolTip());
+        distinct << b->toolTip();
+    }
+    QCOMPARE(distinct.size(), buttons.size());
+
+    const QDir here = QDir::current();
+    const QList<QPair<QPushButton *, QString>> writers = {
+        {p.w.cmdSpeichern, u"buchkart.dat"_qs},
+        {p.w.cmdExport, u"buchkart.txt"_qs},
+        {p.w.cmdNr, u"bibnummern.txt"_qs},
+        {p.w.cmdNrfehl, u"bibfehl.txt"_qs},
+    };
+    for (const auto &[button, name] : writers) {
+        const QString full = QDir::toNativeSeparators(here.absoluteFilePath(name));
+        QVERIFY2(full.startsWith(QDir::toNativeSeparators(dir->path())), qPrintable(full));
+        QVERIFY2(button->toolTip().contains(full), qPrintable(button->toolTip()));
+    }
+    // The captions stay as they were.
+    QCOMPARE(p.w.cmdSpeichern->text(), u"Datei speichern"_qs);
+    QCOMPARE(p.w.cmdAkt->text(), u"!"_qs);
+}
+
+// The drawn text is the viewer's description, line by line, from "Text
+// ansehen" until "Zurück" clears it; the window keeps its title.
+void TestGuiAccessibility::viewerText()
+{
+    writeBytes(u"liesmich.txt"_qs, cp1252(u"Willkommen\r\nGröße: Ä Ö Ü ß\r\n\r\nEnde\r\n"_qs));
+    Program p;
+    BoxAnswerer boxes;
+    p.w.Command1->click();
+    Form1 *f = p.w.form1;
+    QVERIFY(f && f->isVisible());
+    QCOMPARE(accessibleText(f, QAccessible::Name), u"Text ansehen"_qs);
+    QCOMPARE(viewerReads(f), QString());
+
+    f->Command1->click();
+    const QString expected = u"Willkommen\nGröße: Ä Ö Ü ß\n\nEnde\n\n\nGespeichert in liesmich.txt"_qs;
+    QCOMPARE(viewerReads(f), expected);
+
+    // Read afresh on the next click, not piled onto the old text.
+    writeBytes(u"liesmich.txt"_qs, QByteArray("neu\r\n"));
+    f->Command1->click();
+    QCOMPARE(viewerReads(f), u"neu\n\n\nGespeichert in liesmich.txt"_qs);
+
+    f->Command2->click();
+    QVERIFY(!f->isVisible());
+    QCOMPARE(viewerReads(f), QString());
+
+    // Closed through its frame it is cleared too, and opens empty again.
+    p.w.Command1->click();
+    f->Command1->click();
+    QVERIFY(!viewerReads(f).isEmpty());
+    f->close();
+    p.w.Command1->click();
+    QCOMPARE(viewerReads(f), QString());
+
+    // A file that cannot be read leaves the window cleared, and so its text.
+    QVERIFY(QFile::remove(u"liesmich.txt"_qs));
+    f->Command1->click();
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(viewerReads(f), QString());
+    f->Command2->click();
+    QVERIFY(boxes.seen.size() == 1 && p.w.isVisible());
+}
+
+void TestGuiAccessibility::viewerTextOfAReport()
+{
+    Program p(threeBooks);
+    p.w.cmdNr->click();
+    Form1 *f = p.w.form1;
+    QVERIFY(f && f->isVisible());
+    f->Command1->click();
+    const QStringList lines = viewerReads(f).split(u'\n');
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines[0].startsWith(u"Alle bisher vergebenen"_qs), qPrintable(lines[0]));
+    QCOMPARE(lines[1].split(u' ', Qt::SkipEmptyParts),
+             (QStringList{u"A-001"_qs, u"A-002"_qs, u"A-004"_qs}));
+    QCOMPARE(lines.last(), u"Gespeichert in bibnummern.txt"_qs);
+    f->Command2->click();
+    p.w.hide();
+}
+
+QTEST_MAIN(TestGuiAccessibility)
+#include "tst_gui_accessibility.moc"

@@ -1,0 +1,92 @@
+// Both windows on a screen scaled by 2: the shelf picture is drawn from
+// its twice-as-large version pixel for pixel, not blown up from the small
+// one, and the windows keep their layout at twice the pixels.
+
+#include "mainwindow/appsetup.h"
+#include "mainwindow/frmbiblio.h"
+#include "support/boxanswerer.h"
+#include "support/fixtures.h"
+#include "support/program.h"
+#include "viewer/form1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+class TestGuiHiDpi : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir;
+
+private slots:
+    void initTestCase()
+    {
+        setupApplication(*qApp);
+        QCOMPARE(qApp->devicePixelRatio(), 2.0);
+    }
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        QVERIFY(QDir::setCurrent(dir->path()));
+    }
+    void cleanup()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            QVERIFY2(!top->isVisible(), qPrintable(top->objectName()));
+        QDir::setCurrent(QDir::tempPath());
+        dir.reset();
+    }
+
+    void pictureIsSharp();
+    void windowsAtTwiceThePixels();
+};
+
+void TestGuiHiDpi::pictureIsSharp()
+{
+    const QImage small(QStringLiteral(":/regal.png"));
+    const QImage large(QStringLiteral(":/regal@2x.png"));
+    QCOMPARE(small.size(), QSize(64, 63));
+    QCOMPARE(large.size(), QSize(128, 126));
+
+    Program p;
+    QVERIFY(QTest::qWaitForWindowExposed(&p.w));
+    const QPixmap shown = p.w.Image1->pixmap();
+    QCOMPARE(shown.devicePixelRatio(), 2.0);
+    QCOMPARE(shown.deviceIndependentSize(), QSizeF(64, 63));
+
+    // What the screen shows where the picture stands is the large picture.
+    const QImage window = p.w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(window.size(), QSize(2 * 785, 2 * 381));
+    const QRect at(p.w.Image1->mapTo(&p.w, QPoint(0, 0)) * 2, large.size());
+    QCOMPARE(window.copy(at), large.convertToFormat(QImage::Format_RGB32));
+    // ...and not the small one blown up: the large one has details of its own.
+    QVERIFY(large.convertToFormat(QImage::Format_RGB32)
+            != small.scaled(large.size()).convertToFormat(QImage::Format_RGB32));
+}
+
+void TestGuiHiDpi::windowsAtTwiceThePixels()
+{
+    fixtures::writeBytes(QStringLiteral("liesmich.txt"), QByteArray("Hallo\r\n"));
+    Program p;
+    p.w.Command1->click();
+    Form1 *f = p.w.form1;
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    f->Command1->click();
+    QCOMPARE(f->grab().toImage().size(), QSize(2 * 622, 2 * 604));
+    QCOMPARE(f->Command2->geometry(), QRect(536, 552, 73, 33));
+    f->Command2->click();
+    QCOMPARE(p.w.Command1->geometry(), QRect(120, 64, 49, 25));
+}
+
+int main(int argc, char *argv[])
+{
+    // The scale must be set before the application starts.
+    qputenv("QT_SCALE_FACTOR", "2");
+    QApplication app(argc, argv);
+    TestGuiHiDpi test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_gui_hidpi.moc"

@@ -1,0 +1,312 @@
+// Both windows driven by the keyboard alone, with key events on the real
+// windows: Return on a button, Return in the two search boxes, the
+// shortcuts, and Escape in the viewer. Each key must do what the button
+// does, and leave the captions, the message boxes and their defaults alone.
+
+#include "mainwindow/appsetup.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/frmbiblio.h"
+#include "support/boxanswerer.h"
+#include "support/fixtures.h"
+#include "support/program.h"
+#include "viewer/form1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using fixtures::readBytes;
+using fixtures::writeBytes;
+
+namespace {
+
+const QList<QStringList> threeBooks{
+    {u"Brandner, Hedwig"_qs, u"Die Mühle am Kaltenbach"_qs, u"A-001"_qs, u"1987"_qs, u"S"_qs},
+    {u"Weißgerber, Anton"_qs, u"Alte Märchen"_qs, u"A-002"_qs, u"1952"_qs, u"SG"_qs},
+    {u"Zander, Margarete"_qs, u"Der Gärtner"_qs, u"A-004"_qs, u"1978"_qs, QString()},
+};
+
+// The program with its main window active, as the librarian has it after
+// start; shortcuts reach only the active window.
+struct Window : Program {
+    Window() : Program(threeBooks) { activate(&w); }
+    static bool activate(QWidget *window)
+    {
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    }
+    void focus(QWidget *control)
+    {
+        control->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+    }
+    // Keys go where the focus is, as they do from the keyboard.
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), k, mods);
+    }
+};
+
+} // namespace
+
+class TestGuiKeyboard : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir;
+
+private slots:
+    void initTestCase() { setupApplication(*qApp); }
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        QVERIFY(QDir::setCurrent(dir->path()));
+    }
+    void cleanup()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            QVERIFY2(!top->isVisible(), qPrintable(top->objectName()));
+        QDir::setCurrent(QDir::tempPath());
+        dir.reset();
+    }
+
+    void keyOnButton_data();
+    void keyOnButton();
+    void returnInBox_data();
+    void returnInBox();
+    void pageKeysStepAndWriteBack_data();
+    void pageKeysStepAndWriteBack();
+    void ctrlSSaves();
+    void ctrlFGoesToSearch();
+    void f5RefreshesCount();
+    void sortByKeys();
+    void deleteByKeyKeepsTheBox();
+    void viewerByKeys();
+};
+
+void TestGuiKeyboard::keyOnButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("lfd");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("Vorwärts, Return") << u"cmdVor"_qs << int(Qt::Key_Return) << u"2"_qs << u"3"_qs;
+    QTest::newRow("Vorwärts, Space") << u"cmdVor"_qs << int(Qt::Key_Space) << u"2"_qs << u"3"_qs;
+    QTest::newRow("Zurück, Enter") << u"cmdzurueck"_qs << int(Qt::Key_Enter) << u"3"_qs << u"3"_qs;
+    QTest::newRow("Neu-Eintrag, Return") << u"cmdNeu"_qs << int(Qt::Key_Return) << u"4"_qs << u"4"_qs;
+    QTest::newRow("Lfd Nr suchen, Enter") << u"cmdNrSuch"_qs << int(Qt::Key_Enter) << u"2"_qs << u"3"_qs;
+    QTest::newRow("Suchen, Return") << u"cmdSuchen"_qs << int(Qt::Key_Return) << u"3"_qs << u"3"_qs;
+    QTest::newRow("Sortieren, Return") << u"cmdSortierNr"_qs << int(Qt::Key_Return) << u"0"_qs << u"3"_qs;
+}
+
+// Return and Enter click a focused button as Space does; none of them is
+// or becomes a default button.
+void TestGuiKeyboard::keyOnButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QString, lfd);
+    QFETCH(QString, count);
+    Window p;
+    p.goTo(1);
+    p.type(p.w.txtNrsuch, u"2"_qs);
+    p.type(p.w.txtSuchen, u"gärtner"_qs);
+    auto *b = p.w.findChild<QPushButton *>(button);
+    QVERIFY(b);
+    p.focus(b);
+    p.key(Qt::Key(key));
+    QCOMPARE(p.w.adrLfd->text(), lfd);
+    QCOMPARE(p.w.mAnzahl->text(), count);
+    for (QPushButton *any : p.w.findChildren<QPushButton *>())
+        QVERIFY(!any->isDefault() && !any->autoDefault());
+}
+
+void TestGuiKeyboard::returnInBox_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lfd");
+    QTest::addColumn<QString>("autor");
+    QTest::newRow("search text, small letters") << u"txtSuchen"_qs << u"märchen"_qs << u"2"_qs
+                                                << u"Weißgerber, Anton"_qs;
+    QTest::newRow("search text, capitals") << u"txtSuchen"_qs << u"GÄRTNER"_qs << u"3"_qs << u"Zander, Margarete"_qs;
+    QTest::newRow("search text nowhere") << u"txtSuchen"_qs << u"xyz"_qs << u"0"_qs << u"getippt"_qs;
+    QTest::newRow("running number") << u"txtNrsuch"_qs << u"3"_qs << u"3"_qs << u"Zander, Margarete"_qs;
+    QTest::newRow("running number 0") << u"txtNrsuch"_qs << u"0"_qs << u"0"_qs << QString();
+    // Return in an edit field does nothing at all.
+    QTest::newRow("edit field") << u"adrTitel"_qs << u"Neu"_qs << u"0"_qs << u"getippt"_qs;
+}
+
+// Return in txtSuchen is "Suchen", in txtNrsuch "Lfd Nr suchen".
+void TestGuiKeyboard::returnInBox()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, lfd);
+    QFETCH(QString, autor);
+    Window p;
+    p.w.adrAutor->setText(u"getippt"_qs);
+    auto *e = p.w.findChild<QLineEdit *>(box);
+    QVERIFY(e);
+    p.focus(e);
+    p.type(e, text);
+    p.key(Qt::Key_Return);
+    QCOMPARE(p.w.adrLfd->text(), lfd);
+    QCOMPARE(p.w.adrAutor->text(), autor);
+    QCOMPARE(e->text(), text);
+    QCOMPARE(p.row(0), QStringList(5, QString()));
+    QCOMPARE(p.row(1), threeBooks[0]);
+}
+
+void TestGuiKeyboard::pageKeysStepAndWriteBack_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("lfd");
+    QTest::newRow("Page Down is Vorwärts") << int(Qt::Key_PageDown) << u"2"_qs;
+    QTest::newRow("Page Up is Zurück") << int(Qt::Key_PageUp) << u"3"_qs;
+}
+
+// Typed into an edit field and followed by Page Down or Page Up, the text
+// is in the record, as with the buttons; the captions stay.
+void TestGuiKeyboard::pageKeysStepAndWriteBack()
+{
+    QFETCH(int, key);
+    QFETCH(QString, lfd);
+    Window p;
+    p.goTo(1);
+    p.focus(p.w.adrTitel);
+    p.type(p.w.adrTitel, u"Die Mühle, 2. Auflage"_qs);
+    p.key(Qt::Key(key));
+    QCOMPARE(p.w.adrLfd->text(), lfd);
+    QCOMPARE(p.m->bestand[1][Titel], u"Die Mühle, 2. Auflage"_qs);
+    QCOMPARE(p.w.adrTitel->text(), p.m->bestand[lfd.toInt()][Titel]);
+    QCOMPARE(p.w.cmdVor->text(), u"Vorwärts"_qs);
+    QCOMPARE(p.w.cmdzurueck->text(), u"Zurück"_qs);
+}
+
+// Ctrl+S is "Datei speichern": it writes the edit fields back first.
+void TestGuiKeyboard::ctrlSSaves()
+{
+    Window p;
+    p.goTo(2);
+    p.focus(p.w.adrJahr);
+    p.type(p.w.adrJahr, u"1953"_qs);
+    const QByteArray before = readBytes(u"buchkart.dat"_qs);
+    p.key(Qt::Key_S, Qt::ControlModifier);
+    QList<QStringList> expected = threeBooks;
+    expected[1][3] = u"1953"_qs;
+    QCOMPARE(readBytes(u"buchkart.dat"_qs), fixtures::dataFileBytes(expected));
+    QVERIFY(before != fixtures::dataFileBytes(expected));
+    QCOMPARE(QApplication::focusWidget(), p.w.adrJahr);
+    QCOMPARE(p.w.adrJahr->text(), u"1953"_qs);
+}
+
+// Ctrl+F puts the focus into the search box with its text selected, so
+// the next search text replaces the last one.
+void TestGuiKeyboard::ctrlFGoesToSearch()
+{
+    Window p;
+    p.type(p.w.txtSuchen, u"brandner"_qs);
+    p.focus(p.w.adrAutor);
+    p.key(Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), p.w.txtSuchen);
+    QCOMPARE(p.w.txtSuchen->selectedText(), u"brandner"_qs);
+    QCOMPARE(p.w.adrLfd->text(), u"0"_qs); // nothing searched yet
+    QTest::keyClicks(p.w.txtSuchen, u"zander"_qs);
+    QCOMPARE(p.w.txtSuchen->text(), u"zander"_qs);
+    p.key(Qt::Key_Return);
+    QCOMPARE(p.w.adrLfd->text(), u"3"_qs);
+}
+
+// The count beside "von" is refreshed by a click on it; F5 does the same.
+void TestGuiKeyboard::f5RefreshesCount()
+{
+    Window p;
+    p.w.cmdNeu->click();
+    QCOMPARE(p.w.lblAnzahl->text(), u"3"_qs);
+    p.focus(p.w.adrAutor);
+    p.key(Qt::Key_F5);
+    QCOMPARE(p.w.lblAnzahl->text(), u"4"_qs);
+    QCOMPARE(p.w.adrLfd->text(), u"4"_qs);
+}
+
+// The option buttons are one stop of Tab; Space chooses one, the arrow
+// keys another, and Return on "Sortieren" sorts by it.
+void TestGuiKeyboard::sortByKeys()
+{
+    Window p;
+    p.focus(p.w.cmdSortierNr);
+    p.key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), p.w.Option1);
+    p.key(Qt::Key_Space);
+    QVERIFY(p.w.Option1->isChecked());
+    QCOMPARE(p.m->sortFeld, u"1"_qs);
+    p.key(Qt::Key_Right);
+    QCOMPARE(QApplication::focusWidget(), p.w.Option2);
+    QVERIFY(p.w.Option2->isChecked());
+    QCOMPARE(p.m->sortFeld, u"2"_qs);
+    p.key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), p.w.cmdNr);
+    p.key(Qt::Key_Backtab);
+    p.key(Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), p.w.cmdSortierNr);
+    p.key(Qt::Key_Return);
+    QCOMPARE(p.row(1), threeBooks[1]); // "Alte Märchen" first
+    QCOMPARE(p.row(2), threeBooks[2]);
+    QCOMPARE(p.row(3), threeBooks[0]);
+}
+
+// "Eintrag löschen" by Return asks the same question, with Yes preselected;
+// the box's default answers it.
+void TestGuiKeyboard::deleteByKeyKeepsTheBox()
+{
+    Window p;
+    p.goTo(2);
+    BoxAnswerer boxes({QMessageBox::NoButton});
+    p.focus(p.w.cndLoesch);
+    p.key(Qt::Key_Return);
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
+    QCOMPARE(boxes.seen[0].text, u"Achtung - Eintrag wird gelöscht!!!\nAusführen?"_qs);
+    QCOMPARE(boxes.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(boxes.seen[0].defaultButton, QMessageBox::Yes);
+    QCOMPARE(p.w.lblAnzahl->text(), u"2"_qs);
+    QCOMPARE(p.row(2), threeBooks[2]);
+}
+
+// F1 is "Info"; in the viewer Return on "Text ansehen" draws the file and
+// Escape is "Zurück", which brings the main window back as it was.
+void TestGuiKeyboard::viewerByKeys()
+{
+    writeBytes(u"liesmich.txt"_qs, QByteArray("Hallo\r\n"));
+    Window p;
+    p.goTo(2);
+    p.focus(p.w.adrAutor);
+    p.key(Qt::Key_F1);
+    Form1 *f = p.w.form1;
+    QVERIFY(f);
+    QVERIFY(f->isVisible());
+    QVERIFY(!p.w.isVisible());
+    QVERIFY(Window::activate(f));
+    QVERIFY(f->surface().drawn().isEmpty());
+
+    f->Command1->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), f->Command1);
+    p.key(Qt::Key_Return);
+    QCOMPARE(f->surface().drawn().first().text, u"Hallo"_qs);
+
+    // Escape wherever the focus stands in the viewer.
+    p.key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f->Command2);
+    p.key(Qt::Key_Escape);
+    QVERIFY(!f->isVisible());
+    QVERIFY(f->surface().drawn().isEmpty());
+    QVERIFY(p.w.isVisible());
+    QCOMPARE(p.w.adrLfd->text(), u"2"_qs);
+    QCOMPARE(p.shown(), threeBooks[1]);
+    QCOMPARE(f->Command2->text(), u"Zurück"_qs);
+}
+
+QTEST_MAIN(TestGuiKeyboard)
+#include "tst_gui_keyboard.moc"

@@ -1,0 +1,228 @@
+// The main window's title shows when the catalogue holds changes that are
+// not yet saved: "Quellborn-Bibliothek*" from the first change until "Datei
+// speichern" succeeds or the catalogue is read again.
+
+#include "mainwindow/appsetup.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/frmbiblio.h"
+#include "support/boxanswerer.h"
+#include "support/faults.h"
+#include "support/fixtures.h"
+#include "support/program.h"
+#include "viewer/form1.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+
+using fixtures::readBytes;
+using fixtures::writeBytes;
+
+namespace {
+
+const QList<QStringList> threeBooks{
+    {u"Brandner, Hedwig"_qs, u"Die Mühle am Kaltenbach"_qs, u"A-001"_qs, u"1987"_qs, u"S"_qs},
+    {u"Weißgerber, Anton"_qs, u"Alte Märchen"_qs, u"A-002"_qs, u"1952"_qs, u"SG"_qs},
+    {u"Zander, Margarete"_qs, u"Der Gärtner"_qs, u"A-004"_qs, u"1978"_qs, QString()},
+};
+
+const QString clean = u"Quellborn-Bibliothek"_qs;
+const QString marked = u"Quellborn-Bibliothek*"_qs;
+
+// The title as the window system shows it, and as a screen reader reads it.
+QString shownTitle(FrmBiblio &w)
+{
+    const QString title = w.windowHandle() ? w.windowHandle()->title() : u"(no window)"_qs;
+    const QString read = QAccessible::queryAccessibleInterface(&w)->text(QAccessible::Name);
+    return title == read ? title : title + u" / read as "_qs + read;
+}
+
+} // namespace
+
+class TestGuiUnsaved : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir;
+
+private slots:
+    void initTestCase() { setupApplication(*qApp); }
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        QVERIFY(QDir::setCurrent(dir->path()));
+    }
+    void cleanup()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            QVERIFY2(!top->isVisible(), qPrintable(top->objectName()));
+        // Out of the folder, so that a file system mounted there can go.
+        QDir::setCurrent(QDir::rootPath());
+        dir.reset();
+    }
+
+    void markAfterCommand_data();
+    void markAfterCommand();
+    void saveClearsMark_data();
+    void saveClearsMark();
+    void readingAgainClearsMark();
+};
+
+void TestGuiUnsaved::markAfterCommand_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("start") << u"start"_qs << false;
+    QTest::newRow("edit written back by Vorwärts") << u"edit record"_qs << true;
+    QTest::newRow("edit written back by Zurück") << u"edit record back"_qs << true;
+    QTest::newRow("edit typed, not written back") << u"edit typed"_qs << false;
+    QTest::newRow("same text written back") << u"edit same"_qs << false;
+    QTest::newRow("edit into row 0") << u"edit row 0"_qs << false;
+    QTest::newRow("edit into a row above the last record") << u"edit row 5"_qs << false;
+    QTest::newRow("stepping") << u"step"_qs << false;
+    QTest::newRow("Neu-Eintrag") << u"new"_qs << true;
+    QTest::newRow("Eintrag löschen, Ja") << u"delete yes"_qs << true;
+    QTest::newRow("Eintrag löschen, Nein") << u"delete no"_qs << false;
+    QTest::newRow("sort that moves rows") << u"sort titel"_qs << true;
+    QTest::newRow("sort that moves nothing") << u"sort autor"_qs << false;
+    QTest::newRow("import") << u"import"_qs << true;
+    QTest::newRow("failed import") << u"import fails"_qs << false;
+    QTest::newRow("search, Lfd Nr suchen, !, export, report") << u"look"_qs << false;
+}
+
+void TestGuiUnsaved::markAfterCommand()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, changed);
+    Program p(threeBooks);
+    QCOMPARE(shownTitle(p.w), clean);
+    BoxAnswerer boxes({action == u"delete no"_qs ? QMessageBox::No : QMessageBox::Yes});
+
+    if (action == u"edit record"_qs || action == u"edit record back"_qs) {
+        p.goTo(2);
+        p.w.adrJahr->setText(u"1953"_qs);
+        (action == u"edit record"_qs ? p.w.cmdVor : p.w.cmdzurueck)->click();
+    } else if (action == u"edit typed"_qs) {
+        p.goTo(2);
+        p.w.adrJahr->setText(u"1953"_qs);
+    } else if (action == u"edit same"_qs) {
+        p.goTo(2);
+        p.w.adrJahr->setText(u"1952"_qs);
+        p.w.cmdVor->click();
+    } else if (action == u"edit row 0"_qs) {
+        p.w.adrAutor->setText(u"Notiz"_qs);
+        p.w.cmdVor->click();
+    } else if (action == u"edit row 5"_qs) {
+        p.goTo(5);
+        p.w.adrAutor->setText(u"Notiz"_qs);
+        p.w.cmdVor->click();
+    } else if (action == u"step"_qs) {
+        p.w.cmdVor->click();
+        p.w.cmdVor->click();
+        p.w.cmdzurueck->click();
+        p.w.cmdzurueck->click();
+    } else if (action == u"new"_qs) {
+        p.w.cmdNeu->click();
+    } else if (action == u"delete yes"_qs || action == u"delete no"_qs) {
+        p.goTo(2);
+        p.w.cndLoesch->click();
+        QCOMPARE(boxes.seen.size(), 1);
+    } else if (action == u"sort titel"_qs) {
+        p.w.Option2->click();
+        p.w.cmdSortierNr->click();
+        QCOMPARE(p.m->bestand[1][Titel], u"Alte Märchen"_qs);
+    } else if (action == u"sort autor"_qs) {
+        p.w.Option1->click();
+        p.w.cmdSortierNr->click();
+        QCOMPARE(p.row(1), threeBooks[0]);
+    } else if (action == u"import"_qs || action == u"import fails"_qs) {
+        writeBytes(u"buchkart.csv"_qs, action == u"import"_qs ? QByteArray("A;B;C;D;E\r\n") : QByteArray("A;B\r\n"));
+        p.w.cmdImport->click();
+        QCOMPARE(boxes.seen.size(), action == u"import"_qs ? 0 : 1);
+    } else if (action == u"look"_qs) {
+        p.type(p.w.txtSuchen, u"märchen"_qs);
+        p.w.cmdSuchen->click();
+        QCOMPARE(p.w.adrLfd->text(), u"2"_qs);
+        p.goTo(3);
+        p.w.cmdAkt->click();
+        p.w.cmdExport->click();
+        p.w.cmdNr->click();
+        QVERIFY(p.w.form1->isVisible());
+        p.w.form1->Command2->click();
+        QCOMPARE(boxes.seen.size(), 0);
+    }
+    QCOMPARE(shownTitle(p.w), changed ? marked : clean);
+    QCOMPARE(p.w.isWindowModified(), changed);
+    // The data file is untouched either way; only "Datei speichern" writes it.
+    QCOMPARE(readBytes(u"buchkart.dat"_qs), fixtures::dataFileBytes(threeBooks));
+}
+
+void TestGuiUnsaved::saveClearsMark_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("read-only folder") << u"read-only folder"_qs;
+    QTest::newRow("disk full") << u"disk full"_qs;
+}
+
+// A save that fails leaves the mark, as the change is still not in the
+// file; the save that succeeds takes it away, by button or by Ctrl+S.
+void TestGuiUnsaved::saveClearsMark()
+{
+    QFETCH(QString, fault);
+    const QString folder = dir->filePath(u"bib"_qs);
+    QVERIFY(QDir().mkdir(folder));
+    faults::WriteFault writeFault(fault == u"disk full"_qs, folder, "size=256k");
+    if (!writeFault.failure().isEmpty())
+        QSKIP(qPrintable(writeFault.failure()));
+    QVERIFY(QDir::setCurrent(folder));
+    writeBytes(u"buchkart.dat"_qs, fixtures::dataFileBytes(threeBooks));
+
+    BoxAnswerer boxes;
+    Program p;
+    p.goTo(1);
+    p.w.adrKz->setText(u"T"_qs);
+    p.w.cmdVor->click();
+    QCOMPARE(shownTitle(p.w), marked);
+
+    QVERIFY(writeFault.arm());
+    p.w.cmdSpeichern->click();
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].text, u"buchkart.dat konnte nicht gespeichert werden.\nDie bisherige Datei ist unverändert."_qs);
+    QCOMPARE(readBytes(u"buchkart.dat"_qs), fixtures::dataFileBytes(threeBooks));
+    QCOMPARE(shownTitle(p.w), marked);
+
+    QVERIFY(writeFault.disarm());
+    p.w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.w));
+    QTest::keyClick(&p.w, Qt::Key_S, Qt::ControlModifier);
+    QList<QStringList> expected = threeBooks;
+    expected[0][4] = u"T"_qs;
+    QCOMPARE(readBytes(u"buchkart.dat"_qs), fixtures::dataFileBytes(expected));
+    QCOMPARE(shownTitle(p.w), clean);
+    QCOMPARE(boxes.seen.size(), 1);
+
+    // The next change marks it again.
+    p.w.cmdNeu->click();
+    QCOMPARE(shownTitle(p.w), marked);
+    p.w.cmdSpeichern->click();
+    QCOMPARE(shownTitle(p.w), clean);
+    expected << QStringList(5, QString());
+    QCOMPARE(readBytes(u"buchkart.dat"_qs), fixtures::dataFileBytes(expected));
+}
+
+// Reading the catalogue from the file again drops the changes, and the mark.
+void TestGuiUnsaved::readingAgainClearsMark()
+{
+    Program p(threeBooks);
+    p.w.cmdNeu->click();
+    QCOMPARE(shownTitle(p.w), marked);
+    formLoad(p.w);
+    QCOMPARE(int(p.m->anzahl), 3);
+    QCOMPARE(shownTitle(p.w), clean);
+}
+
+QTEST_MAIN(TestGuiUnsaved)
+#include "tst_gui_unsaved.moc"
