@@ -224,7 +224,7 @@ void TestGuiAccessibility::viewerText()
     Program p;
     BoxAnswerer boxes;
     p.w.Command1->click();
-    Form1 *f = p.w.form1;
+    Form1 *f = p.w.form1.get();
     QVERIFY(f && f->isVisible());
     QCOMPARE(accessibleText(f, QAccessible::Name), u"Text ansehen"_qs);
     QCOMPARE(viewerReads(f), QString());
@@ -263,7 +263,7 @@ void TestGuiAccessibility::viewerTextOfAReport()
 {
     Program p(threeBooks);
     p.w.cmdNr->click();
-    Form1 *f = p.w.form1;
+    Form1 *f = p.w.form1.get();
     QVERIFY(f && f->isVisible());
     f->Command1->click();
     const QStringList lines = viewerReads(f).split(u'\n');

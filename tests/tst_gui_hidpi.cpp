@@ -71,7 +71,7 @@ void TestGuiHiDpi::windowsAtTwiceThePixels()
     fixtures::writeBytes(QStringLiteral("liesmich.txt"), QByteArray("Hallo\r\n"));
     Program p;
     p.w.Command1->click();
-    Form1 *f = p.w.form1;
+    Form1 *f = p.w.form1.get();
     QVERIFY(QTest::qWaitForWindowExposed(f));
     f->Command1->click();
     QCOMPARE(f->grab().toImage().size(), QSize(2 * 622, 2 * 604));

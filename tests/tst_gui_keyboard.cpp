@@ -284,7 +284,7 @@ void TestGuiKeyboard::viewerByKeys()
     p.goTo(2);
     p.focus(p.w.adrAutor);
     p.key(Qt::Key_F1);
-    Form1 *f = p.w.form1;
+    Form1 *f = p.w.form1.get();
     QVERIFY(f);
     QVERIFY(f->isVisible());
     QVERIFY(!p.w.isVisible());
