@@ -33,9 +33,11 @@ void cmdImportClick(FrmBiblio &w)
 void cmdExportClick(FrmBiblio &w)
 {
     QList<int> lossy;
-    if (!exportFile(w.m, exportFileName, &lossy)) {
-        warnung(&w, QStringLiteral("buchkart.txt konnte nicht geschrieben werden.\n"
-                                   "Eine vorhandene Datei buchkart.txt ist unverändert."));
+    const textio::WriteResult written = exportFile(w.m, exportFileName, &lossy);
+    if (!written) {
+        warnungNichtGeschrieben(&w, QStringLiteral("buchkart.txt konnte nicht geschrieben werden.\n"
+                                                   "Eine vorhandene Datei buchkart.txt ist unverändert."),
+                                written);
         return;
     }
     warnungErsetzt(&w, exportFileName, lossy);

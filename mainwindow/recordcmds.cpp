@@ -40,6 +40,9 @@ void cmdzurueckClick(FrmBiblio &w)
 
 void cmdNeuClick(FrmBiblio &w)
 {
+    // What was typed into the record shown goes into it before another
+    // record is shown.
+    geaendert(w);
     if (!addRecord(w.m)) {
         warnung(&w, QStringLiteral("Der Katalog ist voll: Er fasst höchstens %1 Einträge.\n"
                                    "Es wurde kein neuer Eintrag angelegt.")
@@ -69,12 +72,15 @@ void txtNrsuchChange(FrmBiblio &w)
 
 void cmdNrSuchClick(FrmBiblio &w)
 {
-    // Rows above anzahl may be shown; rows outside the table do not exist.
-    if (!isTableRow(w.m.nrSuch)) {
+    // A row above anzahl is no record: what was typed there would never be
+    // saved. A number that names no record changes nothing, not even the
+    // edit fields.
+    if (!isTableRow(w.m.nrSuch) || w.m.nrSuch > w.m.anzahl) {
         warnung(&w, QStringLiteral("Die laufende Nummer muss eine ganze Zahl von 0 bis %1 sein.")
-                        .arg(maxRecords));
+                        .arg(w.m.anzahl));
         return;
     }
+    geaendert(w);
     w.m.lfd = w.m.nrSuch;
     anzeigen(w);
 }

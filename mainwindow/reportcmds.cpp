@@ -45,10 +45,12 @@ void writeReport(FrmBiblio &w, const QString &name, void (*report)(const Module1
 {
     textio::FileTarget file;
     report(w.m, file);
-    if (!textio::writeFileAtomic(name, file.bytes())) {
-        warnung(&w, QStringLiteral("%1 konnte nicht geschrieben werden.\n"
-                                   "Eine schon vorhandene Datei ist unverändert.")
-                        .arg(name));
+    const textio::WriteResult written = textio::writeFileAtomic(name, file.bytes());
+    if (!written) {
+        warnungNichtGeschrieben(&w, QStringLiteral("%1 konnte nicht geschrieben werden.\n"
+                                                   "Eine schon vorhandene Datei ist unverändert.")
+                                        .arg(name),
+                                written);
         return;
     }
     w.m.textDatei = name;

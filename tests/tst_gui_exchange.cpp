@@ -235,7 +235,9 @@ void TstGuiExchange::exportFailure()
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
     QCOMPARE(boxes.seen[0].text, u"buchkart.txt konnte nicht geschrieben werden.\n"
-                                 "Eine vorhandene Datei buchkart.txt ist unverändert."_qs);
+                                 "Eine vorhandene Datei buchkart.txt ist unverändert.\n"
+                                 "Datei: %1\nGrund: Ist ein Verzeichnis"_qs
+                                     .arg(QFileInfo(u"buchkart.txt"_qs).absoluteFilePath()));
     QCOMPARE(boxes.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(sameState(*m, *before));
     QCOMPARE(shownTexts(*w), shown);

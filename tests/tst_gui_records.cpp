@@ -30,6 +30,18 @@ const QList<QStringList> fourBooks{
 struct Window : Program {
     using Program::Program;
     void click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
+    // Row r made current. No command leads to a row above the last record
+    // any more; should one be current all the same, the commands must still
+    // behave, so such a row is made current directly.
+    void current(int r)
+    {
+        if (r <= m->anzahl) {
+            goTo(r);
+            return;
+        }
+        m->lfd = qint16(r);
+        anzeigen(w);
+    }
     QStringList statistics() const
     {
         return {w.mAnzahl->text(), w.sAnzahl->text(), w.gAnzahl->text(), w.yAnzahl->text(),
@@ -38,7 +50,8 @@ struct Window : Program {
 };
 
 const QString deleteQuestion = u"Achtung - Eintrag wird gelöscht!!!\nAusführen?"_qs;
-const QString rangeWarning = u"Die laufende Nummer muss eine ganze Zahl von 0 bis 2000 sein."_qs;
+// With the four books: "Lfd Nr suchen" shows only records and the blank row 0.
+const QString rangeWarning = u"Die laufende Nummer muss eine ganze Zahl von 0 bis 4 sein."_qs;
 
 } // namespace
 
@@ -121,7 +134,7 @@ void TestGuiRecords::stepping_data()
     QTest::newRow("Zurück right after start") << 3 << 0 << false << 3;
     QTest::newRow("Vorwärts above the last record") << 3 << 7 << true << 1;
     QTest::newRow("Zurück above the last record") << 3 << 7 << false << 6;
-    QTest::newRow("Vorwärts with no records") << 0 << 0 << true << 1;
+    QTest::newRow("Vorwärts with no records") << 0 << 0 << true << 0;
     QTest::newRow("Zurück with no records") << 0 << 0 << false << 0;
 }
 
@@ -134,7 +147,7 @@ void TestGuiRecords::stepping()
     QFETCH(int, expected);
     Window win(fourBooks.mid(0, records));
     if (start != 0)
-        win.goTo(start);
+        win.current(start);
     win.w.adrJahr->setText(u"geändert"_qs);
     win.click(forward ? win.w.cmdVor : win.w.cmdzurueck);
 
@@ -159,7 +172,7 @@ void TestGuiRecords::newRecord()
     QCOMPARE(win.w.lblAnzahl->text(), u"3"_qs);
 
     win.goTo(1);
-    win.w.adrAutor->setText(u"nie gespeichert"_qs);
+    win.w.adrAutor->setText(u"vor dem Neu-Eintrag getippt"_qs);
     win.click(win.w.cmdNeu);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(int(win.m->anzahl), 4);
@@ -169,7 +182,10 @@ void TestGuiRecords::newRecord()
     QCOMPARE(win.w.adrLfd->text(), u"4"_qs);
     QCOMPARE(win.w.mAnzahl->text(), u"4"_qs);
     QCOMPARE(win.w.lblAnzahl->text(), u"3"_qs);
-    QCOMPARE(win.row(1), fourBooks[0]);
+    // What was typed into record 1 went into it first.
+    QStringList first = fourBooks[0];
+    first[0] = u"vor dem Neu-Eintrag getippt"_qs;
+    QCOMPARE(win.row(1), first);
 
     win.click(win.w.lblAnzahl);
     QCOMPARE(win.w.lblAnzahl->text(), u"4"_qs);
@@ -274,7 +290,7 @@ void TestGuiRecords::deleteWithoutCurrentRecord()
     QFETCH(bool, deleteFirst);
     Window win(fourBooks);
     if (goTo >= 0)
-        win.goTo(goTo);
+        win.current(goTo);
     if (deleteFirst) {
         BoxAnswerer yes({QMessageBox::Yes});
         win.click(win.w.cndLoesch);
@@ -296,18 +312,21 @@ void TestGuiRecords::runningNumber_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("expected"); // -1: refused with a box
-    QTest::newRow("digits 1 and 2") << u"12"_qs << 12;
+    // Row 12 holds a stale copy of a record, but is no record.
+    QTest::newRow("digits 1 and 2") << u"12"_qs << -1;
     QTest::newRow("box emptied") << QString() << 0;
     QTest::newRow("a record") << u"3"_qs << 3;
-    QTest::newRow("last row of the table") << u"2000"_qs << 2000;
+    QTest::newRow("the last record") << u"4"_qs << 4;
+    QTest::newRow("last row of the table") << u"2000"_qs << -1;
     QTest::newRow("beyond the table") << u"2001"_qs << -1;
     QTest::newRow("negative") << u"-1"_qs << -1;
     QTest::newRow("letters") << u"zwölf"_qs << -1;
     QTest::newRow("too large for a number") << u"99999999999"_qs << -1;
 }
 
-// Typed key by key into txtNrsuch; anything but a row of the table is
-// refused with a box and changes nothing.
+// Typed key by key into txtNrsuch; anything but a record or row 0 is
+// refused with a box and changes nothing. A row shown writes the edits
+// into the record left first.
 void TestGuiRecords::runningNumber()
 {
     QFETCH(QString, typed);
@@ -335,7 +354,8 @@ void TestGuiRecords::runningNumber()
         QCOMPARE(int(win.m->lfd), expected);
         QCOMPARE(win.w.adrLfd->text(), QString::number(expected));
         QCOMPARE(win.shown(), win.row(expected));
-        QCOMPARE(win.m->bestand[2][Autor], fourBooks[1][0]);
+        if (expected != 2)
+            QCOMPARE(win.m->bestand[2][Autor], u"ungespeichert"_qs);
     }
     QCOMPARE(int(win.m->anzahl), 4);
 }
