@@ -160,6 +160,8 @@ void TstGuiExchange::importFailureChangesNothing_data()
     QTest::newRow("an empty line") << QByteArray("A;B;C;D;E\r\n\r\nF;G;H;I;J\r\n") << u"file"_qs;
     QTest::newRow("a line without semicolon") << QByteArray("Nur ein Feld\r\n") << u"file"_qs;
     QTest::newRow("ends with an empty line") << QByteArray("A;B;C;D;E\r\n\r\n") << u"file"_qs;
+    // No line is no catalogue; taken over, the next save would empty the data file.
+    QTest::newRow("an empty file") << QByteArray() << u"file"_qs;
     QTest::newRow("Linux file with a short line") << QByteArray("A;B;C;D;E\nF;G\n") << u"file"_qs;
     QByteArray tooLong;
     for (int i = 1; i <= maxRecords + 1; ++i)
