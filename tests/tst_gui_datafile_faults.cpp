@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
@@ -180,6 +181,64 @@ private slots:
         QCOMPARE(faults::entries(QStringLiteral("buchkart.dat")), QStringList{QStringLiteral("notiz")});
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat/notiz")), QByteArray("bleibt\r\n"));
         QCOMPARE(faults::entries(folder), (QStringList{QStringLiteral("buchkart.dat"), lockFile}));
+    }
+
+    void strangeThingAtName_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("startReason"); // empty: no box at start
+        QTest::addColumn<QString>("saveFile");    // named by the failed save
+        QTest::addColumn<QString>("saveReason");
+        QTest::newRow("a FIFO") << "fifo" << "Keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät)"
+                                << "buchkart.dat" << "Keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät)";
+        QTest::newRow("a link to nothing") << "dangling" << QString() << "fehlt"
+                                           << "Datei oder Verzeichnis nicht gefunden";
+        QTest::newRow("a link to itself") << "self" << "Zu viele Ebenen symbolischer Links" << "buchkart.dat"
+                                          << "Zu viele Ebenen symbolischer Links";
+    }
+    // Neither the start nor the save waits for a writer or follows links
+    // for ever; each says what is wrong with which file, and what stands at
+    // the name stays as it was. The catalogue stays in memory.
+    void strangeThingAtName()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, startReason);
+        QFETCH(QString, saveFile);
+        QFETCH(QString, saveReason);
+        QVERIFY(QDir::setCurrent(folder));
+        if (kind == QLatin1String("fifo"))
+            QVERIFY(::mkfifo("buchkart.dat", 0644) == 0);
+        else
+            QVERIFY(QFile::link(kind == QLatin1String("self") ? QStringLiteral("buchkart.dat")
+                                                             : QStringLiteral("fehlt"),
+                                QStringLiteral("buchkart.dat")));
+
+        auto boxes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        Program p;
+        if (startReason.isEmpty()) {
+            QVERIFY(boxes->seen.isEmpty());
+        } else {
+            QCOMPARE(boxes->seen.size(), 1);
+            checkWarning(boxes->seen[0], unreadable(startReason));
+        }
+        // Asked first where the file could not be read; the save then fails.
+        boxes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Ok});
+        p.w.cmdNeu->click();
+        p.w.adrAutor->setText(QStringLiteral("Neu, Nora"));
+        p.w.cmdSpeichern->click();
+        QCOMPARE(boxes->seen.size(), startReason.isEmpty() ? 1 : 2);
+        checkWarning(boxes->seen.last(),
+                     QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n"
+                                    "Die bisherige Datei ist unverändert.")
+                         + fileAndReason(saveFile, saveReason));
+        QCOMPARE(p.m->anzahl, qint16(1));
+        QCOMPARE(p.m->bestand[1][Autor], QStringLiteral("Neu, Nora"));
+        QCOMPARE(faults::entries(folder), (QStringList{QStringLiteral("buchkart.dat"), lockFile}));
+        const QFileInfo at(QStringLiteral("buchkart.dat"));
+        if (kind == QLatin1String("fifo"))
+            QVERIFY(!at.isSymLink() && !at.isFile() && at.exists());
+        else
+            QVERIFY(at.isSymLink());
     }
 
     // Mode 000 keeps everyone but root out; as root there is nothing to test.

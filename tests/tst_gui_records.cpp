@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using fixtures::readBytes;
@@ -73,6 +74,8 @@ private slots:
     void deleteWithoutCurrentRecord();
     void runningNumber_data();
     void runningNumber();
+    void typedBookReachesFile_data();
+    void typedBookReachesFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -358,6 +361,44 @@ void TestGuiRecords::runningNumber()
             QCOMPARE(win.m->bestand[2][Autor], u"ungespeichert"_qs);
     }
     QCOMPARE(int(win.m->anzahl), 4);
+}
+
+void TestGuiRecords::typedBookReachesFile_data()
+{
+    QTest::addColumn<QString>("command"); // clicked after typing, before "Datei speichern"
+    QTest::newRow("Neu-Eintrag for the next book") << u"cmdNeu"_qs;
+    QTest::newRow("Lfd Nr suchen") << u"cmdNrSuch"_qs;
+    QTest::newRow("Suchen, a hit elsewhere") << u"cmdSuchen"_qs;
+    QTest::newRow("Sortieren") << u"cmdSortierNr"_qs;
+}
+
+// A new book typed after "Neu-Eintrag", then another command that shows
+// another row, then "Datei speichern": the book is in the file as typed,
+// not as a blank record.
+void TestGuiRecords::typedBookReachesFile()
+{
+    QFETCH(QString, command);
+    Window win(fourBooks.mid(0, 2));
+    const QStringList typed{u"Quell, Anna"_qs, u"Wege"_qs, u"A-009"_qs, u"2021"_qs, u"S"_qs};
+    win.click(win.w.cmdNeu);
+    QCOMPARE(int(win.m->lfd), 3);
+    for (int f = 1; f <= fieldCount; ++f)
+        win.w.edit(f)->setText(typed[f - 1]);
+    win.type(win.w.txtNrsuch, u"1"_qs);
+    win.w.txtSuchen->setText(u"mühle"_qs);
+    win.click(win.w.findChild<QPushButton *>(command));
+    QVERIFY(win.m->lfd != 3 || command == u"cmdNeu"_qs);
+    win.click(win.w.cmdSpeichern);
+
+    QList<QStringList> expected = fourBooks.mid(0, 2);
+    expected << typed;
+    if (command == u"cmdNeu"_qs)
+        expected << QStringList(5); // the next book, not typed yet
+    if (command == u"cmdSortierNr"_qs)
+        std::sort(expected.begin(), expected.end(), [](const QStringList &a, const QStringList &b) {
+            return a[0] < b[0];
+        });
+    QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(expected));
 }
 
 QTEST_MAIN(TestGuiRecords)
