@@ -74,6 +74,7 @@ private slots:
     void cleanup()
     {
         textio::testing::beforeSync = nullptr;
+        textio::testing::namedTemporaries = false;
         QDir::setCurrent(QDir::rootPath());
     }
 
@@ -170,8 +171,16 @@ private slots:
     // whole: neither touches the other's temporary file, the file ends as
     // the bytes of the write that renamed last, whole, both say they
     // succeeded, and the backup is the file the last one replaced.
+    void overlappingWrites_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::newRow("unnamed temporary files") << false;
+        QTest::newRow("named from the start") << true;
+    }
     void overlappingWrites()
     {
+        QFETCH(bool, named);
+        textio::testing::namedTemporaries = named;
         writeBytes(name, oldBytes);
         const QByteArray first(300000, 'A'), second(200000, 'B');
         textio::testing::beforeSync = holdFirstSync;
@@ -199,8 +208,14 @@ private slots:
 
     // A temporary file a killed write left is cleared away by the next
     // write; one a running write holds is not.
+    void leftTemporaries_data()
+    {
+        overlappingWrites_data();
+    }
     void leftTemporaries()
     {
+        QFETCH(bool, named);
+        textio::testing::namedTemporaries = named;
         writeBytes(name, oldBytes);
         const QString left = QStringLiteral("buchkart.dat.aB3dE9.tmp");
         const QString running = QStringLiteral("buchkart.dat.Zz0yY1.tmp");
@@ -217,6 +232,13 @@ private slots:
         QCOMPARE(faults::entries(tmp->path()), (QStringList{name, running, alien}));
         QCOMPARE(readBytes(running), QByteArray("in Arbeit"));
         QCOMPARE(readBytes(name), newBytes);
+        // A new file gets the mode a new file gets here, not the 0600 of a
+        // temporary file.
+        QVERIFY(QFile::remove(name));
+        const mode_t mask = ::umask(022);
+        QVERIFY(textio::writeFileAtomic(name, newBytes));
+        ::umask(mask);
+        QCOMPARE(modeOf(name), mode_t(0644));
     }
 
     void reasons_data()

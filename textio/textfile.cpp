@@ -38,6 +38,7 @@ QStringList splitLines(const QString &text)
 
 namespace testing {
 void (*beforeSync)(const QString &tempPath) = nullptr;
+bool namedTemporaries = false;
 } // namespace testing
 
 namespace {
@@ -198,7 +199,10 @@ void clearAbandoned(const QByteArray &folder, const QByteArray &base)
 bool makeTemporary(const QByteArray &folder, const QByteArray &base, Fd *fd, QByteArray *path)
 {
 #ifdef O_TMPFILE
-    fd->reset(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (testing::namedTemporaries)
+        errno = EOPNOTSUPP;
+    else
+        fd->reset(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (fd->ok()) {
         if (::flock(fd->fd, LOCK_EX) != 0)
             return false;
@@ -211,14 +215,15 @@ bool makeTemporary(const QByteArray &folder, const QByteArray &base, Fd *fd, QBy
                 && ::linkat(fd->fd, "", AT_FDCWD, path->constData(), AT_EMPTY_PATH) == 0)
                 return true;
             if (errno != EEXIST)
-                return false;
+                break;
         }
-        errno = EEXIST;
+        // No way to name the unnamed file here (no /proc, say): a named
+        // one is made instead.
+        fd->reset();
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        // Only a file system without unnamed files goes on with named ones.
         return false;
     }
-    // Only a file system without unnamed files goes on with named ones.
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        return false;
 #endif
     const mode_t mask = ::umask(0);
     ::umask(mask);

@@ -93,6 +93,9 @@ namespace testing {
 // Called by writeFileAtomic just before it syncs its temporary file, when
 // set: lets a test hold one write there while another runs.
 extern void (*beforeSync)(const QString &tempPath);
+// When true, temporary files are made with a name from the start, as on a
+// file system without unnamed files.
+extern bool namedTemporaries;
 } // namespace testing
 
 } // namespace textio
