@@ -18,8 +18,14 @@ trap 'rm -rf "$work"' EXIT
 # The program is copied into the folder: the build tree may lie where that
 # user may not go.
 cp "$program" "$work/"
+# A catalogue of someone else's (root's), readable by all, in a folder that
+# user may write: only root can put it there.
+mkdir "$work/fremd"
+printf 'Brandner, Hedwig\r\nDie M\374hle\r\nA-001\r\n1987\r\nS\r\n' >"$work/fremd/buchkart.dat"
 chown -R 65534:65534 "$work"
+chown 0:0 "$work/fremd/buchkart.dat"
+chmod 0644 "$work/fremd/buchkart.dat"
 chmod 0700 "$work"
 cd "$work"
-HOME=$work TMPDIR=$work XDG_RUNTIME_DIR=$work \
+HOME=$work TMPDIR=$work XDG_RUNTIME_DIR=$work BIB_FOREIGN_FOLDER=$work/fremd \
     setpriv --reuid=65534 --regid=65534 --clear-groups "$work/$(basename "$program")" "$@"

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
@@ -123,6 +124,38 @@ private slots:
         QCOMPARE(p.w.adrTitel->text(), QStringLiteral("Sternenstaub, überarbeitet"));
         if (button == QLatin1String("cmdSpeichern"))
             QCOMPARE(p.m->bestand[2][Titel], QStringLiteral("Sternenstaub, überarbeitet"));
+    }
+
+    // Someone else's catalogue, readable by all, in the user's own folder:
+    // the folder would let a rename replace it; it is left as it was.
+    void someoneElsesFile()
+    {
+        const QString foreign = qEnvironmentVariable("BIB_FOREIGN_FOLDER");
+        if (foreign.isEmpty())
+            QSKIP("only as_user.sh, run as root, can put someone else's file in place");
+        QVERIFY(QDir::setCurrent(foreign));
+        const QByteArray before = readBytes(dataFileName);
+        const struct stat st = statOf(dataFileName);
+        QVERIFY(st.st_uid != ::geteuid());
+
+        auto boxes = std::make_unique<BoxAnswerer>();
+        Program p;
+        QVERIFY(boxes->seen.isEmpty());
+        QCOMPARE(p.m->anzahl, qint16(1));
+        boxes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        p.goTo(1);
+        p.w.adrJahr->setText(QStringLiteral("1988"));
+        p.w.cmdSpeichern->click();
+        QCOMPARE(boxes->seen.size(), 1);
+        QCOMPARE(boxes->seen[0].text, QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n"
+                                                     "Die bisherige Datei ist unverändert.\n"
+                                                     "Datei: %1/buchkart.dat\nGrund: Keine Berechtigung")
+                                          .arg(foreign));
+        QCOMPARE(readBytes(dataFileName), before);
+        QCOMPARE(statOf(dataFileName).st_ino, st.st_ino);
+        QCOMPARE(statOf(dataFileName).st_uid, st.st_uid);
+        QCOMPARE(faults::entries(foreign), (QStringList{dataFileName, QStringLiteral("buchkart.dat.lock")}));
+        QCOMPARE(p.m->bestand[1][Jahr], QStringLiteral("1988"));
     }
 
     // The folder takes no new file, the file may be written: it is written
