@@ -3,6 +3,9 @@
 #include "textio/codepage.h"
 #include "textio/textfile.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 LoadReport loadCatalogue(Module1 &m, const QByteArray &bytes)
 {
     LoadReport report;
@@ -71,7 +74,9 @@ QByteArray catalogueBytes(const Module1 &m, QList<int> *lossyRecords)
 LoadReport loadCatalogueFile(Module1 &m, const QString &name)
 {
     QByteArray bytes;
-    const textio::ReadStatus status = textio::readFile(name, &bytes);
+    int errnum = 0;
+    textio::FileState state;
+    const textio::ReadStatus status = textio::readFile(name, &bytes, &errnum, &state);
     LoadReport report;
     if (status == textio::ReadStatus::Ok) {
         report = loadCatalogue(m, bytes);
@@ -80,10 +85,14 @@ LoadReport loadCatalogueFile(Module1 &m, const QString &name)
         m.lfd = 0;
     }
     report.status = status;
+    report.errnum = errnum;
+    report.state = state;
     return report;
 }
 
-bool saveCatalogueFile(const Module1 &m, const QString &name, QList<int> *lossyRecords)
+textio::WriteResult saveCatalogueFile(const Module1 &m, const QString &name, QList<int> *lossyRecords)
 {
-    return textio::writeFileAtomic(name, catalogueBytes(m, lossyRecords));
+    const QFileInfo info(name);
+    const QString backup = info.dir().filePath(info.completeBaseName() + QStringLiteral(".bak"));
+    return textio::writeFileAtomic(name, catalogueBytes(m, lossyRecords), backup);
 }

@@ -10,11 +10,15 @@
 #include <QString>
 
 inline const QString dataFileName = QStringLiteral("buchkart.dat");
+// The file a save replaced, kept one generation: "buchkart.bak".
+inline const QString backupFileName = QStringLiteral("buchkart.bak");
 
 struct LoadReport {
     textio::ReadStatus status = textio::ReadStatus::Ok;
     bool lastRecordIncomplete = false; // the line count was no multiple of five
     int recordsLeftOut = 0;            // records after the 2000th
+    int errnum = 0;                    // why the file could not be read
+    textio::FileState state;           // what the file held when it was read
 };
 
 // Fills rows 1 to anzahl from the file's bytes and sets anzahl; lfd ends at 0.
@@ -31,6 +35,8 @@ QByteArray catalogueBytes(const Module1 &m, QList<int> *lossyRecords = nullptr);
 LoadReport loadCatalogueFile(Module1 &m, const QString &name = dataFileName);
 
 // Replaces the named file with rows 1 to anzahl; the old file stays whole
-// when that fails. lfd and the table are not touched.
-bool saveCatalogueFile(const Module1 &m, const QString &name = dataFileName,
+// when that fails. The file replaced is kept beside the named one, its
+// suffix made ".bak" (buchkart.dat gives buchkart.bak). lfd and the table
+// are not touched.
+textio::WriteResult saveCatalogueFile(const Module1 &m, const QString &name = dataFileName,
                        QList<int> *lossyRecords = nullptr);

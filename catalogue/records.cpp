@@ -5,6 +5,9 @@ void stepForward(Module1 &m)
     int next = m.lfd + 1;
     if (next > m.anzahl || next < 1)
         next = 1;
+    // With no record there is none to step to: the blank row 0 stays.
+    if (m.anzahl < 1)
+        next = 0;
     m.lfd = qint16(next);
 }
 
@@ -13,6 +16,8 @@ void stepBack(Module1 &m)
     int previous = m.lfd - 1;
     if (previous < 1)
         previous = m.anzahl;
+    if (m.anzahl < 1)
+        previous = 0;
     m.lfd = qint16(previous);
 }
 

@@ -7,11 +7,12 @@
 #include <QString>
 
 // "Vorwärts": the next row; from the last record, or from a row above it,
-// back to record 1. With no records that is row 1, which is no record.
+// back to record 1. With no records it stays on row 0.
 void stepForward(Module1 &m);
 
 // "Zurück": the row before; from record 1, or with no record current, the
 // last record. From a row above anzahl it steps down one row at a time.
+// With no records it stays on row 0.
 void stepBack(Module1 &m);
 
 // "Neu-Eintrag": a blank record after the last one becomes current. False,

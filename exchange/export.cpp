@@ -28,7 +28,7 @@ QByteArray exportBytes(const Module1 &m, QList<int> *lossyRecords)
     return out;
 }
 
-bool exportFile(const Module1 &m, const QString &name, QList<int> *lossyRecords)
+textio::WriteResult exportFile(const Module1 &m, const QString &name, QList<int> *lossyRecords)
 {
     return textio::writeFileAtomic(name, exportBytes(m, lossyRecords));
 }

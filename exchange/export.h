@@ -4,6 +4,7 @@
 // header. The export only reads the catalogue.
 
 #include "catalogue/module1.h"
+#include "textio/textfile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,5 +19,5 @@ QByteArray exportBytes(const Module1 &m, QList<int> *lossyRecords = nullptr);
 
 // Replaces the named file with the export; the old file stays whole when
 // that fails.
-bool exportFile(const Module1 &m, const QString &name = exportFileName,
+textio::WriteResult exportFile(const Module1 &m, const QString &name = exportFileName,
                 QList<int> *lossyRecords = nullptr);

@@ -7,6 +7,12 @@ ImportResult readImport(const QByteArray &bytes)
 {
     ImportResult result;
     const QStringList lines = textio::splitLines(textio::decode(bytes));
+    // An empty file is no catalogue of no books: taken over, the next save
+    // would empty the data file.
+    if (lines.isEmpty()) {
+        result.status = ImportStatus::NoLine;
+        return result;
+    }
     if (lines.size() > maxRecords) {
         result.status = ImportStatus::TooManyLines;
         result.failedLine = maxRecords + 1;

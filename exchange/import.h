@@ -14,7 +14,7 @@
 
 inline const QString importFileName = QStringLiteral("buchkart.csv");
 
-enum class ImportStatus { Ok, Missing, Unreadable, ShortLine, TooManyLines };
+enum class ImportStatus { Ok, Missing, Unreadable, ShortLine, TooManyLines, NoLine };
 
 struct ImportResult {
     ImportStatus status = ImportStatus::Ok;

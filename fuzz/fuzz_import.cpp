@@ -1,7 +1,7 @@
 // Any bytes as "buchkart.csv". The import either fails whole, taking over
 // nothing, or yields one record a line whose five fields joined by ";" are
 // the line itself or the part of it before a ";". It fails exactly when a
-// line has fewer than four ";" or there are more than 2000 lines.
+// line has fewer than four ";", there are more than 2000 lines, or none.
 //
 // The lines are cut here by the program's own rule, written out again: a
 // CR, or CR LF, ends a line; in a file without any CR a LF does.
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QStringList expected = lines(textio::decode(bytes));
-    bool shouldFail = expected.size() > maxRecords;
+    bool shouldFail = expected.isEmpty() || expected.size() > maxRecords;
     for (const QString &l : expected)
         shouldFail = shouldFail || l.count(u';') < 4;
 

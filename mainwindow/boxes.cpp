@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include "textio/oserror.h"
+
 namespace {
 
 // A box with only "OK" and the given icon.
@@ -30,11 +32,12 @@ bool frage(QWidget *parent, const QString &text, QMessageBox::StandardButton pre
 
 // --- start-up: reading buchkart.dat ---------------------------------------
 
-void warnungDatenUnlesbar(QWidget *parent)
+void warnungDatenUnlesbar(QWidget *parent, const QString &path, int errnum)
 {
     warnung(parent, QStringLiteral("Die Datei buchkart.dat ist vorhanden, lässt sich aber nicht lesen.\n"
                                    "Das Programm beginnt mit einem leeren Katalog; "
-                                   "die Datei bleibt unverändert."));
+                                   "die Datei bleibt unverändert.\n")
+                        + dateiUndGrund(path, errnum));
 }
 
 void warnungLetzterEintragUnvollstaendig(QWidget *parent)
@@ -71,10 +74,12 @@ bool frageVorDemSpeichern(QWidget *parent, const QString &question)
     return frage(parent, question, QMessageBox::No);
 }
 
-void warnungNichtGespeichert(QWidget *parent)
+void warnungNichtGespeichert(QWidget *parent, const textio::WriteResult &result)
 {
-    warnung(parent, QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n"
-                                   "Die bisherige Datei ist unverändert."));
+    warnungNichtGeschrieben(parent,
+                            QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n"
+                                           "Die bisherige Datei ist unverändert."),
+                            result);
 }
 
 void warnungErsetzt(QWidget *parent, const QString &fileName, const QList<int> &records)
@@ -104,10 +109,10 @@ bool frageLoeschen(QWidget *parent)
     return frage(parent, QStringLiteral("Achtung - Eintrag wird gelöscht!!!\nAusführen?"), QMessageBox::Yes);
 }
 
-void warnungLfdUngueltig(QWidget *parent)
+void warnungLfdUngueltig(QWidget *parent, int highest)
 {
     warnung(parent, QStringLiteral("Die laufende Nummer muss eine ganze Zahl von 0 bis %1 sein.")
-                        .arg(maxRecords));
+                        .arg(highest));
 }
 
 // --- spreadsheet import and export ----------------------------------------
@@ -117,19 +122,24 @@ void hinweisImportFehlt(QWidget *parent)
     nurOk(parent, QMessageBox::Question, QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich"));
 }
 
-void warnungExportNichtGeschrieben(QWidget *parent)
+void warnungExportNichtGeschrieben(QWidget *parent, const textio::WriteResult &result)
 {
-    warnung(parent, QStringLiteral("buchkart.txt konnte nicht geschrieben werden.\n"
-                                   "Eine vorhandene Datei buchkart.txt ist unverändert."));
+    warnungNichtGeschrieben(parent,
+                            QStringLiteral("buchkart.txt konnte nicht geschrieben werden.\n"
+                                           "Eine vorhandene Datei buchkart.txt ist unverändert."),
+                            result);
 }
 
 // --- reports and printing -------------------------------------------------
 
-void warnungBerichtNichtGeschrieben(QWidget *parent, const QString &fileName)
+void warnungBerichtNichtGeschrieben(QWidget *parent, const QString &fileName,
+                                    const textio::WriteResult &result)
 {
-    warnung(parent, QStringLiteral("%1 konnte nicht geschrieben werden.\n"
-                                   "Eine schon vorhandene Datei ist unverändert.")
-                        .arg(fileName));
+    warnungNichtGeschrieben(parent,
+                            QStringLiteral("%1 konnte nicht geschrieben werden.\n"
+                                           "Eine schon vorhandene Datei ist unverändert.")
+                                .arg(fileName),
+                            result);
 }
 
 void warnungKeinDrucker(QWidget *parent)
@@ -160,4 +170,41 @@ void warnungKatalogordner(QWidget *parent, const QString &folder, const QString 
     warnung(parent, QStringLiteral("Der Katalogordner %1 lässt sich nicht anlegen: %2.\n"
                                    "Das Programm wird beendet.")
                         .arg(folder, reason));
+}
+
+// Files that could not be read or written, a catalogue changed by another
+// program, and a catalogue open in two windows.
+
+QString dateiUndGrund(const QString &path, int errnum)
+{
+    return QStringLiteral("Datei: %1\nGrund: %2").arg(path, textio::systemReason(errnum));
+}
+
+void warnungNichtGeschrieben(QWidget *parent, const QString &text, const textio::WriteResult &result)
+{
+    warnung(parent, text + u'\n' + dateiUndGrund(result.path, result.errnum));
+}
+
+bool frageFremdGeaendert(QWidget *parent, const QString &path, bool appeared)
+{
+    const QString what = appeared
+        ? QStringLiteral("buchkart.dat ist seit dem Start des Programms von einem anderen "
+                         "Programm angelegt worden.")
+        : QStringLiteral("buchkart.dat ist seit dem Laden oder letzten Speichern von einem "
+                         "anderen Programm geändert oder ersetzt worden.");
+    return frage(parent,
+                 what + QStringLiteral("\nDatei: %1\n"
+                                       "Soll die Datei trotzdem durch den angezeigten Katalog "
+                                       "ersetzt werden?")
+                            .arg(path),
+                 QMessageBox::No);
+}
+
+void warnungSchonGeoeffnet(QWidget *parent, const QString &path)
+{
+    warnung(parent, QStringLiteral("Der Katalog ist schon in einem anderen Fenster geöffnet.\n"
+                                   "Datei: %1\n"
+                                   "Speichert das andere Fenster, wird vor dem Überschreiben "
+                                   "hier nachgefragt.")
+                        .arg(path));
 }

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "textio/textfile.h"
+
 class QWidget;
 
 // A warning the user can only acknowledge.
@@ -16,7 +18,7 @@ bool frage(QWidget *parent, const QString &text, QMessageBox::StandardButton pre
 
 // --- start-up: reading buchkart.dat ---------------------------------------
 
-void warnungDatenUnlesbar(QWidget *parent);
+void warnungDatenUnlesbar(QWidget *parent, const QString &path, int errnum);
 void warnungLetzterEintragUnvollstaendig(QWidget *parent);
 void warnungZuVieleEintraege(QWidget *parent, int leftOut);
 // The questions "Datei speichern" asks after such a start.
@@ -27,7 +29,7 @@ QString frageTextNichtGeladen(int leftOut);
 
 // The question a start left behind; "Nein" is preselected.
 bool frageVorDemSpeichern(QWidget *parent, const QString &question);
-void warnungNichtGespeichert(QWidget *parent);
+void warnungNichtGespeichert(QWidget *parent, const textio::WriteResult &result);
 
 // After a file was written with "?" in place of characters Windows-1252
 // cannot hold: names the records that lost characters. Nothing when none did.
@@ -37,17 +39,19 @@ void warnungErsetzt(QWidget *parent, const QString &fileName, const QList<int> &
 
 void warnungKatalogVoll(QWidget *parent);
 bool frageLoeschen(QWidget *parent);
-void warnungLfdUngueltig(QWidget *parent);
+// "Lfd Nr suchen" with a number that names no record (above `highest`).
+void warnungLfdUngueltig(QWidget *parent, int highest);
 
 // --- spreadsheet import and export ----------------------------------------
 
 // An information without a warning sign, as the import has always shown it.
 void hinweisImportFehlt(QWidget *parent);
-void warnungExportNichtGeschrieben(QWidget *parent);
+void warnungExportNichtGeschrieben(QWidget *parent, const textio::WriteResult &result);
 
 // --- reports and printing -------------------------------------------------
 
-void warnungBerichtNichtGeschrieben(QWidget *parent, const QString &fileName);
+void warnungBerichtNichtGeschrieben(QWidget *parent, const QString &fileName,
+                                    const textio::WriteResult &result);
 void warnungKeinDrucker(QWidget *parent);
 void warnungDruckAbgelehnt(QWidget *parent, const QString &printerName);
 
@@ -60,3 +64,20 @@ void hinweisTextFehlt(QWidget *parent);
 // The folder cannot be made or entered: names it and the reason; the program
 // then ends.
 void warnungKatalogordner(QWidget *parent, const QString &folder, const QString &reason);
+
+// Files that could not be read or written, a catalogue changed by another
+// program, and a catalogue open in two windows.
+
+// The lines put under a box's text about a file: the file with its folder,
+// and the system's reason in German.
+QString dateiUndGrund(const QString &path, int errnum);
+
+// A file that could not be written: `text`, then the file and the reason.
+void warnungNichtGeschrieben(QWidget *parent, const QString &text, const textio::WriteResult &result);
+
+// Before "Datei speichern" replaces a data file another program changed,
+// replaced or created since it was loaded or saved here; true for "Ja".
+bool frageFremdGeaendert(QWidget *parent, const QString &path, bool appeared);
+
+// At start: another window already has the catalogue in this folder open.
+void warnungSchonGeoeffnet(QWidget *parent, const QString &path);

@@ -8,15 +8,40 @@
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/unsaved.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
+
+// The lock a running program holds on the folder's catalogue.
+static const QString lockFileName = QStringLiteral("buchkart.dat.lock");
+
+static QString absolute(const QString &name)
+{
+    return QFileInfo(name).absoluteFilePath();
+}
+
+// A second window on the same catalogue is told so at start and may go on;
+// a lock left by a program that ended without letting go of it is taken
+// over. A folder that takes no lock file cannot be saved into either, and
+// is not worth a box of its own.
+static void lockDataFile(FrmBiblio &w)
+{
+    w.dataFileLock = std::make_unique<QLockFile>(QDir::current().absoluteFilePath(lockFileName));
+    // Held for hours by a running program, the lock is never stale by age.
+    w.dataFileLock->setStaleLockTime(0);
+    if (!w.dataFileLock->tryLock(0) && w.dataFileLock->error() == QLockFile::LockFailedError)
+        warnungSchonGeoeffnet(&w, absolute(dataFileName));
+}
 
 void formLoad(FrmBiblio &w)
 {
     Module1 &m = w.m;
+    lockDataFile(w);
     const LoadReport report = loadCatalogueFile(m);
+    w.dataFileState = report.state;
     if (report.status == textio::ReadStatus::Unreadable) {
         w.saveQuestion = frageTextUnlesbarErsetzen();
-        warnungDatenUnlesbar(&w);
+        warnungDatenUnlesbar(&w, absolute(dataFileName), report.errnum);
     }
     if (report.lastRecordIncomplete) {
         warnungLetzterEintragUnvollstaendig(&w);
@@ -55,11 +80,20 @@ void cmdSpeichernClick(FrmBiblio &w)
     geaendert(w);
     if (!w.saveQuestion.isEmpty() && !frageVorDemSpeichern(&w, w.saveQuestion))
         return;
+    // Another program, or another window, may have written the file since
+    // it was read here; its work is not replaced without asking. A file
+    // that has gone since loses nothing by being written.
+    const textio::FileState now = textio::fileState(dataFileName);
+    if (now.exists && now != w.dataFileState
+        && !frageFremdGeaendert(&w, absolute(dataFileName), !w.dataFileState.exists))
+        return;
     QList<int> lossy;
-    if (!saveCatalogueFile(w.m, dataFileName, &lossy)) {
-        warnungNichtGespeichert(&w);
+    const textio::WriteResult saved = saveCatalogueFile(w.m, dataFileName, &lossy);
+    if (!saved) {
+        warnungNichtGespeichert(&w, saved);
         return;
     }
+    w.dataFileState = saved.written;
     w.saveQuestion.clear();
     markSaved(w);
     warnungErsetzt(&w, dataFileName, lossy);

@@ -31,8 +31,9 @@ void cmdImportClick(FrmBiblio &w)
 void cmdExportClick(FrmBiblio &w)
 {
     QList<int> lossy;
-    if (!exportFile(w.m, exportFileName, &lossy)) {
-        warnungExportNichtGeschrieben(&w);
+    const textio::WriteResult written = exportFile(w.m, exportFileName, &lossy);
+    if (!written) {
+        warnungExportNichtGeschrieben(&w, written);
         return;
     }
     warnungErsetzt(&w, exportFileName, lossy);

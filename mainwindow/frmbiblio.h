@@ -5,10 +5,12 @@
 // controls and wires them.
 
 #include "catalogue/module1.h"
+#include "textio/textfile.h"
 
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
@@ -49,6 +51,13 @@ public:
     // on disk holds more than the catalogue in memory (it could not be read,
     // or not all of it could be loaded).
     QString saveQuestion;
+
+    // What buchkart.dat held when it was loaded or last saved here, so that
+    // a save notices another program's change in between.
+    textio::FileState dataFileState;
+
+    // Held for the whole run: a second window on the same folder sees it.
+    std::unique_ptr<QLockFile> dataFileLock;
 
     // The viewer window, created the first time it is shown. It is a
     // top-level window of its own and ends with the main window.

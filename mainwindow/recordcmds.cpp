@@ -41,6 +41,9 @@ void cmdzurueckClick(FrmBiblio &w)
 
 void cmdNeuClick(FrmBiblio &w)
 {
+    // What was typed into the record shown goes into it before another
+    // record is shown.
+    geaendert(w);
     if (!addRecord(w.m)) {
         warnungKatalogVoll(&w);
         return;
@@ -70,11 +73,14 @@ void txtNrsuchChange(FrmBiblio &w)
 
 void cmdNrSuchClick(FrmBiblio &w)
 {
-    // Rows above anzahl may be shown; rows outside the table do not exist.
-    if (!isTableRow(w.m.nrSuch)) {
-        warnungLfdUngueltig(&w);
+    // A row above anzahl is no record: what was typed there would never be
+    // saved. A number that names no record changes nothing, not even the
+    // edit fields.
+    if (!isTableRow(w.m.nrSuch) || w.m.nrSuch > w.m.anzahl) {
+        warnungLfdUngueltig(&w, w.m.anzahl);
         return;
     }
+    geaendert(w);
     w.m.lfd = w.m.nrSuch;
     anzeigen(w);
 }

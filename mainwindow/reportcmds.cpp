@@ -32,8 +32,9 @@ void writeReport(FrmBiblio &w, const QString &name, void (*report)(const Module1
 {
     textio::FileTarget file;
     report(w.m, file);
-    if (!textio::writeFileAtomic(name, file.bytes())) {
-        warnungBerichtNichtGeschrieben(&w, name);
+    const textio::WriteResult written = textio::writeFileAtomic(name, file.bytes());
+    if (!written) {
+        warnungBerichtNichtGeschrieben(&w, name, written);
         return;
     }
     w.m.textDatei = name;

@@ -14,11 +14,12 @@ void txtSuchenChange(FrmBiblio &w)
     w.m.suchText = searchForm(w.txtSuchen->text());
 }
 
-// A miss changes nothing, not even the edit fields, so what is typed there
-// still goes into the current record with the next "Vorwärts"; only the
-// system's short signal says that nothing was found.
+// What was typed into the record shown goes into it first, so that a hit
+// showing another record loses nothing; a miss then changes nothing else,
+// and only the system's short signal says that nothing was found.
 void cmdSuchenClick(FrmBiblio &w)
 {
+    geaendert(w);
     const int found = findNext(w.m);
     if (found == 0) {
         QApplication::beep();
@@ -36,6 +37,8 @@ void optionClick(FrmBiblio &w, int feld)
 void cmdSortierNrClick(FrmBiblio &w)
 {
     Module1 &m = w.m;
+    // The edits go into their record before the rows move.
+    geaendert(w);
     // Before any option was chosen the sort goes by Autor, and so do later
     // sorts until one is; the option buttons themselves stay unchecked.
     if (m.sortFeld.isEmpty())

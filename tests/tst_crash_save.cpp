@@ -1,7 +1,8 @@
 // A save of a full catalogue killed at a random moment: the data file is
-// afterwards byte for byte the old or the new catalogue, never a mix. Beside
-// it there is at most the unfinished "buchkart.dat.tmp", which the next save
-// clears away; nothing else is left for a later start to trip over.
+// afterwards byte for byte the old or the new catalogue, never a mix, and so
+// is the backup "buchkart.bak". Beside them there is at most one unfinished
+// temporary file of each, which the next save clears away; nothing else is
+// left for a later start to trip over.
 //
 // The saving process is this program itself, started with --save-loop: it
 // saves two catalogues in turn, as fast as it can, until it is killed.
@@ -12,7 +13,9 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,7 +72,8 @@ private slots:
         qint64 spread = qMax<qint64>(3 * saveTime.count(), 1000);
 
         const int kills = 300;
-        const QString temp = dataFileName + QStringLiteral(".tmp");
+        const QRegularExpression dataTemp(QStringLiteral("^buchkart\\.dat\\.[A-Za-z0-9]{6}\\.tmp$"));
+        const QRegularExpression backupTemp(QStringLiteral("^buchkart\\.bak\\.[A-Za-z0-9]{6}\\.tmp$"));
         int sawOld = 0, sawNew = 0, leftTemp = 0;
         for (int i = 0; i < kills; ++i) {
             QProcess saver;
@@ -99,11 +103,25 @@ private slots:
                 QFAIL(qPrintable(QStringLiteral("kill %1: the file is neither catalogue (%2 bytes)")
                                      .arg(i + 1)
                                      .arg(now.size())));
-            const QStringList left = faults::entries(tmp.path());
-            if (left == QStringList{dataFileName, temp})
+            if (QFileInfo::exists(backupFileName)) {
+                const QByteArray backup = fixtures::readBytes(backupFileName);
+                QVERIFY2(backup == oldBytes || backup == newBytes,
+                         qPrintable(QStringLiteral("kill %1: the backup is neither catalogue").arg(i + 1)));
+            }
+            int dataTemps = 0, backupTemps = 0;
+            for (const QString &name : faults::entries(tmp.path())) {
+                if (dataTemp.match(name).hasMatch())
+                    ++dataTemps;
+                else if (backupTemp.match(name).hasMatch())
+                    ++backupTemps;
+                else
+                    QVERIFY2(name == dataFileName || name == backupFileName, qPrintable(name));
+            }
+            QVERIFY2(dataTemps <= 1 && backupTemps <= 1,
+                     qPrintable(QStringLiteral("kill %1: %2 and %3 temporary files left")
+                                    .arg(i + 1).arg(dataTemps).arg(backupTemps)));
+            if (dataTemps + backupTemps > 0)
                 ++leftTemp;
-            else
-                QCOMPARE(left, QStringList{dataFileName});
         }
         qInfo("%d kills: %d old, %d new, %d left the temporary file", kills, sawOld, sawNew, leftTemp);
         // Kills at every stage, not only before the first save.
@@ -115,8 +133,10 @@ private slots:
         const LoadReport report = loadCatalogueFile(*later);
         QCOMPARE(report.status, textio::ReadStatus::Ok);
         QCOMPARE(later->anzahl, qint16(maxRecords));
+        const QByteArray last = fixtures::readBytes(dataFileName);
         QVERIFY(saveCatalogueFile(*later));
-        QCOMPARE(faults::entries(tmp.path()), QStringList{dataFileName});
+        QCOMPARE(faults::entries(tmp.path()), (QStringList{backupFileName, dataFileName}));
+        QCOMPARE(fixtures::readBytes(backupFileName), last);
     }
 };
 

@@ -215,7 +215,8 @@ void TstExchange::readImport_data()
     QTest::newRow("Windows-1252 umlauts")
         << QByteArray("M\xfcller;\xc4pfel \x80;A-1;1990;\xdf\r\n") << ok << 0
         << Records{rec({u"Müller"_qs, u"Äpfel €"_qs, "A-1", "1990", u"ß"_qs})};
-    QTest::newRow("empty file") << QByteArray() << ok << 0 << Records{};
+    // No line is no catalogue: taken over, it would empty the data file.
+    QTest::newRow("empty file") << QByteArray() << ImportStatus::NoLine << 0 << Records{};
     QTest::newRow("only a line end") << QByteArray("\r\n") << shortLine << 1 << Records{};
 
     QTest::newRow("spreadsheet sheet saved on Windows")

@@ -9,17 +9,34 @@
 #include "support/fixtures.h"
 #include "support/program.h"
 
+#include <QFileInfo>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
 
-static const QString saveFailed = QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n"
-                                                 "Die bisherige Datei ist unverändert.");
-static const QString unreadable = QStringLiteral("Die Datei buchkart.dat ist vorhanden, lässt sich aber nicht lesen.\n"
-                                                 "Das Programm beginnt mit einem leeren Katalog; "
-                                                 "die Datei bleibt unverändert.");
+// Each box about a file names it with its folder and gives the reason.
+static QString fileAndReason(const QString &file, const QString &reason)
+{
+    return QStringLiteral("\nDatei: %1\nGrund: %2").arg(QFileInfo(file).absoluteFilePath(), reason);
+}
+static QString saveFailed(const QString &reason)
+{
+    return QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n"
+                          "Die bisherige Datei ist unverändert.")
+        + fileAndReason(QStringLiteral("buchkart.dat"), reason);
+}
+static QString unreadable(const QString &reason)
+{
+    return QStringLiteral("Die Datei buchkart.dat ist vorhanden, lässt sich aber nicht lesen.\n"
+                          "Das Programm beginnt mit einem leeren Katalog; "
+                          "die Datei bleibt unverändert.")
+        + fileAndReason(QStringLiteral("buchkart.dat"), reason);
+}
+// Held by the running program, so that a second one on the folder warns.
+static const QString lockFile = QStringLiteral("buchkart.dat.lock");
 static const QString incomplete = QStringLiteral("Der letzte Eintrag in buchkart.dat ist unvollständig.\n"
                                                  "Die fehlenden Felder wurden leer ergänzt.");
 
@@ -84,7 +101,13 @@ private slots:
     {
         QFETCH(QString, fault);
         QFETCH(QList<QStringList>, records);
-        faults::WriteFault writeFault(fault == QLatin1String("full"), folder, "size=256k");
+        const bool diskFull = fault == QLatin1String("full");
+        // A user's folder without write permission still lets a file the
+        // user may write be rewritten in place; only root gets a read-only
+        // file system here.
+        if (!diskFull && !faults::isRoot())
+            QSKIP("a folder a user may not write lets the file be rewritten in place");
+        faults::WriteFault writeFault(diskFull, folder, "size=256k");
         if (!writeFault.failure().isEmpty())
             QSKIP(qPrintable(writeFault.failure()));
         QVERIFY(QDir::setCurrent(folder));
@@ -103,7 +126,8 @@ private slots:
         p.w.cmdSpeichern->click();
 
         QCOMPARE(boxes.seen.size(), 1);
-        checkWarning(boxes.seen[0], saveFailed);
+        checkWarning(boxes.seen[0], saveFailed(diskFull ? QStringLiteral("Kein Speicherplatz auf dem Gerät")
+                                                        : QStringLiteral("Das Dateisystem ist nur lesbar")));
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), before);
         QCOMPARE(faults::entries(folder), expectedEntries);
         QCOMPARE(p.m->bestand[2][Titel], QStringLiteral("Sternenstaub, überarbeitet"));
@@ -116,7 +140,9 @@ private slots:
         QList<QStringList> changed = records;
         changed[1][1] = QStringLiteral("Sternenstaub, überarbeitet");
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), fixtures::dataFileBytes(changed));
-        QCOMPARE(faults::entries(folder), QStringList{QStringLiteral("buchkart.dat")});
+        // The folder took no lock at the start; the file replaced is the backup.
+        QCOMPARE(faults::entries(folder), (QStringList{QStringLiteral("buchkart.bak"), QStringLiteral("buchkart.dat")}));
+        QCOMPARE(readBytes(QStringLiteral("buchkart.bak")), before);
     }
 
     // A folder named buchkart.dat can be neither read nor replaced: the
@@ -131,7 +157,7 @@ private slots:
         BoxAnswerer boxes({QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Ok});
         Program p;
         QCOMPARE(boxes.seen.size(), 1);
-        checkWarning(boxes.seen[0], unreadable);
+        checkWarning(boxes.seen[0], unreadable(QStringLiteral("Ist ein Verzeichnis")));
         QCOMPARE(p.m->anzahl, qint16(0));
 
         p.w.adrAutor->setText(QStringLiteral("Neu, Nora"));
@@ -140,11 +166,69 @@ private slots:
         QCOMPARE(boxes.seen[1].title, QStringLiteral("Warnung"));
         QCOMPARE(boxes.seen[1].icon, QMessageBox::Question);
         QVERIFY(boxes.seen[1].text.startsWith(QStringLiteral("buchkart.dat konnte beim Start nicht gelesen werden.")));
-        checkWarning(boxes.seen[2], saveFailed);
+        checkWarning(boxes.seen[2], saveFailed(QStringLiteral("Ist ein Verzeichnis")));
         QVERIFY(QFileInfo(QStringLiteral("buchkart.dat")).isDir());
         QCOMPARE(faults::entries(QStringLiteral("buchkart.dat")), QStringList{QStringLiteral("notiz")});
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat/notiz")), QByteArray("bleibt\r\n"));
-        QCOMPARE(faults::entries(folder), QStringList{QStringLiteral("buchkart.dat")});
+        QCOMPARE(faults::entries(folder), (QStringList{QStringLiteral("buchkart.dat"), lockFile}));
+    }
+
+    void strangeThingAtName_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("startReason"); // empty: no box at start
+        QTest::addColumn<QString>("saveFile");    // named by the failed save
+        QTest::addColumn<QString>("saveReason");
+        QTest::newRow("a FIFO") << "fifo" << "Keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät)"
+                                << "buchkart.dat" << "Keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät)";
+        QTest::newRow("a link to nothing") << "dangling" << QString() << "fehlt"
+                                           << "Datei oder Verzeichnis nicht gefunden";
+        QTest::newRow("a link to itself") << "self" << "Zu viele Ebenen symbolischer Links" << "buchkart.dat"
+                                          << "Zu viele Ebenen symbolischer Links";
+    }
+    // Neither the start nor the save waits for a writer or follows links
+    // for ever; each says what is wrong with which file, and what stands at
+    // the name stays as it was. The catalogue stays in memory.
+    void strangeThingAtName()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, startReason);
+        QFETCH(QString, saveFile);
+        QFETCH(QString, saveReason);
+        QVERIFY(QDir::setCurrent(folder));
+        if (kind == QLatin1String("fifo"))
+            QVERIFY(::mkfifo("buchkart.dat", 0644) == 0);
+        else
+            QVERIFY(QFile::link(kind == QLatin1String("self") ? QStringLiteral("buchkart.dat")
+                                                             : QStringLiteral("fehlt"),
+                                QStringLiteral("buchkart.dat")));
+
+        auto boxes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        Program p;
+        if (startReason.isEmpty()) {
+            QVERIFY(boxes->seen.isEmpty());
+        } else {
+            QCOMPARE(boxes->seen.size(), 1);
+            checkWarning(boxes->seen[0], unreadable(startReason));
+        }
+        // Asked first where the file could not be read; the save then fails.
+        boxes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Ok});
+        p.w.cmdNeu->click();
+        p.w.adrAutor->setText(QStringLiteral("Neu, Nora"));
+        p.w.cmdSpeichern->click();
+        QCOMPARE(boxes->seen.size(), startReason.isEmpty() ? 1 : 2);
+        checkWarning(boxes->seen.last(),
+                     QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n"
+                                    "Die bisherige Datei ist unverändert.")
+                         + fileAndReason(saveFile, saveReason));
+        QCOMPARE(p.m->anzahl, qint16(1));
+        QCOMPARE(p.m->bestand[1][Autor], QStringLiteral("Neu, Nora"));
+        QCOMPARE(faults::entries(folder), (QStringList{QStringLiteral("buchkart.dat"), lockFile}));
+        const QFileInfo at(QStringLiteral("buchkart.dat"));
+        if (kind == QLatin1String("fifo"))
+            QVERIFY(!at.isSymLink() && !at.isFile() && at.exists());
+        else
+            QVERIFY(at.isSymLink());
     }
 
     // Mode 000 keeps everyone but root out; as root there is nothing to test.
@@ -160,7 +244,7 @@ private slots:
         BoxAnswerer boxes({QMessageBox::Ok, QMessageBox::No});
         Program p;
         QCOMPARE(boxes.seen.size(), 1);
-        checkWarning(boxes.seen[0], unreadable);
+        checkWarning(boxes.seen[0], unreadable(QStringLiteral("Keine Berechtigung")));
         QCOMPARE(p.m->anzahl, qint16(0));
 
         // Saving asks first; "Nein" keeps the file that could not be read.
@@ -170,7 +254,7 @@ private slots:
         QVERIFY(QFile::setPermissions(QStringLiteral("buchkart.dat"),
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), before);
-        QCOMPARE(faults::entries(folder), QStringList{QStringLiteral("buchkart.dat")});
+        QCOMPARE(faults::entries(folder), (QStringList{QStringLiteral("buchkart.dat"), lockFile}));
     }
 
     void binaryContent_data()
@@ -234,7 +318,8 @@ private slots:
         }
         QCOMPARE(texts(boxes.seen), warnings);
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), saved);
-        QCOMPARE(faults::entries(folder), QStringList{QStringLiteral("buchkart.dat")});
+        QCOMPARE(faults::entries(folder),
+                 (QStringList{QStringLiteral("buchkart.bak"), QStringLiteral("buchkart.dat"), lockFile}));
     }
 };
 

@@ -161,6 +161,8 @@ void TstGuiExchange::importFailureChangesNothing_data()
     QTest::newRow("an empty line") << QByteArray("A;B;C;D;E\r\n\r\nF;G;H;I;J\r\n") << u"file"_qs;
     QTest::newRow("a line without semicolon") << QByteArray("Nur ein Feld\r\n") << u"file"_qs;
     QTest::newRow("ends with an empty line") << QByteArray("A;B;C;D;E\r\n\r\n") << u"file"_qs;
+    // No line is no catalogue; taken over, the next save would empty the data file.
+    QTest::newRow("an empty file") << QByteArray() << u"file"_qs;
     QTest::newRow("Linux file with a short line") << QByteArray("A;B;C;D;E\nF;G\n") << u"file"_qs;
     QByteArray tooLong;
     for (int i = 1; i <= maxRecords + 1; ++i)
@@ -236,7 +238,9 @@ void TstGuiExchange::exportFailure()
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
     QCOMPARE(boxes.seen[0].text, u"buchkart.txt konnte nicht geschrieben werden.\n"
-                                 "Eine vorhandene Datei buchkart.txt ist unverändert."_qs);
+                                 "Eine vorhandene Datei buchkart.txt ist unverändert.\n"
+                                 "Datei: %1\nGrund: Ist ein Verzeichnis"_qs
+                                     .arg(QFileInfo(u"buchkart.txt"_qs).absoluteFilePath()));
     QCOMPARE(boxes.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(sameState(*m, *before));
     QCOMPARE(shownTexts(*w), shown);

@@ -84,7 +84,13 @@ private slots:
         QFETCH(bool, viewer);
         QFETCH(QString, fault);
 
-        faults::WriteFault writeFault(fault == QLatin1String("disk full"), folder, "size=128k");
+        const bool diskFull = fault == QLatin1String("disk full");
+        // A user's folder without write permission still lets a file the
+        // user may write be rewritten in place; only root gets a read-only
+        // file system here.
+        if (!diskFull && !faults::isRoot())
+            QSKIP("a folder a user may not write lets the file be rewritten in place");
+        faults::WriteFault writeFault(diskFull, folder, "size=128k");
         if (!writeFault.failure().isEmpty())
             QSKIP(qPrintable(writeFault.failure()));
         QVERIFY(QDir::setCurrent(folder));
@@ -106,7 +112,12 @@ private slots:
 
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
-        QCOMPARE(boxes.seen[0].text, warning);
+        // The file with its folder, and why.
+        QCOMPARE(boxes.seen[0].text,
+                 warning + QStringLiteral("\nDatei: %1/%2\nGrund: %3")
+                               .arg(folder, name,
+                                    diskFull ? QStringLiteral("Kein Speicherplatz auf dem Gerät")
+                                             : QStringLiteral("Das Dateisystem ist nur lesbar")));
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Warning);
         QCOMPARE(readBytes(name), older);
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), catalogue);

@@ -128,14 +128,18 @@ void TestGuiKeyboard::returnInBox_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("lfd");
     QTest::addColumn<QString>("autor");
+    // The command writes the edit fields back first, as its button does:
+    // what was typed while no record was current lands in row 0.
+    QTest::addColumn<bool>("writesBack");
     QTest::newRow("search text, small letters") << u"txtSuchen"_qs << u"märchen"_qs << u"2"_qs
-                                                << u"Weißgerber, Anton"_qs;
-    QTest::newRow("search text, capitals") << u"txtSuchen"_qs << u"GÄRTNER"_qs << u"3"_qs << u"Zander, Margarete"_qs;
-    QTest::newRow("search text nowhere") << u"txtSuchen"_qs << u"xyz"_qs << u"0"_qs << u"getippt"_qs;
-    QTest::newRow("running number") << u"txtNrsuch"_qs << u"3"_qs << u"3"_qs << u"Zander, Margarete"_qs;
-    QTest::newRow("running number 0") << u"txtNrsuch"_qs << u"0"_qs << u"0"_qs << QString();
+                                                << u"Weißgerber, Anton"_qs << true;
+    QTest::newRow("search text, capitals") << u"txtSuchen"_qs << u"GÄRTNER"_qs << u"3"_qs
+                                           << u"Zander, Margarete"_qs << true;
+    QTest::newRow("search text nowhere") << u"txtSuchen"_qs << u"xyz"_qs << u"0"_qs << u"getippt"_qs << true;
+    QTest::newRow("running number") << u"txtNrsuch"_qs << u"3"_qs << u"3"_qs << u"Zander, Margarete"_qs << true;
+    QTest::newRow("running number 0") << u"txtNrsuch"_qs << u"0"_qs << u"0"_qs << u"getippt"_qs << true;
     // Return in an edit field does nothing at all.
-    QTest::newRow("edit field") << u"adrTitel"_qs << u"Neu"_qs << u"0"_qs << u"getippt"_qs;
+    QTest::newRow("edit field") << u"adrTitel"_qs << u"Neu"_qs << u"0"_qs << u"getippt"_qs << false;
 }
 
 // Return in txtSuchen is "Suchen", in txtNrsuch "Lfd Nr suchen".
@@ -145,6 +149,7 @@ void TestGuiKeyboard::returnInBox()
     QFETCH(QString, text);
     QFETCH(QString, lfd);
     QFETCH(QString, autor);
+    QFETCH(bool, writesBack);
     Window p;
     p.w.adrAutor->setText(u"getippt"_qs);
     auto *e = p.w.findChild<QLineEdit *>(box);
@@ -155,7 +160,10 @@ void TestGuiKeyboard::returnInBox()
     QCOMPARE(p.w.adrLfd->text(), lfd);
     QCOMPARE(p.w.adrAutor->text(), autor);
     QCOMPARE(e->text(), text);
-    QCOMPARE(p.row(0), QStringList(5, QString()));
+    QStringList row0(5, QString());
+    if (writesBack)
+        row0[0] = u"getippt"_qs;
+    QCOMPARE(p.row(0), row0);
     QCOMPARE(p.row(1), threeBooks[0]);
 }
 

@@ -172,7 +172,9 @@ private slots:
         QTest::newRow("-32768") << QStringLiteral("-32768") << -1;
         QTest::newRow("-1") << QStringLiteral("-1") << -1;
         QTest::newRow("0") << QStringLiteral("0") << 0;
-        QTest::newRow("2000") << QStringLiteral("2000") << 2000;
+        QTest::newRow("3, the last record") << QStringLiteral("3") << 3;
+        QTest::newRow("4, above the last record") << QStringLiteral("4") << -1;
+        QTest::newRow("2000") << QStringLiteral("2000") << -1;
         QTest::newRow("2001") << QStringLiteral("2001") << -1;
         QTest::newRow("32767") << QStringLiteral("32767") << -1;
         QTest::newRow("32768") << QStringLiteral("32768") << -1;
@@ -198,7 +200,7 @@ private slots:
             QCOMPARE(boxes.seen.size(), 1);
             QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
             QCOMPARE(boxes.seen[0].text,
-                     QStringLiteral("Die laufende Nummer muss eine ganze Zahl von 0 bis 2000 sein."));
+                     QStringLiteral("Die laufende Nummer muss eine ganze Zahl von 0 bis 3 sein."));
             QCOMPARE(p.m->lfd, qint16(2));
             QCOMPARE(p.w.adrTitel->text(), QStringLiteral("geändert"));
             // The next step writes the edit into the record it belongs to.
@@ -209,10 +211,9 @@ private slots:
             QVERIFY(boxes.seen.isEmpty());
             QCOMPARE(p.m->lfd, qint16(row));
             QCOMPARE(p.w.adrLfd->text(), QString::number(row));
-            QCOMPARE(p.shown(), QStringList(5));
-            p.w.cmdVor->click();
-            QCOMPARE(p.m->lfd, qint16(1));
-            QCOMPARE(p.m->bestand[2][Titel], QStringLiteral("Titel 2")); // the edit was dropped
+            QCOMPARE(p.shown(), p.row(row));
+            // The edit went into its record before the other row was shown.
+            QCOMPARE(p.m->bestand[2][Titel], QStringLiteral("geändert"));
         }
     }
 
@@ -223,7 +224,7 @@ private slots:
         QTest::addColumn<QString>("row2000"); // Autor of row 2000 afterwards
         QTest::newRow("Vorwärts") << QStringLiteral("cmdVor") << 1 << QStringLiteral("Notiz");
         QTest::newRow("Zurück") << QStringLiteral("cmdzurueck") << 1999 << QStringLiteral("Notiz");
-        QTest::newRow("Suchen") << QStringLiteral("cmdSuchen") << 2 << QString();
+        QTest::newRow("Suchen") << QStringLiteral("cmdSuchen") << 2 << QStringLiteral("Notiz");
         QTest::newRow("Eintrag löschen") << QStringLiteral("cndLoesch") << 2000 << QString();
     }
     // From row 2000, the last row of the table and no record: each command
@@ -239,8 +240,11 @@ private slots:
         BoxAnswerer boxes({QMessageBox::Yes});
         Program p;
         p.w.txtSuchen->setText(QStringLiteral("titel 2"));
-        p.goTo(2000);
-        QCOMPARE(p.m->lfd, qint16(2000));
+        // No command leads above the last record any more; should row 2000
+        // be current all the same, the commands must still stay inside the
+        // table.
+        p.m->lfd = 2000;
+        anzeigen(p.w);
         p.w.adrAutor->setText(QStringLiteral("Notiz"));
         p.w.findChild<QPushButton *>(command)->click();
 

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using fixtures::readBytes;
@@ -29,6 +30,18 @@ const QList<QStringList> fourBooks{
 struct Window : Program {
     using Program::Program;
     void click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
+    // Row r made current. No command leads to a row above the last record
+    // any more; should one be current all the same, the commands must still
+    // behave, so such a row is made current directly.
+    void current(int r)
+    {
+        if (r <= m->anzahl) {
+            goTo(r);
+            return;
+        }
+        m->lfd = qint16(r);
+        anzeigen(w);
+    }
     QStringList statistics() const
     {
         return {w.mAnzahl->text(), w.sAnzahl->text(), w.gAnzahl->text(), w.yAnzahl->text(),
@@ -37,7 +50,8 @@ struct Window : Program {
 };
 
 const QString deleteQuestion = u"Achtung - Eintrag wird gelöscht!!!\nAusführen?"_qs;
-const QString rangeWarning = u"Die laufende Nummer muss eine ganze Zahl von 0 bis 2000 sein."_qs;
+// With the four books: "Lfd Nr suchen" shows only records and the blank row 0.
+const QString rangeWarning = u"Die laufende Nummer muss eine ganze Zahl von 0 bis 4 sein."_qs;
 
 } // namespace
 
@@ -59,6 +73,8 @@ private slots:
     void deleteWithoutCurrentRecord();
     void runningNumber_data();
     void runningNumber();
+    void typedBookReachesFile_data();
+    void typedBookReachesFile();
 
 private:
     std::unique_ptr<fixtures::WorkingFolder> m_folder;
@@ -119,7 +135,7 @@ void TestGuiRecords::stepping_data()
     QTest::newRow("Zurück right after start") << 3 << 0 << false << 3;
     QTest::newRow("Vorwärts above the last record") << 3 << 7 << true << 1;
     QTest::newRow("Zurück above the last record") << 3 << 7 << false << 6;
-    QTest::newRow("Vorwärts with no records") << 0 << 0 << true << 1;
+    QTest::newRow("Vorwärts with no records") << 0 << 0 << true << 0;
     QTest::newRow("Zurück with no records") << 0 << 0 << false << 0;
 }
 
@@ -132,7 +148,7 @@ void TestGuiRecords::stepping()
     QFETCH(int, expected);
     Window win(fourBooks.mid(0, records));
     if (start != 0)
-        win.goTo(start);
+        win.current(start);
     win.w.adrJahr->setText(u"geändert"_qs);
     win.click(forward ? win.w.cmdVor : win.w.cmdzurueck);
 
@@ -157,7 +173,7 @@ void TestGuiRecords::newRecord()
     QCOMPARE(win.w.lblAnzahl->text(), u"3"_qs);
 
     win.goTo(1);
-    win.w.adrAutor->setText(u"nie gespeichert"_qs);
+    win.w.adrAutor->setText(u"vor dem Neu-Eintrag getippt"_qs);
     win.click(win.w.cmdNeu);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(int(win.m->anzahl), 4);
@@ -167,7 +183,10 @@ void TestGuiRecords::newRecord()
     QCOMPARE(win.w.adrLfd->text(), u"4"_qs);
     QCOMPARE(win.w.mAnzahl->text(), u"4"_qs);
     QCOMPARE(win.w.lblAnzahl->text(), u"3"_qs);
-    QCOMPARE(win.row(1), fourBooks[0]);
+    // What was typed into record 1 went into it first.
+    QStringList first = fourBooks[0];
+    first[0] = u"vor dem Neu-Eintrag getippt"_qs;
+    QCOMPARE(win.row(1), first);
 
     win.click(win.w.lblAnzahl);
     QCOMPARE(win.w.lblAnzahl->text(), u"4"_qs);
@@ -272,7 +291,7 @@ void TestGuiRecords::deleteWithoutCurrentRecord()
     QFETCH(bool, deleteFirst);
     Window win(fourBooks);
     if (goTo >= 0)
-        win.goTo(goTo);
+        win.current(goTo);
     if (deleteFirst) {
         BoxAnswerer yes({QMessageBox::Yes});
         win.click(win.w.cndLoesch);
@@ -294,18 +313,21 @@ void TestGuiRecords::runningNumber_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("expected"); // -1: refused with a box
-    QTest::newRow("digits 1 and 2") << u"12"_qs << 12;
+    // Row 12 holds a stale copy of a record, but is no record.
+    QTest::newRow("digits 1 and 2") << u"12"_qs << -1;
     QTest::newRow("box emptied") << QString() << 0;
     QTest::newRow("a record") << u"3"_qs << 3;
-    QTest::newRow("last row of the table") << u"2000"_qs << 2000;
+    QTest::newRow("the last record") << u"4"_qs << 4;
+    QTest::newRow("last row of the table") << u"2000"_qs << -1;
     QTest::newRow("beyond the table") << u"2001"_qs << -1;
     QTest::newRow("negative") << u"-1"_qs << -1;
     QTest::newRow("letters") << u"zwölf"_qs << -1;
     QTest::newRow("too large for a number") << u"99999999999"_qs << -1;
 }
 
-// Typed key by key into txtNrsuch; anything but a row of the table is
-// refused with a box and changes nothing.
+// Typed key by key into txtNrsuch; anything but a record or row 0 is
+// refused with a box and changes nothing. A row shown writes the edits
+// into the record left first.
 void TestGuiRecords::runningNumber()
 {
     QFETCH(QString, typed);
@@ -333,9 +355,48 @@ void TestGuiRecords::runningNumber()
         QCOMPARE(int(win.m->lfd), expected);
         QCOMPARE(win.w.adrLfd->text(), QString::number(expected));
         QCOMPARE(win.shown(), win.row(expected));
-        QCOMPARE(win.m->bestand[2][Autor], fourBooks[1][0]);
+        if (expected != 2)
+            QCOMPARE(win.m->bestand[2][Autor], u"ungespeichert"_qs);
     }
     QCOMPARE(int(win.m->anzahl), 4);
+}
+
+void TestGuiRecords::typedBookReachesFile_data()
+{
+    QTest::addColumn<QString>("command"); // clicked after typing, before "Datei speichern"
+    QTest::newRow("Neu-Eintrag for the next book") << u"cmdNeu"_qs;
+    QTest::newRow("Lfd Nr suchen") << u"cmdNrSuch"_qs;
+    QTest::newRow("Suchen, a hit elsewhere") << u"cmdSuchen"_qs;
+    QTest::newRow("Sortieren") << u"cmdSortierNr"_qs;
+}
+
+// A new book typed after "Neu-Eintrag", then another command that shows
+// another row, then "Datei speichern": the book is in the file as typed,
+// not as a blank record.
+void TestGuiRecords::typedBookReachesFile()
+{
+    QFETCH(QString, command);
+    Window win(fourBooks.mid(0, 2));
+    const QStringList typed{u"Quell, Anna"_qs, u"Wege"_qs, u"A-009"_qs, u"2021"_qs, u"S"_qs};
+    win.click(win.w.cmdNeu);
+    QCOMPARE(int(win.m->lfd), 3);
+    for (int f = 1; f <= fieldCount; ++f)
+        win.w.edit(f)->setText(typed[f - 1]);
+    win.type(win.w.txtNrsuch, u"1"_qs);
+    win.w.txtSuchen->setText(u"mühle"_qs);
+    win.click(win.w.findChild<QPushButton *>(command));
+    QVERIFY(win.m->lfd != 3 || command == u"cmdNeu"_qs);
+    win.click(win.w.cmdSpeichern);
+
+    QList<QStringList> expected = fourBooks.mid(0, 2);
+    expected << typed;
+    if (command == u"cmdNeu"_qs)
+        expected << QStringList(5); // the next book, not typed yet
+    if (command == u"cmdSortierNr"_qs)
+        std::sort(expected.begin(), expected.end(), [](const QStringList &a, const QStringList &b) {
+            return a[0] < b[0];
+        });
+    QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(expected));
 }
 
 QTEST_MAIN(TestGuiRecords)

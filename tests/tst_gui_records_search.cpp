@@ -104,9 +104,9 @@ void TestGuiSearchSort::searchButton_data()
     QTest::newRow("no match") << 2 << u"zauberberg"_qs << 0;
 }
 
-// A hit shows the record found and drops what was typed into the edit
-// fields; a miss leaves everything, so "Vorwärts" still stores the typing
-// in the record it was typed into.
+// What was typed into the edit fields goes into the record it was typed
+// into before the search; a hit then shows the record found, a miss leaves
+// everything, so "Vorwärts" stores the typing there again.
 void TestGuiSearchSort::searchButton()
 {
     QFETCH(int, start);
@@ -121,13 +121,15 @@ void TestGuiSearchSort::searchButton()
     BoxAnswerer boxes;
     win.click(win.w.cmdSuchen);
     QCOMPARE(boxes.seen.size(), 0);
-    QCOMPARE(win.m->bestand[start][Jahr], start == 0 ? QString() : books[start - 1][3]);
+    QCOMPARE(win.m->bestand[start][Jahr], u"getippt"_qs);
 
     if (expected > 0) {
         QCOMPARE(int(win.m->lfd), expected);
         QCOMPARE(win.w.adrLfd->text(), QString::number(expected));
         QCOMPARE(win.w.mAnzahl->text(), u"4"_qs);
-        QCOMPARE(win.shown(), books[expected - 1]);
+        QCOMPARE(win.shown(), win.row(expected));
+        if (expected != start)
+            QCOMPARE(win.shown(), books[expected - 1]);
     } else {
         QCOMPARE(int(win.m->lfd), start);
         QCOMPARE(win.w.adrLfd->text(), QString::number(start));
@@ -162,7 +164,8 @@ void TestGuiSearchSort::optionButtons()
 }
 
 // Without an option chosen the sort goes by Autor; row 0 is shown afterwards,
-// with what was typed into it earlier, and typing not written back is lost.
+// with what was typed into it earlier. What was typed into the record shown
+// goes into it before the rows move.
 void TestGuiSearchSort::sortBeforeAnyOption()
 {
     const QList<QStringList> authors{
@@ -171,14 +174,14 @@ void TestGuiSearchSort::sortBeforeAnyOption()
     const QByteArray file = readBytes(dataFileName);
     win.w.adrAutor->setText(u"Entwurf"_qs);
     win.click(win.w.cmdVor);
-    win.w.adrTitel->setText(u"verloren"_qs);
+    win.w.adrTitel->setText(u"bewahrt"_qs);
     win.click(win.w.cmdSortierNr);
 
     QCOMPARE(win.m->sortFeld, u"1"_qs);
     for (QRadioButton *o : win.options())
         QVERIFY(!o->isChecked());
     QCOMPARE(win.row(1), (QStringList{u"Zweig"_qs, u"T2"_qs, u"2"_qs, QString(), QString()}));
-    QCOMPARE(win.row(2), (QStringList{u"apfel"_qs, u"T1"_qs, u"1"_qs, QString(), QString()}));
+    QCOMPARE(win.row(2), (QStringList{u"apfel"_qs, u"bewahrt"_qs, u"1"_qs, QString(), QString()}));
     QCOMPARE(win.row(3), (QStringList{u"Äpfel"_qs, u"T3"_qs, u"3"_qs, QString(), QString()}));
     QCOMPARE(int(win.m->lfd), 0);
     QCOMPARE(win.w.adrLfd->text(), u"0"_qs);

@@ -228,7 +228,9 @@ void TestStartup::saveAfterUnreadableFileAsks()
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
         QCOMPARE(boxes.seen[0].text, u"Die Datei buchkart.dat ist vorhanden, lässt sich aber nicht lesen.\n"
-                                     "Das Programm beginnt mit einem leeren Katalog; die Datei bleibt unverändert."_qs);
+                                     "Das Programm beginnt mit einem leeren Katalog; die Datei bleibt unverändert.\n"
+                                     "Datei: %1\nGrund: Ist ein Verzeichnis"_qs
+                                         .arg(QFileInfo(dataFileName).absoluteFilePath()));
         QCOMPARE(int(p.m->anzahl), 0);
     }
     start.reset();
@@ -245,7 +247,9 @@ void TestStartup::saveAfterUnreadableFileAsks()
     QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 3);
     QCOMPARE(boxes.seen[2].text, u"buchkart.dat konnte nicht gespeichert werden.\n"
-                                 "Die bisherige Datei ist unverändert."_qs);
+                                 "Die bisherige Datei ist unverändert.\n"
+                                 "Datei: %1\nGrund: Ist ein Verzeichnis"_qs
+                                     .arg(QFileInfo(dataFileName).absoluteFilePath()));
     QVERIFY(QFileInfo(dataFileName).isDir());
 }
 
@@ -283,17 +287,19 @@ void TestStartup::failedSaveKeepsFileAndWindow()
     anzeigen(p.w);
     p.w.adrAutor->setText(u"Neuer Name"_qs);
 
-    // The file is replaced by a folder of its name while the program runs.
+    // The file is replaced by a folder of its name while the program runs:
+    // asked first whether to replace it, "Ja", the save fails and says so.
     QVERIFY(QFile::remove(dataFileName));
     QVERIFY(QDir().mkdir(dataFileName));
-    BoxAnswerer boxes({QMessageBox::Ok});
+    BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
     QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
-    QCOMPARE(boxes.seen.size(), 1);
-    QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
-    QCOMPARE(boxes.seen[0].icon, QMessageBox::Warning);
-    QCOMPARE(boxes.seen[0].buttonTexts, QStringList{u"OK"_qs});
+    QCOMPARE(boxes.seen.size(), 2);
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
+    QCOMPARE(boxes.seen[1].title, u"Warnung"_qs);
+    QCOMPARE(boxes.seen[1].icon, QMessageBox::Warning);
+    QCOMPARE(boxes.seen[1].buttonTexts, QStringList{u"OK"_qs});
     QVERIFY(QFileInfo(dataFileName).isDir());
-    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{});
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{u"buchkart.dat.lock"_qs});
     QCOMPARE(int(p.m->lfd), 1);
     QCOMPARE(p.w.adrAutor->text(), u"Neuer Name"_qs);
     QCOMPARE(p.m->bestand[1][Autor], u"Neuer Name"_qs);

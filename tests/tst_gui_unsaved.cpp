@@ -172,6 +172,11 @@ void TestGuiUnsaved::saveClearsMark_data()
 void TestGuiUnsaved::saveClearsMark()
 {
     QFETCH(QString, fault);
+    // A user's folder without write permission still lets a file the user
+    // may write be rewritten in place; only root gets a read-only file
+    // system here.
+    if (fault == u"read-only folder"_qs && !faults::isRoot())
+        QSKIP("a folder a user may not write lets the file be rewritten in place");
     const QString folder = dir->filePath(u"bib"_qs);
     QVERIFY(QDir().mkdir(folder));
     faults::WriteFault writeFault(fault == u"disk full"_qs, folder, "size=256k");
@@ -180,6 +185,9 @@ void TestGuiUnsaved::saveClearsMark()
     QVERIFY(QDir::setCurrent(folder));
     writeBytes(u"buchkart.dat"_qs, fixtures::dataFileBytes(threeBooks));
 
+    // Armed before the start: a read-only file system cannot be made so
+    // while the running program holds its lock file open for writing.
+    QVERIFY(writeFault.arm());
     BoxAnswerer boxes;
     Program p;
     p.goTo(1);
@@ -187,10 +195,13 @@ void TestGuiUnsaved::saveClearsMark()
     p.w.cmdVor->click();
     QCOMPARE(shownTitle(p.w), marked);
 
-    QVERIFY(writeFault.arm());
     p.w.cmdSpeichern->click();
     QCOMPARE(boxes.seen.size(), 1);
-    QCOMPARE(boxes.seen[0].text, u"buchkart.dat konnte nicht gespeichert werden.\nDie bisherige Datei ist unverändert."_qs);
+    QCOMPARE(boxes.seen[0].text,
+             u"buchkart.dat konnte nicht gespeichert werden.\nDie bisherige Datei ist unverändert.\n"
+             "Datei: %1/buchkart.dat\nGrund: %2"_qs.arg(folder, fault == u"disk full"_qs
+                                                               ? u"Kein Speicherplatz auf dem Gerät"_qs
+                                                               : u"Das Dateisystem ist nur lesbar"_qs));
     QCOMPARE(readBytes(u"buchkart.dat"_qs), fixtures::dataFileBytes(threeBooks));
     QCOMPARE(shownTitle(p.w), marked);
 

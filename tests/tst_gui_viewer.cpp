@@ -385,8 +385,13 @@ private slots:
         QCOMPARE(state->bestand[3][Nr], QStringLiteral("A-004"));
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), catalogue);
         QVERIFY(QFileInfo(name).isDir());
+        QCOMPARE(boxes.seen[0].text,
+                 name + QStringLiteral(" konnte nicht geschrieben werden.\n"
+                                       "Eine schon vorhandene Datei ist unverändert.\n"
+                                       "Datei: %1\nGrund: Ist ein Verzeichnis")
+                            .arg(QFileInfo(name).absoluteFilePath()));
         QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 (QStringList{name, QStringLiteral("buchkart.dat")}));
+                 (QStringList{name, QStringLiteral("buchkart.dat"), QStringLiteral("buchkart.dat.lock")}));
     }
 };
 

@@ -47,7 +47,7 @@ void TestRecords::stepping_data()
     QTest::newRow("Zurück on record 1") << 3 << 1 << false << 3;
     QTest::newRow("Vorwärts with no record current") << 3 << 0 << true << 1;
     QTest::newRow("Zurück with no record current") << 3 << 0 << false << 3;
-    QTest::newRow("Vorwärts with no records") << 0 << 0 << true << 1;
+    QTest::newRow("Vorwärts with no records") << 0 << 0 << true << 0;
     QTest::newRow("Zurück with no records") << 0 << 0 << false << 0;
     QTest::newRow("Vorwärts above the last record") << 3 << 7 << true << 1;
     QTest::newRow("Zurück above the last record") << 3 << 7 << false << 6;

@@ -1,10 +1,15 @@
 #include "textio/textfile.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,29 +36,70 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
-ReadStatus readFile(const QString &name, QByteArray *bytes)
+namespace testing {
+void (*beforeSync)(const QString &tempPath) = nullptr;
+bool namedTemporaries = false;
+} // namespace testing
+
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd() { reset(); }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    void reset(int f = -1)
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = f;
+    }
+    bool ok() const { return fd >= 0; }
+};
+
+qint64 mtimeNs(const struct stat &st)
+{
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+void fillState(FileState *state, const struct stat &st)
+{
+    state->exists = true;
+    state->device = quint64(st.st_dev);
+    state->inode = quint64(st.st_ino);
+    state->size = qint64(st.st_size);
+    state->mtimeNs = mtimeNs(st);
+}
+
+QByteArray sha256(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+// Reads what is left of `fd`; false with errno set on a failed read.
+bool readAll(int fd, QByteArray *bytes, qint64 sizeHint)
 {
     bytes->clear();
-    QFileInfo info(name);
-    if (!info.exists())
-        return ReadStatus::Missing;
-    if (!info.isFile())
-        return ReadStatus::Unreadable;
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        return ReadStatus::Unreadable;
-    *bytes = file.readAll();
-    const bool failed = file.error() != QFileDevice::NoError;
-    file.close();
-    if (failed) {
-        bytes->clear();
-        return ReadStatus::Unreadable;
+    bytes->reserve(qMax<qint64>(sizeHint, 0) + 1);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes->append(buffer, qsizetype(n));
     }
-    return ReadStatus::Ok;
 }
 
 // Writes all of `bytes` to `fd`, however the system splits the writes.
-static bool writeAll(int fd, const QByteArray &bytes)
+// A write that takes nothing counts as a full disk.
+bool writeAll(int fd, const QByteArray &bytes)
 {
     const char *p = bytes.constData();
     qsizetype left = bytes.size();
@@ -61,43 +107,417 @@ static bool writeAll(int fd, const QByteArray &bytes)
         const ssize_t n = ::write(fd, p, size_t(left));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n < 0)
             return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         p += n;
         left -= n;
     }
     return true;
 }
 
-bool writeFileAtomic(const QString &name, const QByteArray &bytes)
+bool syncFd(int fd)
 {
-    // Where the name is a link, the file it points to is replaced.
-    const QFileInfo info(name);
-    const QString target = info.isSymLink() ? info.symLinkTarget() : name;
-    if (QFileInfo(target).isDir())
-        return false;
+    int rc;
+    do
+        rc = ::fdatasync(fd);
+    while (rc != 0 && errno == EINTR);
+    return rc == 0;
+}
 
-    // A fixed name for the new content, not a random one: a process killed
-    // before the rename leaves at most this one file, and the next write
-    // clears it away instead of adding another.
-    const QByteArray path = QFile::encodeName(target);
-    const QByteArray temp = path + ".tmp";
-    if (::unlink(temp.constData()) != 0 && errno != ENOENT)
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray baseOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+QString shown(const QByteArray &path)
+{
+    return QFile::decodeName(path);
+}
+
+// The six characters that make a temporary name this write's own.
+QByteArray randomPart()
+{
+    static const char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray out(6, 'x');
+    for (char &c : out)
+        c = chars[QRandomGenerator::global()->bounded(int(sizeof chars - 1))];
+    return out;
+}
+
+// "<base>.XXXXXX.tmp", the names of this program's temporary files.
+bool isTemporaryOf(const QByteArray &entry, const QByteArray &base)
+{
+    if (entry.size() != base.size() + 11 || !entry.startsWith(base + '.') || !entry.endsWith(".tmp"))
         return false;
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
+    for (qsizetype i = base.size() + 1; i < base.size() + 7; ++i) {
+        const char c = entry[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Removes the temporary files of `base` in `folder` that a killed write
+// left. Every running write holds a lock on its temporary file (from before
+// the file has a name), so a file whose lock can be taken belongs to no one.
+void clearAbandoned(const QByteArray &folder, const QByteArray &base)
+{
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const dirent *e = ::readdir(dir)) {
+        const QByteArray entry(e->d_name);
+        if (!isTemporaryOf(entry, base))
+            continue;
+        const QByteArray path = folder + '/' + entry;
+        Fd fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat held, named;
+        if (!fd.ok() || ::fstat(fd.fd, &held) != 0 || !S_ISREG(held.st_mode))
+            continue;
+        if (::flock(fd.fd, LOCK_EX | LOCK_NB) != 0)
+            continue;
+        // Still the file that was locked, not a new one under the same name.
+        if (::lstat(path.constData(), &named) == 0 && named.st_dev == held.st_dev
+            && named.st_ino == held.st_ino)
+            ::unlink(path.constData());
+    }
+    ::closedir(dir);
+}
+
+// A new, empty temporary file "<base>.XXXXXX.tmp" in `folder`, locked
+// before any other write can see its name. False with errno set.
+bool makeTemporary(const QByteArray &folder, const QByteArray &base, Fd *fd, QByteArray *path)
+{
+#ifdef O_TMPFILE
+    if (testing::namedTemporaries)
+        errno = EOPNOTSUPP;
+    else
+        fd->reset(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (fd->ok()) {
+        if (::flock(fd->fd, LOCK_EX) != 0)
+            return false;
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd->fd);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            *path = folder + '/' + base + '.' + randomPart() + ".tmp";
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path->constData(), AT_SYMLINK_FOLLOW) == 0)
+                return true;
+            if (errno == ENOENT
+                && ::linkat(fd->fd, "", AT_FDCWD, path->constData(), AT_EMPTY_PATH) == 0)
+                return true;
+            if (errno != EEXIST)
+                break;
+        }
+        // No way to name the unnamed file here (no /proc, say): a named
+        // one is made instead.
+        fd->reset();
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        // Only a file system without unnamed files goes on with named ones.
         return false;
-    // The replaced file keeps who may read and write it.
-    struct stat old;
-    bool ok = ::stat(path.constData(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
+    }
+#endif
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = folder + '/' + base + ".XXXXXX.tmp";
+        fd->reset(::mkostemps(name.data(), 4, O_CLOEXEC));
+        if (!fd->ok())
+            return false;
+        *path = name;
+        if (::flock(fd->fd, LOCK_EX) != 0)
+            return false;
+        // Between its making and its lock another write may have taken the
+        // file for a left-over one; then make another.
+        struct stat held, named;
+        if (::fstat(fd->fd, &held) == 0 && held.st_nlink > 0 && ::lstat(name.constData(), &named) == 0
+            && named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
+            ::fchmod(fd->fd, 0666 & ~mask);
+            return true;
+        }
+    }
+    errno = EEXIST;
+    return false;
+}
+
+struct Target {
+    QByteArray path;  // the file at the end of the links
+    bool exists = false;
+    struct stat st {};
+};
+
+// Follows `name` through its links, as the system would, to the file that
+// is to be replaced.
+bool resolveTarget(const QByteArray &name, Target *t, WriteResult *r)
+{
+    QByteArray current = name;
+    for (int hops = 0;; ++hops) {
+        struct stat st;
+        if (::lstat(current.constData(), &st) != 0) {
+            const int e = errno;
+            // No file yet: this write creates it. A link to nothing is not
+            // followed into a new file: the link may just be broken.
+            if (e == ENOENT && hops == 0) {
+                t->path = current;
+                return true;
+            }
+            r->step = WriteStep::Resolve;
+            r->errnum = e;
+            r->path = shown(current);
+            return false;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            t->path = current;
+            t->exists = true;
+            t->st = st;
+            return true;
+        }
+        if (hops >= 40) {
+            r->step = WriteStep::Resolve;
+            r->errnum = ELOOP;
+            r->path = shown(name);
+            return false;
+        }
+        QByteArray link(qsizetype(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(current.constData(), link.data(), size_t(link.size()));
+        if (n < 0 || n >= link.size()) {
+            r->step = WriteStep::Resolve;
+            r->errnum = n < 0 ? errno : ENAMETOOLONG;
+            r->path = shown(current);
+            return false;
+        }
+        link.truncate(n);
+        current = link.startsWith('/') ? link : folderOf(current) + '/' + link;
+        current = QFile::encodeName(QDir::cleanPath(QFile::decodeName(current)));
+    }
+}
+
+WriteResult fail(WriteStep step, int errnum, const QByteArray &path)
+{
+    WriteResult r;
+    r.step = step;
+    r.errnum = errnum;
+    r.path = shown(path);
+    return r;
+}
+
+bool syncFolder(const QByteArray &folder)
+{
+    Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.ok() && ::fsync(dir.fd) == 0;
+}
+
+// Keeps the file at `target` as `backup`: a new name for it (or a copy)
+// made under a temporary name and renamed into place, so a crash leaves
+// the old backup or the new one, whole. The caller holds a shared lock on
+// the file, which keeps other writes from clearing the new name away, and
+// has cleared left-over names of its own before taking it.
+bool keepBackup(const Target &target, int heldFd, const QByteArray &backup, int *errnum)
+{
+    const QByteArray folder = folderOf(backup), base = baseOf(backup);
+    QByteArray temp;
+    bool linked = false;
+    for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
+        temp = folder + '/' + base + '.' + randomPart() + ".tmp";
+        if (::link(target.path.constData(), temp.constData()) == 0) {
+            linked = true;
+        } else if (errno != EEXIST) {
+            break;
+        }
+    }
+    if (!linked) {
+        // Another file system, or one without hard links: a copy.
+        if (errno != EXDEV && errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP) {
+            *errnum = errno;
+            return false;
+        }
+        QByteArray old;
+        Fd copy;
+        if (::lseek(heldFd, 0, SEEK_SET) != 0 || !readAll(heldFd, &old, target.st.st_size)
+            || !makeTemporary(folder, base, &copy, &temp)) {
+            *errnum = errno;
+            return false;
+        }
+        ::fchmod(copy.fd, target.st.st_mode & 07777);
+        if (!writeAll(copy.fd, old) || !syncFd(copy.fd)) {
+            *errnum = errno;
+            ::unlink(temp.constData());
+            return false;
+        }
+    }
+    if (::rename(temp.constData(), backup.constData()) != 0) {
+        *errnum = errno;
+        ::unlink(temp.constData());
+        return false;
+    }
+    return true;
+}
+
+// The folder takes no new file: the file itself is rewritten. Room for the
+// new bytes is asked for first, so a full disk leaves the old file as it was.
+WriteResult writeInPlace(const Target &target, const QByteArray &bytes)
+{
+    Fd fd(::open(target.path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.ok())
+        return fail(WriteStep::Create, errno, target.path);
+    struct stat st;
+    if (::fstat(fd.fd, &st) != 0)
+        return fail(WriteStep::Create, errno, target.path);
+    if (!S_ISREG(st.st_mode))
+        return fail(WriteStep::Permission, notARegularFile, target.path);
+    if (bytes.size() > st.st_size && ::fallocate(fd.fd, 0, 0, off_t(bytes.size())) != 0
+        && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+        return fail(WriteStep::Write, errno, target.path);
+    if (!writeAll(fd.fd, bytes) || ::ftruncate(fd.fd, off_t(bytes.size())) != 0)
+        return fail(WriteStep::Write, errno, target.path);
+    if (testing::beforeSync)
+        testing::beforeSync(shown(target.path));
+    if (!syncFd(fd.fd))
+        return fail(WriteStep::Sync, errno, target.path);
+    WriteResult r;
+    r.inPlace = true;
+    if (::fstat(fd.fd, &st) == 0)
+        fillState(&r.written, st);
+    r.written.readable = true;
+    r.written.hash = sha256(bytes);
+    return r;
+}
+
+} // namespace
+
+ReadStatus readFile(const QString &name, QByteArray *bytes, int *errnum, FileState *state)
+{
+    bytes->clear();
+    FileState scratch;
+    FileState *s = state ? state : &scratch;
+    *s = FileState();
+    int scratchErr = 0;
+    int *e = errnum ? errnum : &scratchErr;
+    *e = 0;
+    const QByteArray path = QFile::encodeName(name);
+    // Not blocking: a pipe at the name would wait for a writer for ever.
+    Fd fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!fd.ok()) {
+        *e = errno;
+        if (*e == ENOENT)
+            return ReadStatus::Missing;
+        if (::stat(path.constData(), &st) == 0)
+            fillState(s, st);
+        else
+            s->exists = true;
+        return ReadStatus::Unreadable;
+    }
+    if (::fstat(fd.fd, &st) != 0) {
+        *e = errno;
+        s->exists = true;
+        return ReadStatus::Unreadable;
+    }
+    fillState(s, st);
+    if (!S_ISREG(st.st_mode)) {
+        *e = S_ISDIR(st.st_mode) ? EISDIR : notARegularFile;
+        return ReadStatus::Unreadable;
+    }
+    if (!readAll(fd.fd, bytes, st.st_size)) {
+        *e = errno;
+        bytes->clear();
+        return ReadStatus::Unreadable;
+    }
+    s->readable = true;
+    s->hash = sha256(*bytes);
+    return ReadStatus::Ok;
+}
+
+FileState fileState(const QString &name)
+{
+    QByteArray bytes;
+    FileState state;
+    readFile(name, &bytes, nullptr, &state);
+    return state;
+}
+
+WriteResult writeFileAtomic(const QString &name, const QByteArray &bytes, const QString &backupName)
+{
+    const QByteArray named = QFile::encodeName(QFileInfo(name).absoluteFilePath());
+    Target target;
+    WriteResult r;
+    if (!resolveTarget(named, &target, &r))
+        return r;
+    if (target.exists) {
+        if (S_ISDIR(target.st.st_mode))
+            return fail(WriteStep::Permission, EISDIR, target.path);
+        if (!S_ISREG(target.st.st_mode))
+            return fail(WriteStep::Permission, notARegularFile, target.path);
+        // A rename would replace a write-protected file all the same.
+        if (::access(target.path.constData(), W_OK) != 0)
+            return fail(WriteStep::Permission, errno, target.path);
+    }
+
+    const QByteArray folder = folderOf(target.path), base = baseOf(target.path);
+    clearAbandoned(folder, base);
+    Fd fd;
+    QByteArray temp;
+    if (!makeTemporary(folder, base, &fd, &temp)) {
+        const int e = errno;
+        if (target.exists && (e == EACCES || e == EPERM))
+            return writeInPlace(target, bytes);
+        return fail(WriteStep::Create, e, target.path);
+    }
+    auto failTemp = [&](WriteStep step, int e, const QByteArray &path) {
+        ::unlink(temp.constData());
+        return fail(step, e, path);
+    };
+    if (target.exists) {
+        // The new file is the old one's heir: same owner where this user may
+        // give it, same mode.
+        if (target.st.st_uid != ::geteuid() || target.st.st_gid != ::getegid())
+            (void)::fchown(fd.fd, target.st.st_uid, target.st.st_gid);
+        if (::fchmod(fd.fd, target.st.st_mode & 07777) != 0)
+            return failTemp(WriteStep::Create, errno, temp);
+    }
     // A full disk shows in the write or, on some file systems, only when
     // the data reaches the disk; both leave the old file in place.
-    ok = ok && writeAll(fd, bytes) && ::fdatasync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.constData(), path.constData()) == 0;
-    if (!ok)
-        ::unlink(temp.constData());
-    return ok;
+    if (!writeAll(fd.fd, bytes))
+        return failTemp(WriteStep::Write, errno, target.path);
+    if (testing::beforeSync)
+        testing::beforeSync(shown(temp));
+    if (!syncFd(fd.fd))
+        return failTemp(WriteStep::Sync, errno, target.path);
+
+    Fd held;
+    QByteArray backup;
+    if (target.exists && !backupName.isEmpty()) {
+        backup = QFile::encodeName(QFileInfo(backupName).absoluteFilePath());
+        // Before the lock below, which would keep a left-over new name of
+        // this same file from being cleared.
+        clearAbandoned(folderOf(backup), baseOf(backup));
+        held.reset(::open(target.path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        int e = 0;
+        if (!held.ok() || ::flock(held.fd, LOCK_SH) != 0 || !keepBackup(target, held.fd, backup, &e))
+            return failTemp(WriteStep::Backup, e ? e : errno, backup);
+    }
+    if (::rename(temp.constData(), target.path.constData()) != 0)
+        return failTemp(WriteStep::Rename, errno, target.path);
+    // Without this the old name may come back after a power cut.
+    if (!syncFolder(folder))
+        return fail(WriteStep::FolderSync, errno, folder);
+    if (!backup.isEmpty() && folderOf(backup) != folder && !syncFolder(folderOf(backup)))
+        return fail(WriteStep::FolderSync, errno, folderOf(backup));
+
+    struct stat st;
+    if (::fstat(fd.fd, &st) == 0)
+        fillState(&r.written, st);
+    r.written.readable = true;
+    r.written.hash = sha256(bytes);
+    return r;
 }
 
 } // namespace textio

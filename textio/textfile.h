@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "textio/oserror.h"
+
 namespace textio {
 
 // Cuts text into lines. A line ends at CR LF or at a CR alone; neither
@@ -15,16 +17,85 @@ namespace textio {
 // there LF ends the lines, or the whole file would be one single line.
 QStringList splitLines(const QString &text);
 
+// What a file held when it was last read or written, so that a change by
+// another program in between is noticed: which file it is (device and
+// inode), its size and time, and a hash of its bytes.
+struct FileState {
+    bool exists = false;
+    bool readable = false; // a plain file that could be read whole
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 mtimeNs = 0;
+    QByteArray hash; // SHA-256 of the bytes, when readable
+
+    friend bool operator==(const FileState &a, const FileState &b)
+    {
+        return a.exists == b.exists && a.readable == b.readable && a.device == b.device
+            && a.inode == b.inode && a.size == b.size && a.mtimeNs == b.mtimeNs && a.hash == b.hash;
+    }
+    friend bool operator!=(const FileState &a, const FileState &b) { return !(a == b); }
+};
+
 enum class ReadStatus { Ok, Missing, Unreadable };
 
-// Opens the named file, reads it whole and closes it.
-ReadStatus readFile(const QString &name, QByteArray *bytes);
+// Opens the named file, reads it whole and closes it. A folder, a pipe or a
+// device at the name is unreadable, and nothing waits for a writer. On
+// failure `errnum` receives the reason (an errno, or notARegularFile);
+// `state` receives what the file is now.
+ReadStatus readFile(const QString &name, QByteArray *bytes, int *errnum = nullptr,
+                    FileState *state = nullptr);
 
-// Replaces the named file with `bytes` atomically: the new content goes to
-// "<name>.tmp", which is renamed over the old file only when it was written
-// completely, so a failed write leaves the old file whole and no temporary
-// file behind. A process killed while writing may leave "<name>.tmp"; the
-// next write of the file removes it first.
-bool writeFileAtomic(const QString &name, const QByteArray &bytes);
+// What the named file holds now; a missing file does not exist.
+FileState fileState(const QString &name);
+
+// The step of a write that failed.
+enum class WriteStep {
+    Done,       // nothing failed
+    Resolve,    // following the links to the file: dangling, looping
+    Permission, // the file may not be written, or is no plain file
+    Create,     // no temporary file could be made, nor the file opened
+    Write,      // writing the bytes
+    Sync,       // getting them onto the disk
+    Backup,     // keeping the replaced file as the backup
+    Rename,     // putting the new file in the old one's place
+    FolderSync, // getting the new name onto the disk
+};
+
+struct WriteResult {
+    WriteStep step = WriteStep::Done;
+    int errnum = 0;   // an errno, or notARegularFile
+    QString path;     // absolute name of the file the failed step worked on
+    bool inPlace = false; // the folder took no new file; the file was rewritten
+    FileState written;    // the file as this write left it, when it succeeded
+    explicit operator bool() const { return step == WriteStep::Done; }
+};
+
+// Replaces the named file with `bytes`. A link, or a chain of links, is
+// followed to the file it names, and that file is replaced; the links stay.
+// The new content goes to a temporary file of this write's own in the same
+// folder ("<name>.XXXXXX.tmp"), is synced, takes the old file's mode and
+// owner, and is renamed over it; then the folder is synced. So a failed or
+// cut-short write leaves the old file whole, and two writes at once each
+// replace the file whole. A temporary file left by a killed write is cleared
+// away by a later write, which removes only those no running write holds.
+//
+// A file the user may not write is not replaced. Where the folder takes no
+// new file but the file may be written, the file is rewritten in place.
+//
+// With `backupName`, the file replaced is kept under that name (a hard link
+// where the file system allows, else a synced copy), put there whole before
+// the new file takes its place.
+WriteResult writeFileAtomic(const QString &name, const QByteArray &bytes,
+                            const QString &backupName = QString());
+
+namespace testing {
+// Called by writeFileAtomic just before it syncs its temporary file, when
+// set: lets a test hold one write there while another runs.
+extern void (*beforeSync)(const QString &tempPath);
+// When true, temporary files are made with a name from the start, as on a
+// file system without unnamed files.
+extern bool namedTemporaries;
+} // namespace testing
 
 } // namespace textio

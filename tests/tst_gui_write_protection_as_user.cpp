@@ -1,0 +1,213 @@
+// Files the user may not write are not replaced, whatever the folder
+// allows: the box names the file and the reason, and the file keeps its
+// bytes and its mode. A folder that takes no new file still lets a file the
+// user may write be rewritten in place. Root writes every file, so this
+// runs as another user (ctest starts it through as_user.sh).
+
+#include "catalogue/datafile.h"
+#include "support/boxanswerer.h"
+#include "support/faults.h"
+#include "support/fixtures.h"
+#include "support/program.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using fixtures::readBytes;
+using fixtures::writeBytes;
+
+namespace {
+
+const QList<QStringList> twoBooks = {
+    {QStringLiteral("Brandner, Hedwig"), QStringLiteral("Die Mühle am Kaltenbach"), QStringLiteral("A-001"),
+     QStringLiteral("1987"), QStringLiteral("S")},
+    {QStringLiteral("Okonkwo, Lisa"), QStringLiteral("Sternenstaub"), QStringLiteral("A-002"),
+     QStringLiteral("2004"), QStringLiteral("T")},
+};
+
+struct stat statOf(const QString &name)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(name).constData(), &st);
+    return st;
+}
+
+} // namespace
+
+class TestWriteProtection : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> tmp;
+    QString folder;
+
+private slots:
+    void initTestCase()
+    {
+        if (faults::isRoot())
+            QSKIP("root writes every file whatever its mode; ctest runs this as another user through "
+                  "tests/as_user.sh, which needs setpriv");
+    }
+    void init()
+    {
+        tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(tmp->isValid());
+        folder = tmp->filePath(QStringLiteral("bib"));
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(QDir::setCurrent(folder));
+    }
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        QDir::setCurrent(QDir::rootPath());
+        tmp.reset();
+    }
+
+    void modeReadOnly_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Datei speichern") << "cmdSpeichern" << "buchkart.dat"
+                                         << "buchkart.dat konnte nicht gespeichert werden.\n"
+                                            "Die bisherige Datei ist unverändert.";
+        QTest::newRow("Excel Export .txt") << "cmdExport" << "buchkart.txt"
+                                           << "buchkart.txt konnte nicht geschrieben werden.\n"
+                                              "Eine vorhandene Datei buchkart.txt ist unverändert.";
+        QTest::newRow("Vergebene Buch-Nr.") << "cmdNr" << "bibnummern.txt"
+                                            << "bibnummern.txt konnte nicht geschrieben werden.\n"
+                                               "Eine schon vorhandene Datei ist unverändert.";
+        QTest::newRow("Fehlende Buch-Nr.") << "cmdNrfehl" << "bibfehl.txt"
+                                           << "bibfehl.txt konnte nicht geschrieben werden.\n"
+                                              "Eine schon vorhandene Datei ist unverändert.";
+    }
+    // Mode 444 in a folder the user may write: a rename would replace the
+    // file all the same; it is left as it was.
+    void modeReadOnly()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        const QByteArray catalogue = fixtures::dataFileBytes(twoBooks);
+        writeBytes(dataFileName, catalogue);
+        const QByteArray older = name == dataFileName ? catalogue : QByteArray("eine \xe4ltere Fassung\r\n");
+        writeBytes(name, older);
+        QVERIFY(::chmod(QFile::encodeName(name).constData(), 0444) == 0);
+        const ino_t inode = statOf(name).st_ino;
+
+        BoxAnswerer boxes;
+        Program p;
+        QVERIFY(boxes.seen.isEmpty());
+        const QStringList before = faults::entries(folder);
+        p.goTo(2);
+        p.w.adrTitel->setText(QStringLiteral("Sternenstaub, überarbeitet"));
+        p.w.findChild<QPushButton *>(button)->click();
+
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
+        QCOMPARE(boxes.seen[0].icon, QMessageBox::Warning);
+        QCOMPARE(boxes.seen[0].text, text + QStringLiteral("\nDatei: %1/%2\nGrund: Keine Berechtigung").arg(folder, name));
+        QCOMPARE(readBytes(name), older);
+        QCOMPARE(statOf(name).st_ino, inode);
+        QCOMPARE(statOf(name).st_mode & 07777, mode_t(0444));
+        QCOMPARE(faults::entries(folder), before); // no backup, no temporary file
+        QVERIFY(!p.w.form1);
+        // Nothing typed is lost: in the table after a save, in the field otherwise.
+        QCOMPARE(p.w.adrTitel->text(), QStringLiteral("Sternenstaub, überarbeitet"));
+        if (button == QLatin1String("cmdSpeichern"))
+            QCOMPARE(p.m->bestand[2][Titel], QStringLiteral("Sternenstaub, überarbeitet"));
+    }
+
+    // Someone else's catalogue, readable by all, in the user's own folder:
+    // the folder would let a rename replace it; it is left as it was.
+    void someoneElsesFile()
+    {
+        const QString foreign = qEnvironmentVariable("BIB_FOREIGN_FOLDER");
+        if (foreign.isEmpty())
+            QSKIP("only as_user.sh, run as root, can put someone else's file in place");
+        QVERIFY(QDir::setCurrent(foreign));
+        const QByteArray before = readBytes(dataFileName);
+        const struct stat st = statOf(dataFileName);
+        QVERIFY(st.st_uid != ::geteuid());
+
+        auto boxes = std::make_unique<BoxAnswerer>();
+        Program p;
+        QVERIFY(boxes->seen.isEmpty());
+        QCOMPARE(p.m->anzahl, qint16(1));
+        boxes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        p.goTo(1);
+        p.w.adrJahr->setText(QStringLiteral("1988"));
+        p.w.cmdSpeichern->click();
+        QCOMPARE(boxes->seen.size(), 1);
+        QCOMPARE(boxes->seen[0].text, QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n"
+                                                     "Die bisherige Datei ist unverändert.\n"
+                                                     "Datei: %1/buchkart.dat\nGrund: Keine Berechtigung")
+                                          .arg(foreign));
+        QCOMPARE(readBytes(dataFileName), before);
+        QCOMPARE(statOf(dataFileName).st_ino, st.st_ino);
+        QCOMPARE(statOf(dataFileName).st_uid, st.st_uid);
+        QCOMPARE(faults::entries(foreign), (QStringList{dataFileName, QStringLiteral("buchkart.dat.lock")}));
+        QCOMPARE(p.m->bestand[1][Jahr], QStringLiteral("1988"));
+    }
+
+    // The folder takes no new file, the file may be written: it is written
+    // in place, keeps its mode, and no backup can be made beside it. Where
+    // there is no file yet, nothing can be made at all, and that is said.
+    void folderReadOnly()
+    {
+        const QByteArray catalogue = fixtures::dataFileBytes(twoBooks);
+        writeBytes(dataFileName, catalogue);
+        QVERIFY(::chmod("buchkart.dat", 0640) == 0);
+        const ino_t inode = statOf(dataFileName).st_ino;
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+
+        // One answerer at a time: each answers every box that appears.
+        auto boxes = std::make_unique<BoxAnswerer>();
+        Program p;
+        QVERIFY(boxes->seen.isEmpty());
+        p.goTo(1);
+        p.w.adrJahr->setText(QStringLiteral("1988"));
+        p.w.cmdSpeichern->click();
+        QVERIFY(boxes->seen.isEmpty());
+        QList<QStringList> saved = twoBooks;
+        saved[0][3] = QStringLiteral("1988");
+        QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(saved));
+        QCOMPARE(statOf(dataFileName).st_ino, inode);
+        QCOMPARE(statOf(dataFileName).st_mode & 07777, mode_t(0640));
+        QCOMPARE(faults::entries(folder), QStringList{dataFileName});
+        // Its own write in place is no change by another: no question.
+        p.w.cmdSpeichern->click();
+        QVERIFY(boxes->seen.isEmpty());
+        boxes.reset();
+
+        // A shorter catalogue leaves no tail of the longer one.
+        auto yes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Yes});
+        p.goTo(2);
+        p.w.cndLoesch->click();
+        p.w.cmdSpeichern->click();
+        QCOMPARE(yes->seen.size(), 1);
+        QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes({saved[0]}));
+        yes.reset();
+
+        // The export has no file yet: the folder takes none.
+        BoxAnswerer failed({QMessageBox::Ok});
+        p.w.cmdExport->click();
+        QCOMPARE(failed.seen.size(), 1);
+        QCOMPARE(failed.seen[0].text, QStringLiteral("buchkart.txt konnte nicht geschrieben werden.\n"
+                                                     "Eine vorhandene Datei buchkart.txt ist unverändert.\n"
+                                                     "Datei: %1/buchkart.txt\nGrund: Keine Berechtigung")
+                                          .arg(folder));
+        QCOMPARE(faults::entries(folder), QStringList{dataFileName});
+    }
+};
+
+QTEST_MAIN(TestWriteProtection)
+#include "tst_gui_write_protection_as_user.moc"
