@@ -69,7 +69,7 @@ private slots:
         QVERIFY(saveCatalogueFile(*old));
         const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(
             std::chrono::steady_clock::now() - t0);
-        qint64 spread = qMax<qint64>(3 * saveTime.count(), 1000);
+        qint64 spread = qBound(qint64(1000), qint64(3 * saveTime.count()), qint64(250000));
 
         const int kills = 300;
         const QRegularExpression dataTemp(QStringLiteral("^buchkart\\.dat\\.[A-Za-z0-9]{6}\\.tmp$"));
@@ -81,8 +81,10 @@ private slots:
             saver.setArguments({QStringLiteral("--save-loop")});
             // A machine busier now than when measured: wider, until the
             // kills reach past the first save.
+            // A quarter of a second at most: a slow sync now and then must
+            // not stretch the whole run past its time limit.
             if (i > 0 && i % 50 == 0 && (sawOld == 0 || sawNew == 0))
-                spread *= 2;
+                spread = qMin<qint64>(spread * 2, 250000);
             saver.start();
             QVERIFY2(saver.waitForReadyRead(30000), "the saving process did not start");
             // The random moment of the kill: not a wait for a result.

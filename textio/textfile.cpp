@@ -323,6 +323,14 @@ bool syncFolder(const QByteArray &folder)
 bool keepBackup(const Target &target, int heldFd, const QByteArray &backup, int *errnum)
 {
     const QByteArray folder = folderOf(backup), base = baseOf(backup);
+    // A save killed between the backup's rename and its own leaves both
+    // names on one file. That file is the backup already; and a rename
+    // between two names of one file would do nothing and leave the
+    // temporary name behind.
+    struct stat kept;
+    if (::lstat(backup.constData(), &kept) == 0 && kept.st_dev == target.st.st_dev
+        && kept.st_ino == target.st.st_ino)
+        return true;
     QByteArray temp;
     bool linked = false;
     for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
