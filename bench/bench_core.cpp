@@ -1,5 +1,6 @@
 // Loading and saving the catalogue data file at 2000 records, each beside
-// its floor: the same bytes read and decoded, and the same bytes written raw.
+// its floor: the same bytes read and decoded, and the same bytes written to a
+// new file, synced and renamed over the old one.
 
 #include "bench/catalogue_data.h"
 #include "bench/floors.h"
@@ -16,7 +17,7 @@ namespace {
 struct Files {
     QTemporaryDir dir;
     QString dat = dir.filePath(QStringLiteral("buchkart.dat"));
-    QString raw = dir.filePath(QStringLiteral("raw.dat"));
+    QString floorFile = dir.filePath(QStringLiteral("floor.dat"));
     std::unique_ptr<Module1> full = std::make_unique<Module1>();
     QByteArray bytes;
 
@@ -76,16 +77,15 @@ void BM_Save(benchmark::State &state)
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
 
-// Floor of the save: the same bytes, already encoded, written to a file.
-// The save itself also syncs the new file to disk before it replaces the
-// old one, so that a crash never leaves half a catalogue.
-void BM_Save_Floor_RawWrite(benchmark::State &state)
+// Floor of the save: the same bytes, already encoded, written to a new
+// file, synced and renamed over the old one.
+void BM_Save_Floor_SyncedReplace(benchmark::State &state)
 {
     Files &f = files();
     for (auto _ : state)
-        floors::rawWrite(state, f.raw, f.bytes);
+        floors::syncedReplace(state, f.floorFile, f.bytes);
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
-BENCHMARK(BM_Save_Floor_RawWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Save_Floor_SyncedReplace)->Unit(benchmark::kMicrosecond);
 
 } // namespace

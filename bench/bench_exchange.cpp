@@ -40,16 +40,17 @@ void BM_ExportFile2000(benchmark::State &state)
 }
 BENCHMARK(BM_ExportFile2000)->Unit(benchmark::kMillisecond);
 
-// Floor of the export: its bytes, already made, written to a file.
-void BM_ExportFile2000_Floor_RawWrite(benchmark::State &state)
+// Floor of the export: its bytes, already made, written to a new file,
+// synced and renamed over the old one.
+void BM_ExportFile2000_Floor_SyncedReplace(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QByteArray bytes = exportBytes(*benchdata::fullCatalogue());
     const QString name = dir.filePath(exportFileName);
     for (auto _ : state)
-        floors::rawWrite(state, name, bytes);
+        floors::syncedReplace(state, name, bytes);
 }
-BENCHMARK(BM_ExportFile2000_Floor_RawWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportFile2000_Floor_SyncedReplace)->Unit(benchmark::kMillisecond);
 
 void BM_ReadImport2000(benchmark::State &state)
 {

@@ -83,7 +83,8 @@ static void BM_VergebeneBuchNrClick2000(benchmark::State &state)
 }
 BENCHMARK(BM_VergebeneBuchNrClick2000)->Unit(benchmark::kMicrosecond);
 
-// Floor of a report: its bytes, already made, written to a file.
+// Floor of a report: its bytes, already made, written to a new file,
+// synced and renamed over the old one.
 static void reportFloor(benchmark::State &state, void (*print)(const Module1 &, textio::PrintTarget &))
 {
     QTemporaryDir dir;
@@ -91,14 +92,14 @@ static void reportFloor(benchmark::State &state, void (*print)(const Module1 &, 
     print(*benchdata::catalogueWithGaps(), file);
     const QString name = dir.filePath(QStringLiteral("report.txt"));
     for (auto _ : state)
-        floors::rawWrite(state, name, file.bytes());
+        floors::syncedReplace(state, name, file.bytes());
 }
 
-static void BM_VergebeneBuchNrClick2000_Floor_RawWrite(benchmark::State &state)
+static void BM_VergebeneBuchNrClick2000_Floor_SyncedReplace(benchmark::State &state)
 {
     reportFloor(state, reports::printNumberList);
 }
-BENCHMARK(BM_VergebeneBuchNrClick2000_Floor_RawWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VergebeneBuchNrClick2000_Floor_SyncedReplace)->Unit(benchmark::kMicrosecond);
 
 static void BM_FehlendeBuchNrClick2000(benchmark::State &state)
 {
@@ -106,11 +107,11 @@ static void BM_FehlendeBuchNrClick2000(benchmark::State &state)
 }
 BENCHMARK(BM_FehlendeBuchNrClick2000)->Unit(benchmark::kMicrosecond);
 
-static void BM_FehlendeBuchNrClick2000_Floor_RawWrite(benchmark::State &state)
+static void BM_FehlendeBuchNrClick2000_Floor_SyncedReplace(benchmark::State &state)
 {
     reportFloor(state, reports::printGapList);
 }
-BENCHMARK(BM_FehlendeBuchNrClick2000_Floor_RawWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FehlendeBuchNrClick2000_Floor_SyncedReplace)->Unit(benchmark::kMicrosecond);
 
 // Printing a 2000-line text item onto the viewer's surface.
 static void BM_ViewerDraw2000Lines(benchmark::State &state)

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QString>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace floors {
@@ -25,14 +27,20 @@ inline void readDecode(benchmark::State &state, const QString &name)
         state.SkipWithError("nothing to read");
 }
 
-// Writing bytes already encoded to a file, without a temporary file or a
-// sync to disk.
-inline void rawWrite(benchmark::State &state, const QString &name, const QByteArray &bytes)
+// What every command that saves must do at the least: the bytes, already
+// encoded, written to a new file beside the old one, synced to disk and
+// renamed over it, so that a crash never leaves half a file.
+inline void syncedReplace(benchmark::State &state, const QString &name, const QByteArray &bytes)
 {
-    QFile out(name);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
-        state.SkipWithError("raw write failed");
-    out.close();
+    const QByteArray path = QFile::encodeName(name);
+    const QByteArray temp = path + ".tmp";
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    bool ok = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size())
+        && ::fdatasync(fd) == 0;
+    ok = fd >= 0 && ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.constData(), path.constData()) == 0;
+    if (!ok)
+        state.SkipWithError("synced replace failed");
 }
 
 // The sort's exchange procedure on integer ranks of the keys: rows a and b

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up of the program with a full catalogue of 2000 books, measured as a
 # whole process on a private Xvfb: time from start to the main window being
-# mapped, and peak resident memory, against a bare Qt window of the same size.
+# mapped, and peak resident memory, against its floor: a bare Qt window of
+# the same size with one line of text (and, for comparison, the empty one).
 #   bash bench/startup.sh [RUNS] [BUILD_DIR]      (defaults: 20, build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,11 +56,10 @@ mr=$(cut -d' ' -f2 "$work/mini" | median)
 tm=$(cut -d' ' -f1 "$work/text" | median)
 tr=$(cut -d' ' -f2 "$work/text" | median)
 echo "start-up to the window being mapped, median of $runs runs, 2000 books, $(nproc) cores:"
-printf '  bibliothek      %8.1f ms   peak RSS %7d kB\n' "$pm" "$pr"
-printf '  minimal_window  %8.1f ms   peak RSS %7d kB   (the empty window)\n' "$mm" "$mr"
-awk -v p="$pm" -v m="$mm" -v pr="$pr" -v mr="$mr" \
-    'BEGIN { printf "  ratio           %8.2f      memory ratio %.2f   (goal: time ratio at most 1.2)\n", p / m, pr / mr }'
-# For comparison: what the first line of text costs any Qt program (the
-# system's font configuration read and its fonts listed).
-printf '  with one label  %8.1f ms   peak RSS %7d kB   (minimal_window --text)\n' "$tm" "$tr"
-awk -v p="$pm" -v t="$tm" 'BEGIN { printf "  ratio to it     %8.2f\n", p / t }'
+printf '  bibliothek               %8.1f ms   peak RSS %7d kB\n' "$pm" "$pr"
+# The floor: any Qt program that shows a line of text reads the system's
+# font configuration and lists its fonts first; the empty window does not.
+printf '  floor: one line of text  %8.1f ms   peak RSS %7d kB   (minimal_window --text)\n' "$tm" "$tr"
+awk -v p="$pm" -v t="$tm" -v pr="$pr" -v tr="$tr" \
+    'BEGIN { printf "  ratio to the floor       %8.2f      memory ratio %.2f   (goal: both at most 1.1)\n", p / t, pr / tr }'
+printf '  the empty window         %8.1f ms   peak RSS %7d kB   (minimal_window, for comparison)\n' "$mm" "$mr"

@@ -48,10 +48,13 @@ namespace {
 
 using form::twips;
 
+// Controls are made as children of the window: one made without a parent
+// would first set itself up in the application's font and style, then all
+// over again in the window's.
 template <typename T>
 T *place(T *control, QWidget *parent, const char *name, QRect geometry, double points, bool bold)
 {
-    control->setParent(parent);
+    Q_ASSERT(control->parentWidget() == parent);
     control->setObjectName(QString::fromLatin1(name));
     control->setGeometry(geometry);
     if (points > 0)
@@ -90,18 +93,18 @@ void FrmBiblio::buildControls()
 {
     auto label = [this](const char *name, const QString &text, QRect g, double pt = 0,
                         Qt::Alignment align = Qt::AlignLeft) {
-        auto *l = place(new QLabel(text), this, name, g, pt, false);
+        auto *l = place(new QLabel(text, this), this, name, g, pt, false);
         l->setAlignment(align | Qt::AlignTop);
         return l;
     };
     auto button = [this](const char *name, const QString &text, QRect g, double pt = 0,
                          bool bold = false) {
-        auto *b = place(new WrapButton(text), this, name, g, pt, bold);
+        auto *b = place(new WrapButton(text, this), this, name, g, pt, bold);
         b->setAutoDefault(false);
         return b;
     };
     auto textBox = [this](const char *name, QRect g, Qt::Alignment align = Qt::AlignLeft) {
-        auto *e = place(new QLineEdit, this, name, g, 0, false);
+        auto *e = place(new QLineEdit(this), this, name, g, 0, false);
         e->setAlignment(align | Qt::AlignVCenter);
         // A field may be longer than the 32767 characters a line edit keeps
         // by default; cut there, the rest would be lost when the record is
@@ -120,7 +123,7 @@ void FrmBiblio::buildControls()
         return e;
     };
     auto option = [this](const char *name, QRect g) {
-        return place(new QRadioButton, this, name, g, 0, false);
+        return place(new QRadioButton(this), this, name, g, 0, false);
     };
     const Qt::Alignment centre = Qt::AlignHCenter, right = Qt::AlignRight;
 
@@ -138,7 +141,7 @@ void FrmBiblio::buildControls()
     Command1 = button("Command1", QStringLiteral("Info"), twips(1800, 960, 735, 375), 12);
     adrLfd = label("adrLfd", QString(), twips(4440, 960, 375, 255), 0, centre);
     Label2 = label("Label2", QStringLiteral("von"), twips(5040, 960, 375, 255));
-    lblAnzahl = place(new ClickLabel, this, "lblAnzahl", twips(5520, 960, 495, 255), 0, false);
+    lblAnzahl = place(new ClickLabel(this), this, "lblAnzahl", twips(5520, 960, 495, 255), 0, false);
     lblAnzahl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     mAnzahl = label("mAnzahl", QString(), twips(7920, 120, 495, 255), 12, right);
     lblEintrag = label("lblEintrag", QStringLiteral("Einträge:"), twips(8520, 120, 975, 375), 12);

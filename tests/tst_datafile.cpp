@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTest>
 #include <memory>
 
@@ -21,6 +22,7 @@ private slots:
     void loadAndSave_data();
     void loadAndSave();
     void unassignedBytesSurvive();
+    void everyByteDecodes();
     void capacity_data();
     void capacity();
     void staleRowsAreNotWritten();
@@ -219,6 +221,21 @@ void TestDataFile::fileLayer()
     QVERIFY(!saveCatalogueFile(*m));
     QVERIFY(QFileInfo(dataFileName).isDir());
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+// Each of the 256 bytes reads as the character Qt's Windows-1252 decoder
+// gives it, alone and among plain letters, whether or not the text holds a
+// byte between 0x80 and 0x9F (where the code page is not Latin-1).
+void TestDataFile::everyByteDecodes()
+{
+    for (int b = 0; b < 256; ++b) {
+        for (const QByteArray &around : {QByteArray(), QByteArray("ab\xe4"), QByteArray("ab\x80")}) {
+            const QByteArray bytes = around + char(b) + around;
+            QStringDecoder reference("windows-1252");
+            QCOMPARE(textio::decode(bytes), reference.decode(bytes));
+        }
+    }
+    QCOMPARE(textio::decode("M\xfcller \x80 \x84x\x93"), u"Müller € „x“"_qs);
 }
 
 QTEST_GUILESS_MAIN(TestDataFile)

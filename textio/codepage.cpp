@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 
 namespace textio {
 
@@ -9,6 +10,14 @@ static constexpr const char *codePage = "windows-1252";
 
 QString decode(const QByteArray &bytes)
 {
+    // Windows-1252 is Latin-1 except for 0x80 to 0x9F, so bytes that keep
+    // out of that range (nearly every catalogue) need no converter: its
+    // tables cost the start-up a megabyte of memory and some time.
+    const bool latin1 = std::none_of(bytes.cbegin(), bytes.cend(), [](char b) {
+        return uchar(b) >= 0x80 && uchar(b) < 0xA0;
+    });
+    if (latin1)
+        return QString::fromLatin1(bytes);
     QStringDecoder decoder(codePage);
     return decoder.decode(bytes);
 }
