@@ -3,28 +3,141 @@
 #include "textio/codepage.h"
 #include "textio/textfile.h"
 
-LoadReport loadCatalogue(Module1 &m, const QByteArray &bytes)
+#include <QBuffer>
+#include <QFile>
+
+#include <cerrno>
+
+namespace {
+
+constexpr int lineLimit = maxRecords * fieldCount;
+constexpr qint64 chunkSize = 64 * 1024;
+
+// How the bytes of a data file are cut into lines while they are read. A CR
+// ends a line (with the LF after it, if any) and makes every other LF an
+// ordinary character; until the first CR a LF ends a line, as in a file
+// from a Linux program. So a file is cut by the same rule as a whole text
+// (textio::splitLines), judged on the part of it that is loaded.
+struct LineCounter {
+    bool crEnds = false;
+    int crs = 0;
+    int lfs = 0;
+
+    // The length of `chunk` up to the end of the last line the table has
+    // room for, or -1 when the table is not full at its end.
+    qsizetype feed(QByteArrayView chunk)
+    {
+        for (qsizetype i = 0; i < chunk.size(); ++i) {
+            const char c = chunk[i];
+            if (c == '\r') {
+                crEnds = true;
+                if (++crs == lineLimit)
+                    return i + 1;
+            } else if (c == '\n' && !crEnds) {
+                if (++lfs == lineLimit)
+                    return i + 1;
+            }
+        }
+        return -1;
+    }
+};
+
+// After the 2000th record: does anything follow but empty lines? Nothing of
+// it is kept.
+struct TextAfter {
+    bool crEnds;
+    bool afterCr; // the last byte seen was a CR, whose LF may follow
+
+    bool found(QByteArrayView chunk)
+    {
+        for (char c : chunk) {
+            if (c == '\r') {
+                afterCr = true;
+                continue;
+            }
+            if (c == '\n' && (afterCr || !crEnds)) {
+                afterCr = false;
+                continue;
+            }
+            return true;
+        }
+        return false;
+    }
+};
+
+void loadNothing(Module1 &m)
+{
+    m.anzahl = 0;
+    m.lfd = 0;
+}
+
+} // namespace
+
+LoadReport loadCatalogue(Module1 &m, QIODevice &in)
 {
     LoadReport report;
-    QStringList lines = textio::splitLines(textio::decode(bytes));
-    const qsizetype records = (lines.size() + fieldCount - 1) / fieldCount;
-    report.lastRecordIncomplete = lines.size() % fieldCount != 0;
-    const qsizetype loaded = qMin<qsizetype>(records, maxRecords);
-    report.recordsLeftOut = int(records - loaded);
+    QByteArray head;
+    QByteArray chunk(chunkSize, Qt::Uninitialized);
+    LineCounter counter;
+    bool full = false;
+    qint64 n = 0;
+    while (!full && (n = in.read(chunk.data(), chunkSize)) > 0) {
+        const QByteArrayView got(chunk.constData(), n);
+        const qsizetype cut = counter.feed(got);
+        full = cut >= 0;
+        const QByteArrayView kept = full ? got.first(cut) : got;
+        if (head.size() + kept.size() > maxLoadBytes) {
+            report.tooLarge = true;
+            loadNothing(m);
+            return report;
+        }
+        head.append(kept);
+        if (full) {
+            TextAfter after{counter.crEnds, counter.crEnds};
+            report.recordsLeftOut = after.found(got.sliced(cut));
+            while (!report.recordsLeftOut && (n = in.read(chunk.data(), chunkSize)) > 0)
+                report.recordsLeftOut = after.found(QByteArrayView(chunk.constData(), n));
+        }
+    }
+    if (n < 0) {
+        report.status = textio::ReadStatus::Unreadable;
+        report.error = EIO;
+        loadNothing(m);
+        return report;
+    }
+    chunk = QByteArray();
 
-    for (qsizetype r = 1; r <= loaded; ++r) {
+    QStringList lines = textio::splitLines(textio::decodeFile(head));
+    head = QByteArray();
+    // An editor's empty line at the end is no record cut short.
+    qsizetype rest = lines.size() % fieldCount;
+    bool restEmpty = true;
+    for (qsizetype i = lines.size() - rest; i < lines.size(); ++i)
+        restEmpty = restEmpty && lines[i].isEmpty();
+    if (rest > 0 && restEmpty)
+        lines.resize(lines.size() - rest);
+    else
+        report.lastRecordIncomplete = rest > 0;
+
+    const qsizetype records = (lines.size() + fieldCount - 1) / fieldCount;
+    for (qsizetype r = 1; r <= records; ++r) {
         for (int f = 1; f <= fieldCount; ++f) {
             const qsizetype i = (r - 1) * fieldCount + (f - 1);
             // Moved, not copied: the lines are not needed afterwards.
             m.bestand[r][f] = i < lines.size() ? std::move(lines[i]) : QString();
         }
     }
-    // Beyond 2000 the cut-short record, if any, was not loaded either.
-    if (report.recordsLeftOut > 0)
-        report.lastRecordIncomplete = false;
-    m.anzahl = qint16(loaded);
+    m.anzahl = qint16(records);
     m.lfd = 0;
     return report;
+}
+
+LoadReport loadCatalogue(Module1 &m, const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return loadCatalogue(m, buffer);
 }
 
 static void appendRecord(QString &text, const Row &row)
@@ -70,16 +183,20 @@ QByteArray catalogueBytes(const Module1 &m, QList<int> *lossyRecords)
 
 LoadReport loadCatalogueFile(Module1 &m, const QString &name)
 {
-    QByteArray bytes;
-    const textio::ReadStatus status = textio::readFile(name, &bytes);
-    LoadReport report;
-    if (status == textio::ReadStatus::Ok) {
-        report = loadCatalogue(m, bytes);
-    } else {
-        m.anzahl = 0;
-        m.lfd = 0;
+    QFile file(name);
+    int error = 0;
+    const textio::ReadStatus status = textio::openForReading(file, &error);
+    if (status != textio::ReadStatus::Ok) {
+        loadNothing(m);
+        LoadReport report;
+        report.status = status;
+        report.error = error;
+        return report;
     }
-    report.status = status;
+    errno = 0;
+    LoadReport report = loadCatalogue(m, file);
+    if (report.status == textio::ReadStatus::Unreadable && errno != 0)
+        report.error = errno;
     return report;
 }
 

@@ -6,7 +6,7 @@
 ImportResult readImport(const QByteArray &bytes)
 {
     ImportResult result;
-    const QStringList lines = textio::splitLines(textio::decode(bytes));
+    const QStringList lines = textio::splitLines(textio::decodeFile(bytes));
     if (lines.size() > maxRecords) {
         result.status = ImportStatus::TooManyLines;
         result.failedLine = maxRecords + 1;
@@ -51,10 +51,10 @@ void takeOver(Module1 &m, const QList<Row> &records)
     m.lfd = 0;
 }
 
-ImportStatus importFile(Module1 &m, const QString &name)
+ImportStatus importFile(Module1 &m, const QString &name, int *failedLine, int *error)
 {
     QByteArray bytes;
-    switch (textio::readFile(name, &bytes)) {
+    switch (textio::readFile(name, &bytes, error)) {
     case textio::ReadStatus::Missing:
         return ImportStatus::Missing;
     case textio::ReadStatus::Unreadable:
@@ -63,6 +63,8 @@ ImportStatus importFile(Module1 &m, const QString &name)
         break;
     }
     const ImportResult result = readImport(bytes);
+    if (failedLine)
+        *failedLine = result.failedLine;
     if (result.status == ImportStatus::Ok)
         takeOver(m, result.records);
     return result.status;

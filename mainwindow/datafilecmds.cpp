@@ -9,30 +9,31 @@
 
 #include <QStringList>
 
+// The warnings of the start-up are only queued here: they appear over the
+// window once it is on screen, in the order they were met.
 void formLoad(FrmBiblio &w)
 {
     Module1 &m = w.m;
     const LoadReport report = loadCatalogueFile(m);
-    if (report.status == textio::ReadStatus::Unreadable) {
+    if (report.status == textio::ReadStatus::Unreadable || report.tooLarge) {
         w.saveQuestion = QStringLiteral(
             "buchkart.dat konnte beim Start nicht gelesen werden.\n"
             "Soll die Datei jetzt durch den angezeigten Katalog ersetzt werden?");
-        warnung(&w, QStringLiteral("Die Datei buchkart.dat ist vorhanden, lässt sich aber nicht lesen.\n"
-                                   "Das Programm beginnt mit einem leeren Katalog; "
-                                   "die Datei bleibt unverändert."));
     }
+    if (report.status == textio::ReadStatus::Unreadable) {
+        warnungNachStart(&w, QStringLiteral("Die Datei buchkart.dat ist vorhanden, lässt sich aber nicht lesen.\n"
+                                            "Das Programm beginnt mit einem leeren Katalog; "
+                                            "die Datei bleibt unverändert."));
+    }
+    if (report.tooLarge)
+        warnungDateiZuGross(&w);
     if (report.lastRecordIncomplete) {
-        warnung(&w, QStringLiteral("Der letzte Eintrag in buchkart.dat ist unvollständig.\n"
-                                   "Die fehlenden Felder wurden leer ergänzt."));
+        warnungNachStart(&w, QStringLiteral("Der letzte Eintrag in buchkart.dat ist unvollständig.\n"
+                                            "Die fehlenden Felder wurden leer ergänzt."));
     }
-    if (report.recordsLeftOut > 0) {
-        w.saveQuestion = QStringLiteral("Beim Start wurden %1 Einträge aus buchkart.dat nicht geladen.\n"
-                                        "Beim Speichern gehen sie verloren. Trotzdem speichern?")
-                             .arg(report.recordsLeftOut);
-        warnung(&w, QStringLiteral("buchkart.dat enthält mehr als 2000 Einträge.\n"
-                                   "Geladen wurden die ersten 2000; %1 weitere Einträge "
-                                   "wurden nicht geladen.")
-                        .arg(report.recordsLeftOut));
+    if (report.recordsLeftOut) {
+        w.saveQuestion = frageNichtAlleGeladen();
+        warnungMehrAls2000(&w);
     }
     zaehlen(w);
     m.lfd = 0;
@@ -53,7 +54,7 @@ void geaendert(FrmBiblio &w)
 {
     Module1 &m = w.m;
     for (int f = 1; f <= fieldCount; ++f)
-        m.bestand[m.lfd][f] = singleLine(w.edit(f)->text());
+        m.bestand[m.lfd][f] = storableLine(w.edit(f)->text());
 }
 
 void cmdSpeichernClick(FrmBiblio &w)

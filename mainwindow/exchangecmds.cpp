@@ -11,16 +11,26 @@
 
 // Replaces the catalogue in memory with "buchkart.csv". The data file is
 // written only by "Datei speichern"; the edit fields and the shelf counts
-// are left alone. Whatever goes wrong, the user gets the same one box and
-// the catalogue stays as it was.
+// are left alone. Whatever goes wrong, the catalogue stays as it was and the
+// box says why, and in which line.
 void cmdImportClick(FrmBiblio &w)
 {
     Module1 &m = w.m;
-    if (importFile(m, importFileName) != ImportStatus::Ok) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Warnung"),
-                        QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich"),
-                        QMessageBox::Ok, &w);
-        box.exec();
+    int line = 0, error = 0;
+    switch (importFile(m, importFileName, &line, &error)) {
+    case ImportStatus::Ok:
+        break;
+    case ImportStatus::Missing:
+        warnungImport(&w, grundFehlt());
+        return;
+    case ImportStatus::Unreadable:
+        warnungImport(&w, grundNichtLesbar(error));
+        return;
+    case ImportStatus::ShortLine:
+        warnungImport(&w, grundZeileZuKurz(line));
+        return;
+    case ImportStatus::TooManyLines:
+        warnungImport(&w, grundZuVieleZeilen());
         return;
     }
     const QString count = QString::number(m.anzahl);

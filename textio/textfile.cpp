@@ -31,22 +31,44 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
-ReadStatus readFile(const QString &name, QByteArray *bytes)
+ReadStatus openForReading(QFile &file, int *error)
+{
+    int err = 0;
+    const QFileInfo info(file.fileName());
+    ReadStatus status = ReadStatus::Ok;
+    if (!info.exists()) {
+        status = ReadStatus::Missing;
+    } else if (!info.isFile()) {
+        status = ReadStatus::Unreadable;
+        err = info.isDir() ? EISDIR : EINVAL;
+    } else {
+        errno = 0;
+        if (!file.open(QIODevice::ReadOnly)) {
+            status = ReadStatus::Unreadable;
+            err = errno != 0 ? errno : EIO;
+        }
+    }
+    if (error)
+        *error = err;
+    return status;
+}
+
+ReadStatus readFile(const QString &name, QByteArray *bytes, int *error)
 {
     bytes->clear();
-    QFileInfo info(name);
-    if (!info.exists())
-        return ReadStatus::Missing;
-    if (!info.isFile())
-        return ReadStatus::Unreadable;
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        return ReadStatus::Unreadable;
+    const ReadStatus status = openForReading(file, error);
+    if (status != ReadStatus::Ok)
+        return status;
+    errno = 0;
     *bytes = file.readAll();
     const bool failed = file.error() != QFileDevice::NoError;
+    const int err = errno != 0 ? errno : EIO;
     file.close();
     if (failed) {
         bytes->clear();
+        if (error)
+            *error = err;
         return ReadStatus::Unreadable;
     }
     return ReadStatus::Ok;

@@ -2,6 +2,7 @@
 // Reading and writing whole text files by name in the working directory.
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -17,8 +18,13 @@ QStringList splitLines(const QString &text);
 
 enum class ReadStatus { Ok, Missing, Unreadable };
 
-// Opens the named file, reads it whole and closes it.
-ReadStatus readFile(const QString &name, QByteArray *bytes);
+// Opens the named file for reading. When it is Unreadable, `error` gets the
+// system's error number (EISDIR for a folder in the file's place).
+ReadStatus openForReading(QFile &file, int *error = nullptr);
+
+// Opens the named file, reads it whole and closes it; `error` as above, also
+// for a read that fails half-way.
+ReadStatus readFile(const QString &name, QByteArray *bytes, int *error = nullptr);
 
 // Replaces the named file with `bytes` atomically: the new content goes to
 // "<name>.tmp", which is renamed over the old file only when it was written
