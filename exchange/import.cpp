@@ -3,6 +3,10 @@
 #include "textio/codepage.h"
 #include "textio/textfile.h"
 
+#include <QFile>
+
+#include <cerrno>
+
 ImportResult readImport(const QByteArray &bytes)
 {
     ImportResult result;
@@ -53,8 +57,8 @@ void takeOver(Module1 &m, const QList<Row> &records)
 
 ImportStatus importFile(Module1 &m, const QString &name, int *failedLine, int *error)
 {
-    QByteArray bytes;
-    switch (textio::readFile(name, &bytes, error)) {
+    QFile file(name);
+    switch (textio::openForReading(file, error)) {
     case textio::ReadStatus::Missing:
         return ImportStatus::Missing;
     case textio::ReadStatus::Unreadable:
@@ -62,6 +66,17 @@ ImportStatus importFile(Module1 &m, const QString &name, int *failedLine, int *e
     case textio::ReadStatus::Ok:
         break;
     }
+    // One byte beyond the limit tells a file that is too large, without
+    // reading more of it.
+    errno = 0;
+    const QByteArray bytes = file.read(maxImportBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = errno != 0 ? errno : EIO;
+        return ImportStatus::Unreadable;
+    }
+    if (bytes.size() > maxImportBytes)
+        return ImportStatus::TooLarge;
     const ImportResult result = readImport(bytes);
     if (failedLine)
         *failedLine = result.failedLine;

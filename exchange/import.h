@@ -14,7 +14,11 @@
 
 inline const QString importFileName = QStringLiteral("buchkart.csv");
 
-enum class ImportStatus { Ok, Missing, Unreadable, ShortLine, TooManyLines };
+enum class ImportStatus { Ok, Missing, Unreadable, ShortLine, TooManyLines, TooLarge };
+
+// A file beyond this size is refused unread: 2000 lines of a catalogue take
+// a few hundred kilobytes.
+constexpr qint64 maxImportBytes = 16 * 1024 * 1024;
 
 struct ImportResult {
     ImportStatus status = ImportStatus::Ok;

@@ -214,3 +214,8 @@ QString grundZuVieleZeilen()
 {
     return QStringLiteral("mehr als 2000 Zeilen");
 }
+
+QString grundZuGross()
+{
+    return QStringLiteral("Datei zu groß: mehr als 16 MB");
+}

@@ -45,3 +45,4 @@ QString grundFehlt();
 QString grundNichtLesbar(int error);
 QString grundZeileZuKurz(int line);
 QString grundZuVieleZeilen();
+QString grundZuGross();

@@ -32,6 +32,9 @@ void cmdImportClick(FrmBiblio &w)
     case ImportStatus::TooManyLines:
         warnungImport(&w, grundZuVieleZeilen());
         return;
+    case ImportStatus::TooLarge:
+        warnungImport(&w, grundZuGross());
+        return;
     }
     const QString count = QString::number(m.anzahl);
     w.mAnzahl->setText(count);

@@ -282,6 +282,8 @@ void TstExchange::importFailureLeavesState_data()
     QTest::newRow("short last line") << QByteArray("A;B;C;D;E\r\nF;G;H;I;J\r\nK;L;M;N\r\n") << false
                                      << ImportStatus::ShortLine;
     QTest::newRow("2001 lines") << numberedLines(maxRecords + 1) << false << ImportStatus::TooManyLines;
+    QTest::newRow("larger than the limit") << QByteArray(maxImportBytes + 1, ';') << false
+                                           << ImportStatus::TooLarge;
 }
 
 void TstExchange::importFailureLeavesState()

@@ -2,6 +2,7 @@
 // with the boxes the user sees and the files left behind.
 
 #include "catalogue/datafile.h"
+#include "exchange/import.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
@@ -177,6 +178,8 @@ void TstGuiExchange::importFailureChangesNothing_data()
     for (int i = 1; i <= maxRecords + 1; ++i)
         tooLong += "Autor;Titel;A-" + QByteArray::number(i) + ";1990;S\r\n";
     QTest::newRow("2001 lines") << tooLong << u"file"_qs << u"mehr als 2000 Zeilen"_qs;
+    QTest::newRow("larger than any catalogue") << QByteArray(maxImportBytes + 1, ';') << u"file"_qs
+                                               << u"Datei zu groß: mehr als 16 MB"_qs;
 }
 
 void TstGuiExchange::importFailureChangesNothing()
