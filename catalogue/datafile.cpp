@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -27,16 +28,32 @@ struct LineCounter {
     // room for, or -1 when the table is not full at its end.
     qsizetype feed(QByteArrayView chunk)
     {
-        for (qsizetype i = 0; i < chunk.size(); ++i) {
-            const char c = chunk[i];
-            if (c == '\r') {
-                crEnds = true;
-                if (++crs == lineLimit)
-                    return i + 1;
-            } else if (c == '\n' && !crEnds) {
+        const char *p = chunk.data();
+        const qsizetype n = chunk.size();
+        qsizetype i = 0;
+        if (!crEnds) {
+            const auto *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(n)));
+            const qsizetype firstCr = cr ? cr - p : n;
+            while (i < firstCr) {
+                const auto *lf = static_cast<const char *>(std::memchr(p + i, '\n', size_t(firstCr - i)));
+                if (!lf)
+                    break;
+                i = lf - p + 1;
                 if (++lfs == lineLimit)
-                    return i + 1;
+                    return i;
             }
+            if (!cr)
+                return -1;
+            crEnds = true;
+            i = firstCr;
+        }
+        while (i < n) {
+            const auto *cr = static_cast<const char *>(std::memchr(p + i, '\r', size_t(n - i)));
+            if (!cr)
+                break;
+            i = cr - p + 1;
+            if (++crs == lineLimit)
+                return i;
         }
         return -1;
     }
