@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -376,6 +377,13 @@ void TestStartup::everyLineBreakBecomesABlank()
     QList<QStringList> expected = threeBooks;
     expected[0] = QStringList(5, kept + u'z');
     QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(expected));
+
+    // Typed through an input method, the same text is made a single line too.
+    win.w->adrTitel->clear();
+    QInputMethodEvent typed;
+    typed.setCommitString(pasted);
+    QApplication::sendEvent(win.w->adrTitel, &typed);
+    QCOMPARE(win.w->adrTitel->text(), kept);
 }
 
 // A record that holds a lone LF (the data file allows it) is shown and
