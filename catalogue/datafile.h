@@ -13,17 +13,30 @@ inline const QString dataFileName = QStringLiteral("buchkart.dat");
 // The file a save replaced, kept one generation: "buchkart.bak".
 inline const QString backupFileName = QStringLiteral("buchkart.bak");
 
+class QIODevice;
+
+// The most of a data file a load keeps: what the first 2000 records take,
+// up to this size. Real catalogues need a few hundred kilobytes; a file
+// whose first 2000 records are longer is not loaded at all, so that no file
+// can make the start-up take more memory than this and a little more.
+constexpr qint64 maxLoadBytes = 16 * 1024 * 1024;
+
 struct LoadReport {
     textio::ReadStatus status = textio::ReadStatus::Ok;
-    bool lastRecordIncomplete = false; // the line count was no multiple of five
-    int recordsLeftOut = 0;            // records after the 2000th
     int errnum = 0;                    // why the file could not be read
+    bool lastRecordIncomplete = false; // the last record was cut short and completed
+    bool recordsLeftOut = false;       // text follows the 2000th record
+    bool tooLarge = false;             // the first 2000 records exceed maxLoadBytes
     textio::FileState state;           // what the file held when it was read
 };
 
-// Fills rows 1 to anzahl from the file's bytes and sets anzahl; lfd ends at 0.
-// A record cut short is completed with empty fields; records after the
-// 2000th are not loaded and counted in the report.
+// Fills rows 1 to anzahl from the device and sets anzahl; lfd ends at 0.
+// The device is read no further than the 2000th record, and after it only
+// as far as the first character that is no line end: the rest is neither
+// kept nor counted. Empty lines after the last whole record are dropped; any
+// other record cut short is completed with empty fields. A file that cannot
+// be read to that point, or is too large, loads as no records.
+LoadReport loadCatalogue(Module1 &m, QIODevice &in);
 LoadReport loadCatalogue(Module1 &m, const QByteArray &bytes);
 
 // The file's bytes for rows 1 to anzahl. Records with characters that

@@ -1,5 +1,7 @@
 #include "catalogue/records.h"
 
+#include <algorithm>
+
 void stepForward(Module1 &m)
 {
     int next = m.lfd + 1;
@@ -60,7 +62,36 @@ qint16 runningNumber(const QString &text)
     return ok ? qint16(value) : noRow;
 }
 
+static bool isBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'\r' || u == u'\n' || u == 0x2028 || u == 0x2029 || u == 0x0085;
+}
+
+bool hasLineBreak(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), isBreak);
+}
+
 QString singleLine(const QString &text)
+{
+    if (!hasLineBreak(text))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isBreak(text[i])) {
+            out += text[i];
+            continue;
+        }
+        out += u' ';
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+    }
+    return out;
+}
+
+QString storableLine(const QString &text)
 {
     if (!text.contains(u'\r'))
         return text;

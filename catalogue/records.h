@@ -35,10 +35,19 @@ constexpr qint16 noRow = -1;
 // range of nrSuch (letters, too many digits) gives noRow.
 qint16 runningNumber(const QString &text);
 
-// True for a row of the table, 0 to 2000.
-// A field as an edit field may hand it over, made a single line: every
-// CR LF and every CR alone becomes a blank. A field never holds a CR, since
-// each is one line of the data file; a lone LF is kept, as a load keeps it.
+// Text typed or pasted into an edit field, made a single line: every line
+// break (CR LF, CR, LF, U+2028, U+2029, NEL U+0085) becomes one blank; all
+// other characters stay.
 QString singleLine(const QString &text);
 
+// True when `text` holds a line break of any of these kinds.
+bool hasLineBreak(const QString &text);
+
+// A field as geaendert writes it back from its edit field: every CR LF and
+// every CR alone becomes a blank, since a CR would end its line in the data
+// file. Any other character stays, a lone LF too: a record loaded with one
+// and not edited is saved as it was loaded.
+QString storableLine(const QString &text);
+
+// True for a row of the table, 0 to 2000.
 inline bool isTableRow(int row) { return row >= 0 && row <= maxRecords; }

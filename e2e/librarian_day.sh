@@ -295,4 +295,28 @@ dat_bytes "${records[@]}" >"$work/expected.dat"
 expect_file buchkart.dat "$work/expected.dat"
 log "ended with the viewer open; the data file is as last saved"
 
+step="a catalogue an editor saved in UTF-8"
+# With a byte-order mark, LF line ends and the last record cut short: the
+# warning stands over the main window, which is on screen before it, and
+# the next save writes Windows-1252 with CR LF.
+{
+    printf '\xef\xbb\xbf'
+    printf '%s\n' "Jünger, Käthe" "Grüße aus Österreich" "A-004" "1978" "G" "Özdemir, Ümran"
+} >"$folder/buchkart.dat"
+start_program
+wait_window "Warnung"
+box=$win_id
+has_window "$main_title" || fail "the start-up warning came before the main window"
+main=$(find_window "$main_title")
+eval "$(xdotool getwindowgeometry --shell "$main" | sed 's/^/M_/')"
+eval "$(xdotool getwindowgeometry --shell "$box" | sed 's/^/B_/')"
+dx=$(((B_X + B_WIDTH / 2) - (M_X + M_WIDTH / 2)))
+dy=$(((B_Y + B_HEIGHT / 2) - (M_Y + M_HEIGHT / 2)))
+[ "${dx#-}" -le 40 ] && [ "${dy#-}" -le 40 ] || fail "the start-up warning is not over the main window ($dx, $dy)"
+answer_box Warnung Return
+save_and_expect "Jünger, Käthe|Grüße aus Österreich|A-004|1978|G" "Özdemir, Ümran||||"
+press cmdEnde
+wait_program_end
+log "UTF-8 catalogue read, warned over the window, saved as Windows-1252"
+
 echo "PASS: a librarian's day"

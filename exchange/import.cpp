@@ -3,10 +3,14 @@
 #include "textio/codepage.h"
 #include "textio/textfile.h"
 
+#include <QFile>
+
+#include <cerrno>
+
 ImportResult readImport(const QByteArray &bytes)
 {
     ImportResult result;
-    const QStringList lines = textio::splitLines(textio::decode(bytes));
+    const QStringList lines = textio::splitLines(textio::decodeFile(bytes));
     // An empty file is no catalogue of no books: taken over, the next save
     // would empty the data file.
     if (lines.isEmpty()) {
@@ -57,10 +61,15 @@ void takeOver(Module1 &m, const QList<Row> &records)
     m.lfd = 0;
 }
 
-ImportStatus importFile(Module1 &m, const QString &name)
+ImportStatus importFile(Module1 &m, const QString &name, int *failedLine, int *error)
 {
-    QByteArray bytes;
-    switch (textio::readFile(name, &bytes)) {
+    QFile file;
+    textio::FileState state;
+    int errnum = 0;
+    const textio::ReadStatus opened = textio::openForReading(name, &file, &errnum, &state);
+    if (error)
+        *error = errnum;
+    switch (opened) {
     case textio::ReadStatus::Missing:
         return ImportStatus::Missing;
     case textio::ReadStatus::Unreadable:
@@ -68,7 +77,20 @@ ImportStatus importFile(Module1 &m, const QString &name)
     case textio::ReadStatus::Ok:
         break;
     }
+    // One byte beyond the limit tells a file that is too large, without
+    // reading more of it.
+    errno = 0;
+    const QByteArray bytes = file.read(maxImportBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = errno != 0 ? errno : EIO;
+        return ImportStatus::Unreadable;
+    }
+    if (bytes.size() > maxImportBytes)
+        return ImportStatus::TooLarge;
     const ImportResult result = readImport(bytes);
+    if (failedLine)
+        *failedLine = result.failedLine;
     if (result.status == ImportStatus::Ok)
         takeOver(m, result.records);
     return result.status;

@@ -14,7 +14,11 @@
 
 inline const QString importFileName = QStringLiteral("buchkart.csv");
 
-enum class ImportStatus { Ok, Missing, Unreadable, ShortLine, TooManyLines, NoLine };
+enum class ImportStatus { Ok, Missing, Unreadable, ShortLine, TooManyLines, NoLine, TooLarge };
+
+// A file beyond this size is refused unread: 2000 lines of a catalogue take
+// a few hundred kilobytes.
+constexpr qint64 maxImportBytes = 16 * 1024 * 1024;
 
 struct ImportResult {
     ImportStatus status = ImportStatus::Ok;
@@ -22,7 +26,8 @@ struct ImportResult {
     QList<Row> records;   // the records read, when status is Ok
 };
 
-// Reads the file's bytes into a table of records.
+// Reads the file's bytes into a table of records. UTF-8, as a spreadsheet
+// may save, is recognised (textio::decodeFile).
 ImportResult readImport(const QByteArray &bytes);
 
 // Makes the records of a successful read the catalogue: rows 1 to n,
@@ -30,5 +35,8 @@ ImportResult readImport(const QByteArray &bytes);
 void takeOver(Module1 &m, const QList<Row> &records);
 
 // Reads the named file and, when all of it is good, takes it over.
-// On any failure the catalogue, anzahl and lfd stay untouched.
-ImportStatus importFile(Module1 &m, const QString &name = importFileName);
+// On any failure the catalogue, anzahl and lfd stay untouched; `failedLine`
+// then gets the line at fault (ShortLine, TooManyLines) and `error` the
+// system's error number (Unreadable).
+ImportStatus importFile(Module1 &m, const QString &name = importFileName, int *failedLine = nullptr,
+                        int *error = nullptr);

@@ -1,7 +1,8 @@
 // Any bytes as "buchkart.csv". The import either fails whole, taking over
 // nothing, or yields one record a line whose five fields joined by ";" are
 // the line itself or the part of it before a ";". It fails exactly when a
-// line has fewer than four ";", there are more than 2000 lines, or none.
+// line has fewer than four ";", there are more than 2000 lines, or none,
+// and names the first such line, or line 2001.
 //
 // The lines are cut here by the program's own rule, written out again: a
 // CR, or CR LF, ends a line; in a file without any CR a LF does.
@@ -43,15 +44,21 @@ static QStringList lines(const QString &text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QStringList expected = lines(textio::decode(bytes));
-    bool shouldFail = expected.isEmpty() || expected.size() > maxRecords;
-    for (const QString &l : expected)
-        shouldFail = shouldFail || l.count(u';') < 4;
+    const QStringList expected = lines(textio::decodeFile(bytes));
+    int badLine = expected.size() > maxRecords ? maxRecords + 1 : 0;
+    for (qsizetype i = 0; i < expected.size() && badLine == 0; ++i)
+        if (expected[i].count(u';') < 4)
+            badLine = int(i + 1);
+    const bool shouldFail = expected.isEmpty() || badLine != 0;
 
     const ImportResult result = readImport(bytes);
     const bool ok = result.status == ImportStatus::Ok;
     if (ok == shouldFail)
         fail(ok ? "a bad file was imported" : "a good file was refused", result.failedLine);
+    if (!ok && result.failedLine != badLine)
+        fail("the wrong line was named", result.failedLine);
+    if (!ok && (result.status == ImportStatus::TooManyLines) != (badLine == maxRecords + 1))
+        fail("the wrong reason was given", result.failedLine);
 
     // A catalogue that must survive a failed import unchanged.
     auto m = std::make_unique<Module1>();

@@ -20,10 +20,8 @@ bool frage(QWidget *parent, const QString &text, QMessageBox::StandardButton pre
 
 void warnungDatenUnlesbar(QWidget *parent, const QString &path, int errnum);
 void warnungLetzterEintragUnvollstaendig(QWidget *parent);
-void warnungZuVieleEintraege(QWidget *parent, int leftOut);
 // The questions "Datei speichern" asks after such a start.
 QString frageTextUnlesbarErsetzen();
-QString frageTextNichtGeladen(int leftOut);
 
 // --- saving ---------------------------------------------------------------
 
@@ -44,8 +42,6 @@ void warnungLfdUngueltig(QWidget *parent, int highest);
 
 // --- spreadsheet import and export ----------------------------------------
 
-// An information without a warning sign, as the import has always shown it.
-void hinweisImportFehlt(QWidget *parent);
 void warnungExportNichtGeschrieben(QWidget *parent, const textio::WriteResult &result);
 
 // --- reports and printing -------------------------------------------------
@@ -81,3 +77,32 @@ bool frageFremdGeaendert(QWidget *parent, const QString &path, bool appeared);
 
 // At start: another window already has the catalogue in this folder open.
 void warnungSchonGeoeffnet(QWidget *parent, const QString &path);
+
+// Files from elsewhere: start-up warnings over the window, why an import failed
+// A warning met during the start-up, before the window is on screen: it is
+// shown once `window` is visible and drawn, as its modal child, after the
+// ones queued before it. Called while the window is visible, it is shown
+// from the event loop at once.
+void warnungNachStart(QWidget *window, const QString &text);
+
+// True while start-up warnings of `window` wait or are open.
+bool startupWarningsPending(QWidget *window);
+
+// The start: buchkart.dat's first 2000 records are larger than a catalogue.
+void warnungDateiZuGross(QWidget *window);
+
+// The start: more than 2000 records; those after the 2000th were not read.
+void warnungMehrAls2000(QWidget *window);
+
+// "Datei speichern" after a start that did not load all of buchkart.dat.
+QString frageNichtAlleGeladen();
+
+
+// The failed import: the old text, then what was wrong and where.
+void warnungImport(QWidget *parent, const QString &grund);
+QString grundFehlt();
+QString grundNichtLesbar(int error);
+QString grundZeileZuKurz(int line);
+QString grundKeineZeile();
+QString grundZuVieleZeilen();
+QString grundZuGross();

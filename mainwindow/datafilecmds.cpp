@@ -33,22 +33,25 @@ static void lockDataFile(FrmBiblio &w)
         warnungSchonGeoeffnet(&w, absolute(dataFileName));
 }
 
+// The warnings of the start-up are only queued here: they appear over the
+// window once it is on screen, in the order they were met.
 void formLoad(FrmBiblio &w)
 {
     Module1 &m = w.m;
     lockDataFile(w);
     const LoadReport report = loadCatalogueFile(m);
     w.dataFileState = report.state;
-    if (report.status == textio::ReadStatus::Unreadable) {
+    if (report.status == textio::ReadStatus::Unreadable || report.tooLarge)
         w.saveQuestion = frageTextUnlesbarErsetzen();
+    if (report.status == textio::ReadStatus::Unreadable)
         warnungDatenUnlesbar(&w, absolute(dataFileName), report.errnum);
-    }
-    if (report.lastRecordIncomplete) {
+    if (report.tooLarge)
+        warnungDateiZuGross(&w);
+    if (report.lastRecordIncomplete)
         warnungLetzterEintragUnvollstaendig(&w);
-    }
-    if (report.recordsLeftOut > 0) {
-        w.saveQuestion = frageTextNichtGeladen(report.recordsLeftOut);
-        warnungZuVieleEintraege(&w, report.recordsLeftOut);
+    if (report.recordsLeftOut) {
+        w.saveQuestion = frageNichtAlleGeladen();
+        warnungMehrAls2000(&w);
     }
     zaehlen(w);
     m.lfd = 0;
@@ -72,7 +75,7 @@ void geaendert(FrmBiblio &w)
     // Only an edit that reaches a record marks the catalogue changed.
     const CatalogueWatch watch(w);
     for (int f = 1; f <= fieldCount; ++f)
-        m.bestand[m.lfd][f] = singleLine(w.edit(f)->text());
+        m.bestand[m.lfd][f] = storableLine(w.edit(f)->text());
 }
 
 void cmdSpeichernClick(FrmBiblio &w)

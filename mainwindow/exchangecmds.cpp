@@ -11,13 +11,32 @@
 
 // Replaces the catalogue in memory with "buchkart.csv". The data file is
 // written only by "Datei speichern"; the edit fields and the shelf counts
-// are left alone. Whatever goes wrong, the user gets the same one box and
-// the catalogue stays as it was.
+// are left alone. Whatever goes wrong, the catalogue stays as it was and the
+// box says why, and in which line.
 void cmdImportClick(FrmBiblio &w)
 {
     Module1 &m = w.m;
-    if (importFile(m, importFileName) != ImportStatus::Ok) {
-        hinweisImportFehlt(&w);
+    int line = 0, errnum = 0;
+    switch (importFile(m, importFileName, &line, &errnum)) {
+    case ImportStatus::Ok:
+        break;
+    case ImportStatus::Missing:
+        warnungImport(&w, grundFehlt());
+        return;
+    case ImportStatus::Unreadable:
+        warnungImport(&w, grundNichtLesbar(errnum));
+        return;
+    case ImportStatus::ShortLine:
+        warnungImport(&w, grundZeileZuKurz(line));
+        return;
+    case ImportStatus::NoLine:
+        warnungImport(&w, grundKeineZeile());
+        return;
+    case ImportStatus::TooManyLines:
+        warnungImport(&w, grundZuVieleZeilen());
+        return;
+    case ImportStatus::TooLarge:
+        warnungImport(&w, grundZuGross());
         return;
     }
     markModified(w);

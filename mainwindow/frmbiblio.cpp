@@ -110,14 +110,15 @@ void FrmBiblio::buildControls()
         // by default; cut there, the rest would be lost when the record is
         // written back.
         e->setMaxLength(std::numeric_limits<int>::max());
-        // A pasted line break would split the field over two lines of the
-        // data file and shift every later record; the field shows what will
-        // be stored.
+        // A typed or pasted line break would split the field over two lines
+        // of the data file and shift every later record, or reach the export
+        // and the reports; each becomes a blank, and the field shows what
+        // will be stored.
         connect(e, &QLineEdit::textEdited, e, [e](const QString &text) {
-            if (text.contains(u'\r')) {
-                const int cursor = e->cursorPosition();
+            if (hasLineBreak(text)) {
+                const int cursor = int(singleLine(text.left(e->cursorPosition())).size());
                 e->setText(singleLine(text));
-                e->setCursorPosition(qMin(cursor, int(e->text().size())));
+                e->setCursorPosition(cursor);
             }
         });
         return e;

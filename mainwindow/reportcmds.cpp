@@ -5,6 +5,7 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "reports/booknumbers.h"
+#include "textio/codepage.h"
 #include "textio/textfile.h"
 #include "viewer/form1.h"
 
@@ -27,17 +28,32 @@ void showViewer(FrmBiblio &w)
 
 // Writes a report and opens the viewer on it. A report that cannot be
 // written leaves the old file as it was, and the viewer is not opened on a
-// file that does not hold what was asked for.
-void writeReport(FrmBiblio &w, const QString &name, void (*report)(const Module1 &, textio::PrintTarget &))
+// file that does not hold what was asked for. Book numbers that lost
+// characters to "?" are named, as a save names them.
+void writeReport(FrmBiblio &w, const QString &name, void (*report)(const Module1 &, textio::PrintTarget &),
+                 QList<int> (*printed)(const Module1 &))
 {
     textio::FileTarget file;
     report(w.m, file);
-    const textio::WriteResult written = textio::writeFileAtomic(name, file.bytes());
+    bool lossy = false;
+    const textio::WriteResult written = textio::writeFileAtomic(name, file.bytes(&lossy));
     if (!written) {
         warnungBerichtNichtGeschrieben(&w, name, written);
         return;
     }
     w.m.textDatei = name;
+    // Said over the main window, where the button was clicked, before the
+    // viewer opens.
+    if (lossy) {
+        QList<int> affected;
+        for (int r : printed(w.m)) {
+            bool recordLossy = false;
+            textio::encode(w.m.bestand[r][Nr], &recordLossy);
+            if (recordLossy)
+                affected << r;
+        }
+        warnungErsetzt(&w, name, affected);
+    }
     showViewer(w);
 }
 
@@ -45,12 +61,12 @@ void writeReport(FrmBiblio &w, const QString &name, void (*report)(const Module1
 
 void cmdNrClick(FrmBiblio &w)
 {
-    writeReport(w, reports::numberListName, reports::printNumberList);
+    writeReport(w, reports::numberListName, reports::printNumberList, reports::numberListRecords);
 }
 
 void cmdNrfehlClick(FrmBiblio &w)
 {
-    writeReport(w, reports::gapListName, reports::printGapList);
+    writeReport(w, reports::gapListName, reports::printGapList, reports::gapListRecords);
 }
 
 void command1Click(FrmBiblio &w)

@@ -152,4 +152,24 @@ void printGapList(const Module1 &m, textio::PrintTarget &out)
     out.print(textio::PrintList() << u"eingetragen: " << textio::Number{gaps});
 }
 
+QList<int> numberListRecords(const Module1 &m)
+{
+    QList<int> out;
+    for (int r = 1; r <= recordCount(m); ++r)
+        out << r;
+    return out;
+}
+
+QList<int> gapListRecords(const Module1 &m)
+{
+    QList<int> out;
+    const int count = recordCount(m);
+    for (int i = 1; i <= count; ++i) {
+        const QString next = i < count ? m.bestand[i + 1][Nr] : QString();
+        if (gapTest(m.bestand[i][Nr], next) != Gap::None)
+            out << i;
+    }
+    return out;
+}
+
 } // namespace reports

@@ -6,6 +6,7 @@
 #include "catalogue/module1.h"
 #include "textio/printlist.h"
 
+#include <QList>
 #include <QString>
 
 namespace reports {
@@ -41,5 +42,11 @@ Gap gapTest(const QString &nr, const QString &next);
 // practice). The date item comes from the target.
 void printNumberList(const Module1 &m, textio::PrintTarget &out);
 void printGapList(const Module1 &m, textio::PrintTarget &out);
+
+// The records whose book number a report writes, in table order: every
+// record for the number list, those with an "ab " or "nach " line for the
+// gap list. Only their numbers can lose characters in the file.
+QList<int> numberListRecords(const Module1 &m);
+QList<int> gapListRecords(const Module1 &m);
 
 } // namespace reports

@@ -6,6 +6,7 @@
 #include "textio/codepage.h"
 #include "textio/textfile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -23,6 +24,8 @@ private slots:
     void loadAndSave();
     void unassignedBytesSurvive();
     void everyByteDecodes();
+    void everyByteValueSurvives();
+    void hugeFileLoadsItsHead();
     void capacity_data();
     void capacity();
     void staleRowsAreNotWritten();
@@ -88,18 +91,73 @@ void TestDataFile::loadAndSave_data()
     QTest::newRow("umlauts, ß and € in Windows-1252")
         << fixtures::dataFileBytes({umlaut}) << QList<QStringList>{umlaut} << false
         << QByteArray("Wei\xDF" "gerber, \xC4nne\r\n\xDC" "ber \xD6" "fen f\xFCr 5 \x80\r\n\xC4-001\r\n1952\r\nSG\r\n");
-    QTest::newRow("a BOM is read as characters")
+    QTest::newRow("a BOM marks UTF-8 and is dropped")
         << QByteArray("\xEF\xBB\xBFx\r\nb\r\nc\r\nd\r\ne\r\n")
-        << QList<QStringList>{{u"\u00EF\u00BB\u00BFx"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs}} << false
-        << QByteArray("\xEF\xBB\xBFx\r\nb\r\nc\r\nd\r\ne\r\n");
+        << QList<QStringList>{{u"x"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs}} << false
+        << QByteArray("x\r\nb\r\nc\r\nd\r\ne\r\n");
+    const QByteArray umlautCp1252 = fixtures::dataFileBytes({umlaut});
+    QTest::newRow("UTF-8 from an editor, stored as Windows-1252")
+        << QStringLiteral("Weißgerber, Änne\r\nÜber Öfen für 5 €\r\nÄ-001\r\n1952\r\nSG\r\n").toUtf8()
+        << QList<QStringList>{umlaut} << false << umlautCp1252;
+    QTest::newRow("UTF-8 with BOM, LF ends, empty line at the end")
+        << "\xEF\xBB\xBF" + QStringLiteral("Weißgerber, Änne\nÜber Öfen für 5 €\nÄ-001\n1952\nSG\n\n").toUtf8()
+        << QList<QStringList>{umlaut} << false << umlautCp1252;
+    QTest::newRow("UTF-8 without umlauts is the same as ASCII") << one << oneRec << false << one;
+    const QStringList beyond{u"Dvořák, Zdeněk"_qs, u"Москва"_qs, u"N\u2028X"_qs, u""_qs, u"S"_qs};
+    QTest::newRow("UTF-8 beyond Windows-1252: \"?\" on saving")
+        << QStringLiteral("Dvořák, Zdeněk\r\nМосква\r\nN\u2028X\r\n\r\nS\r\n").toUtf8()
+        << QList<QStringList>{beyond} << false << QByteArray("Dvo?\xE1k, Zden?k\r\n??????\r\nN?X\r\n\r\nS\r\n");
+    // German text in Windows-1252 never is UTF-8: an umlaut's byte would
+    // have to be followed by one from 0x80 to 0xBF.
+    const QStringList german{u"Jürgen Müller"_qs, u"Ärger, Öl, Übermaß"_qs, u"ß-1"_qs, u"«1952»"_qs, u"Ä€"_qs};
+    QTest::newRow("Windows-1252 German stays Windows-1252")
+        << fixtures::dataFileBytes({german}) << QList<QStringList>{german} << false << fixtures::dataFileBytes({german});
+    const QStringList looksLike{u"MÃ¼ller"_qs, u"Jürgen"_qs, u"A"_qs, u"B"_qs, u"C"_qs};
+    QTest::newRow("Windows-1252 with a pair like \"Ã¼\" and an umlaut")
+        << fixtures::dataFileBytes({looksLike}) << QList<QStringList>{looksLike} << false
+        << fixtures::dataFileBytes({looksLike});
+    // The one misreading left: a Windows-1252 file whose only non-ASCII
+    // text is such pairs reads as UTF-8. No catalogue holds that.
+    QTest::newRow("Windows-1252 of \"Ã¼\" alone reads as UTF-8")
+        << QByteArray("M\xC3\xBCller\r\nT\r\nN\r\nJ\r\nK\r\n")
+        << QList<QStringList>{{u"Müller"_qs, u"T"_qs, u"N"_qs, u"J"_qs, u"K"_qs}} << false
+        << QByteArray("M\xFCller\r\nT\r\nN\r\nJ\r\nK\r\n");
+    QTest::newRow("broken UTF-8 is Windows-1252")
+        << QByteArray("M\xC3\xBC\xC3ller\r\nT\r\nN\r\nJ\r\nK\r\n")
+        << QList<QStringList>{{u"MÃ¼Ãller"_qs, u"T"_qs, u"N"_qs, u"J"_qs, u"K"_qs}} << false
+        << QByteArray("M\xC3\xBC\xC3ller\r\nT\r\nN\r\nJ\r\nK\r\n");
+    QTest::newRow("overlong UTF-8 is Windows-1252")
+        << QByteArray("\xC0\xAF\xC3\xA4\r\nT\r\nN\r\nJ\r\nK\r\n")
+        << QList<QStringList>{{QStringLiteral("\u00C0\u00AF\u00C3\u00A4"), u"T"_qs, u"N"_qs, u"J"_qs, u"K"_qs}} << false
+        << QByteArray("\xC0\xAF\xC3\xA4\r\nT\r\nN\r\nJ\r\nK\r\n");
+    QTest::newRow("UTF-8 surrogate is Windows-1252")
+        << QByteArray("\xED\xA0\x80\xC3\xA4\r\nT\r\nN\r\nJ\r\nK\r\n")
+        << QList<QStringList>{{QStringLiteral("\u00ED\u00A0\u20AC\u00C3\u00A4"), u"T"_qs, u"N"_qs, u"J"_qs, u"K"_qs}}
+        << false << QByteArray("\xED\xA0\x80\xC3\xA4\r\nT\r\nN\r\nJ\r\nK\r\n");
+    QTest::newRow("mixed line ends: a CR makes LF a character")
+        << QByteArray("A\r\nT\rN\nX\r\nJ\r\nK")
+        << QList<QStringList>{{u"A"_qs, u"T"_qs, u"N\nX"_qs, u"J"_qs, u"K"_qs}} << false
+        << QByteArray("A\r\nT\r\nN\nX\r\nJ\r\nK\r\n");
     QTest::newRow("LF-only file from Linux") << QByteArray("Autor\nTitel\nA-001\n1999\nS\n") << oneRec << false << one;
     QTest::newRow("cut-short record completed")
         << one + "Zweiter\r\nTitel 2\r\n"
         << (oneRec + QList<QStringList>{{u"Zweiter"_qs, u"Titel 2"_qs, QString(), QString(), QString()}})
         << true << one + "Zweiter\r\nTitel 2\r\n\r\n\r\n\r\n";
-    QTest::newRow("empty line after the last record")
-        << one + "\r\n" << (oneRec + QList<QStringList>{{QString(), QString(), QString(), QString(), QString()}})
-        << true << one + "\r\n\r\n\r\n\r\n\r\n";
+    QTest::newRow("empty line after the last record is dropped") << one + "\r\n" << oneRec << false << one;
+    QTest::newRow("four empty lines, CR alone") << one + "\r\r\r\r" << oneRec << false << one;
+    QTest::newRow("LF-only file, empty lines at the end")
+        << QByteArray("Autor\nTitel\nA-001\n1999\nS\n\n\n") << oneRec << false << one;
+    // Five empty lines are a record of empty fields, as "Neu-Eintrag" saves.
+    QTest::newRow("six empty lines: an empty record, one dropped")
+        << one + "\r\n\r\n\r\n\r\n\r\n\r\n"
+        << (oneRec + QList<QStringList>{{QString(), QString(), QString(), QString(), QString()}}) << false
+        << one + "\r\n\r\n\r\n\r\n\r\n";
+    QTest::newRow("a blank after the last record is a record cut short")
+        << one + " \r\n" << (oneRec + QList<QStringList>{{u" "_qs, QString(), QString(), QString(), QString()}})
+        << true << one + " \r\n\r\n\r\n\r\n\r\n";
+    QTest::newRow("a lone LF after the last record is a record cut short")
+        << one + "\n" << (oneRec + QList<QStringList>{{u"\n"_qs, QString(), QString(), QString(), QString()}})
+        << true << one + "\n\r\n\r\n\r\n\r\n\r\n";
 }
 
 void TestDataFile::loadAndSave()
@@ -113,21 +171,26 @@ void TestDataFile::loadAndSave()
     m->lfd = 7;
     const LoadReport report = loadCatalogue(*m, file);
     QCOMPARE(report.lastRecordIncomplete, incomplete);
-    QCOMPARE(report.recordsLeftOut, 0);
+    QVERIFY(!report.recordsLeftOut);
+    QVERIFY(!report.tooLarge);
     QCOMPARE(int(m->anzahl), int(records.size()));
     QCOMPARE(int(m->lfd), 0);
     for (qsizetype r = 0; r < records.size(); ++r)
         for (int f = 1; f <= fieldCount; ++f)
             QCOMPARE(m->bestand[r + 1][f], records[r][f - 1]);
     QCOMPARE(m->bestand[records.size() + 1][Autor], QString());
-    QCOMPARE(catalogueBytes(*m), saved);
+    QList<int> lossy;
+    QCOMPARE(catalogueBytes(*m, &lossy), saved);
 
-    // What was saved loads back to the same table.
+    // What was saved loads back to the same table, or, where characters
+    // were replaced by "?", saves again to the same bytes.
     auto again = std::make_unique<Module1>();
     loadCatalogue(*again, saved);
     QCOMPARE(again->anzahl, m->anzahl);
     for (int r = 1; r <= m->anzahl; ++r)
-        QCOMPARE(again->bestand[r], m->bestand[r]);
+        if (!lossy.contains(r))
+            QCOMPARE(again->bestand[r], m->bestand[r]);
+    QCOMPARE(catalogueBytes(*again), saved);
 }
 
 void TestDataFile::unassignedBytesSurvive()
@@ -145,21 +208,82 @@ void TestDataFile::unassignedBytesSurvive()
     QCOMPARE(catalogueBytes(*m), file);
 }
 
+// Every byte value in a field (the CR as the line end, the LF as a lone LF
+// inside a field): loaded and saved again, the file is the same byte for
+// byte, read as Windows-1252 as before.
+void TestDataFile::everyByteValueSurvives()
+{
+    QByteArray all;
+    for (int b = 0; b <= 0xFF; ++b)
+        if (b != '\r')
+            all += char(b);
+    QByteArray high;
+    for (int b = 0xFF; b >= 0x80; --b)
+        high += char(b);
+    const QByteArray file = all + "\r\n" + high + "\r\nc\r\nd\r\ne\r\n";
+    auto m = std::make_unique<Module1>();
+    const LoadReport report = loadCatalogue(*m, file);
+    QVERIFY(!report.lastRecordIncomplete);
+    QCOMPARE(int(m->anzahl), 1);
+    QCOMPARE(m->bestand[1][Autor].size(), all.size());
+    QCOMPARE(m->bestand[1][Autor].right(2), u"\u00FE\u00FF"_qs);
+    QList<int> lossy;
+    QCOMPARE(catalogueBytes(*m, &lossy), file);
+    QVERIFY(lossy.isEmpty());
+}
+
+// A file far larger than a catalogue loads its first 2000 records and is
+// read no further than the first text after them.
+void TestDataFile::hugeFileLoadsItsHead()
+{
+    QByteArray file;
+    for (int r = 1; r <= maxRecords; ++r)
+        file += "A" + QByteArray::number(r) + "\r\nT\r\nN\r\nJ\r\nK\r\n";
+    const qsizetype head = file.size();
+    file += "noch ein Eintrag\r\n" + QByteArray(8 << 20, 'x');
+    QBuffer device(&file);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    auto m = std::make_unique<Module1>();
+    const LoadReport report = loadCatalogue(*m, device);
+    QCOMPARE(int(m->anzahl), maxRecords);
+    QVERIFY(report.recordsLeftOut);
+    QVERIFY(!report.tooLarge);
+    QVERIFY2(device.pos() <= head + 64 * 1024, qPrintable(QString::number(device.pos())));
+
+    // A single line longer than any catalogue: nothing is loaded, and the
+    // load stops reading there.
+    QByteArray line(maxLoadBytes + 1, 'x');
+    QBuffer one(&line);
+    QVERIFY(one.open(QIODevice::ReadOnly));
+    const LoadReport big = loadCatalogue(*m, one);
+    QVERIFY(big.tooLarge);
+    QCOMPARE(int(m->anzahl), 0);
+    QVERIFY(one.pos() <= maxLoadBytes + 64 * 1024);
+}
+
 void TestDataFile::capacity_data()
 {
     QTest::addColumn<int>("records");
     QTest::addColumn<int>("loaded");
-    QTest::addColumn<int>("leftOut");
-    QTest::newRow("2000 records") << 2000 << 2000 << 0;
-    QTest::newRow("2001 records") << 2001 << 2000 << 1;
-    QTest::newRow("2500 records") << 2500 << 2000 << 500;
+    QTest::addColumn<QByteArray>("after"); // what follows the records
+    QTest::addColumn<bool>("leftOut");
+    QTest::newRow("2000 records") << 2000 << 2000 << QByteArray() << false;
+    QTest::newRow("2001 records") << 2001 << 2000 << QByteArray() << true;
+    QTest::newRow("2500 records") << 2500 << 2000 << QByteArray() << true;
+    QTest::newRow("2000 records, 1 MB of empty lines")
+        << 2000 << 2000 << QByteArray(1 << 20, '\n').replace("\n", "\r\n") << false;
+    QTest::newRow("2000 records, empty lines, then text")
+        << 2000 << 2000 << QByteArray(1 << 20, '\r') + "x" << true;
+    QTest::newRow("2000 records, a lone LF after them") << 2000 << 2000 << QByteArray("\r\n\n") << true;
+    QTest::newRow("1999 records, cut short by the file's end") << 1999 << 1999 << QByteArray("A\r\n") << false;
 }
 
 void TestDataFile::capacity()
 {
     QFETCH(int, records);
     QFETCH(int, loaded);
-    QFETCH(int, leftOut);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, leftOut);
     QByteArray file, firstLoaded;
     for (int r = 1; r <= records; ++r) {
         const QByteArray rec = "A" + QByteArray::number(r) + "\r\nT\r\nN\r\nJ\r\nK\r\n";
@@ -167,12 +291,15 @@ void TestDataFile::capacity()
         if (r <= loaded)
             firstLoaded += rec;
     }
+    file += after;
     auto m = std::make_unique<Module1>();
     const LoadReport report = loadCatalogue(*m, file);
-    QCOMPARE(int(m->anzahl), loaded);
+    const bool cutShort = after == "A\r\n";
+    QCOMPARE(int(m->anzahl), loaded + (cutShort ? 1 : 0));
     QCOMPARE(report.recordsLeftOut, leftOut);
-    QCOMPARE(m->bestand[2000][Autor], u"A2000"_qs);
-    QCOMPARE(catalogueBytes(*m), firstLoaded);
+    QCOMPARE(report.lastRecordIncomplete, cutShort);
+    QCOMPARE(m->bestand[loaded][Autor], u"A%1"_qs.arg(loaded));
+    QCOMPARE(catalogueBytes(*m), firstLoaded + (cutShort ? QByteArray("A\r\n\r\n\r\n\r\n\r\n") : QByteArray()));
 }
 
 void TestDataFile::staleRowsAreNotWritten()

@@ -210,8 +210,14 @@ void TstExchange::readImport_data()
     QTest::newRow("LF inside a CR LF file stays in the field")
         << QByteArray("A;B\nx;C;D;E\r\n") << ok << 0 << Records{rec({"A", "B\nx", "C", "D", "E"})};
     QTest::newRow("blanks stay") << QByteArray(" A ; B ;C;D;E ") << ok << 0 << Records{rec({" A ", " B ", "C", "D", "E "})};
-    QTest::newRow("byte-order mark is read as characters")
-        << QByteArray("\xef\xbb\xbf" "A;B;C;D;E\r\n") << ok << 0 << Records{rec({u"ï»¿A"_qs, "B", "C", "D", "E"})};
+    QTest::newRow("byte-order mark marks UTF-8 and is dropped")
+        << QByteArray("\xef\xbb\xbf" "A;B;C;D;E\r\n") << ok << 0 << Records{rec({u"A"_qs, "B", "C", "D", "E"})};
+    QTest::newRow("spreadsheet sheet saved in UTF-8 on Linux")
+        << linuxSheet.toUtf8() << ok << 0
+        << Records{sheetHeader, sheetBrandner, sheetWeissgerber, sheetQuell, sheetHaberl};
+    QTest::newRow("UTF-8 with a byte-order mark, Windows line ends")
+        << "\xef\xbb\xbf" + windowsSheet.toUtf8() << ok << 0
+        << Records{sheetHeader, sheetBrandner, sheetWeissgerber, sheetQuell, sheetZander, sheetHaberl};
     QTest::newRow("Windows-1252 umlauts")
         << QByteArray("M\xfcller;\xc4pfel \x80;A-1;1990;\xdf\r\n") << ok << 0
         << Records{rec({u"Müller"_qs, u"Äpfel €"_qs, "A-1", "1990", u"ß"_qs})};
@@ -275,6 +281,8 @@ void TstExchange::importFailureLeavesState_data()
     QTest::newRow("short last line") << QByteArray("A;B;C;D;E\r\nF;G;H;I;J\r\nK;L;M;N\r\n") << false
                                      << ImportStatus::ShortLine;
     QTest::newRow("2001 lines") << numberedLines(maxRecords + 1) << false << ImportStatus::TooManyLines;
+    QTest::newRow("larger than the limit") << QByteArray(maxImportBytes + 1, ';') << false
+                                           << ImportStatus::TooLarge;
 }
 
 void TstExchange::importFailureLeavesState()

@@ -2,6 +2,7 @@
 // with the boxes the user sees and the files left behind.
 
 #include "catalogue/datafile.h"
+#include "exchange/import.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
@@ -154,26 +155,41 @@ void TstGuiExchange::importFailureChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("how");   // "file", "missing" or "folder"
-    QTest::newRow("missing file") << QByteArray() << u"missing"_qs;
-    QTest::newRow("unreadable (a folder of that name)") << QByteArray() << u"folder"_qs;
+    QTest::addColumn<QString>("reason"); // the box's second line
+    QTest::newRow("missing file") << QByteArray() << u"missing"_qs << u"Datei nicht gefunden"_qs;
+    QTest::newRow("unreadable (a folder of that name)")
+        << QByteArray() << u"folder"_qs << u"Datei nicht lesbar: Ist ein Verzeichnis"_qs;
     QTest::newRow("a line of four fields after good ones")
-        << QByteArray("A;B;C;D;E\r\nF;G;H;I;J\r\nK;L;M;N\r\n") << u"file"_qs;
-    QTest::newRow("an empty line") << QByteArray("A;B;C;D;E\r\n\r\nF;G;H;I;J\r\n") << u"file"_qs;
-    QTest::newRow("a line without semicolon") << QByteArray("Nur ein Feld\r\n") << u"file"_qs;
-    QTest::newRow("ends with an empty line") << QByteArray("A;B;C;D;E\r\n\r\n") << u"file"_qs;
+        << QByteArray("A;B;C;D;E\r\nF;G;H;I;J\r\nK;L;M;N\r\n") << u"file"_qs
+        << u"Zeile 3 hat weniger als fünf Felder"_qs;
+    QTest::newRow("an empty line") << QByteArray("A;B;C;D;E\r\n\r\nF;G;H;I;J\r\n") << u"file"_qs
+                                   << u"Zeile 2 hat weniger als fünf Felder"_qs;
+    QTest::newRow("a line without semicolon") << QByteArray("Nur ein Feld\r\n") << u"file"_qs
+                                              << u"Zeile 1 hat weniger als fünf Felder"_qs;
+    QTest::newRow("ends with an empty line") << QByteArray("A;B;C;D;E\r\n\r\n") << u"file"_qs
+                                             << u"Zeile 2 hat weniger als fünf Felder"_qs;
     // No line is no catalogue; taken over, the next save would empty the data file.
-    QTest::newRow("an empty file") << QByteArray() << u"file"_qs;
-    QTest::newRow("Linux file with a short line") << QByteArray("A;B;C;D;E\nF;G\n") << u"file"_qs;
+    QTest::newRow("an empty file") << QByteArray() << u"file"_qs << u"Die Datei enthält keine Zeile"_qs;
+    QTest::newRow("Linux file with a short line") << QByteArray("A;B;C;D;E\nF;G\n") << u"file"_qs
+                                                  << u"Zeile 2 hat weniger als fünf Felder"_qs;
+    QByteArray utf8;
+    for (int i = 1; i <= 16; ++i)
+        utf8 += "Müller;Straße;A-" + QByteArray::number(i) + ";1990;S\r\n";
+    QTest::newRow("UTF-8 file, line 17 short") << utf8 + "Müller;Straße\r\n" << u"file"_qs
+                                               << u"Zeile 17 hat weniger als fünf Felder"_qs;
     QByteArray tooLong;
     for (int i = 1; i <= maxRecords + 1; ++i)
         tooLong += "Autor;Titel;A-" + QByteArray::number(i) + ";1990;S\r\n";
-    QTest::newRow("2001 lines") << tooLong << u"file"_qs;
+    QTest::newRow("2001 lines") << tooLong << u"file"_qs << u"mehr als 2000 Zeilen"_qs;
+    QTest::newRow("larger than any catalogue") << QByteArray(maxImportBytes + 1, ';') << u"file"_qs
+                                               << u"Datei zu groß: mehr als 16 MB"_qs;
 }
 
 void TstGuiExchange::importFailureChangesNothing()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, how);
+    QFETCH(QString, reason);
     startWithRecordTwoShown();
     if (how == u"file"_qs)
         fixtures::writeBytes(u"buchkart.csv"_qs, bytes);
@@ -187,7 +203,7 @@ void TstGuiExchange::importFailureChangesNothing()
 
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
-    QCOMPARE(boxes.seen[0].text, importBox);
+    QCOMPARE(boxes.seen[0].text, importBox + u'\n' + reason);
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
     QCOMPARE(boxes.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(QApplication::activeModalWidget() == nullptr);

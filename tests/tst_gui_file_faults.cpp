@@ -202,7 +202,10 @@ private slots:
         if (imported.isEmpty()) {
             QCOMPARE(boxes.seen.size(), 1);
             QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
-            QCOMPARE(boxes.seen[0].text, QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich"));
+            // Neither junk file has a ";" in its first line.
+            QCOMPARE(boxes.seen[0].text, QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich\n")
+                                             + (unreadable ? QStringLiteral("Datei nicht lesbar: keine Berechtigung")
+                                                           : QStringLiteral("Zeile 1 hat weniger als fünf Felder")));
             QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
             QVERIFY(p.m->bestand == before->bestand);
             QCOMPARE(p.m->anzahl, before->anzahl);

@@ -47,7 +47,7 @@ private slots:
         QTest::newRow("2001 records") << 2001
                                       << QStringList{QStringLiteral(
                                              "buchkart.dat enthält mehr als 2000 Einträge.\n"
-                                             "Geladen wurden die ersten 2000; 1 weitere Einträge "
+                                             "Geladen wurden die ersten 2000; die weiteren Einträge "
                                              "wurden nicht geladen.")};
     }
     // A full file loads whole; one record more loads the first 2000 and
@@ -104,7 +104,8 @@ private slots:
         p.w.cmdImport->click();
         if (lines > 2000) {
             QCOMPARE(boxes.seen.size(), 1);
-            QCOMPARE(boxes.seen[0].text, QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich"));
+            QCOMPARE(boxes.seen[0].text, QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich\n"
+                                                         "mehr als 2000 Zeilen"));
             QCOMPARE(p.m->anzahl, qint16(3));
             QCOMPARE(p.m->lfd, qint16(2));
             QCOMPARE(p.w.lblAnzahl->text(), QStringLiteral("3"));

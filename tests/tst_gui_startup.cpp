@@ -4,6 +4,7 @@
 
 #include "catalogue/datafile.h"
 #include "mainwindow/appsetup.h"
+#include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -24,6 +26,27 @@ using fixtures::writeBytes;
 namespace {
 
 const QList<QStringList> threeBooks = fixtures::threeBooks();
+
+struct Window {
+    std::unique_ptr<Module1> m = std::make_unique<Module1>();
+    std::unique_ptr<FrmBiblio> w = std::make_unique<FrmBiblio>(*m);
+
+    // The start as main() runs it: load, show, then the start-up's boxes.
+    bool start()
+    {
+        formLoad(*w);
+        w->show();
+        return QTest::qWaitFor([this] { return !startupWarningsPending(w.get()); }, 10000);
+    }
+};
+
+QStringList texts(const QList<SeenBox> &seen)
+{
+    QStringList out;
+    for (const SeenBox &b : seen)
+        out << b.text;
+    return out;
+}
 
 } // namespace
 
@@ -38,10 +61,14 @@ private slots:
     void typedTextReachesRowLfdAndFile();
     void typedWhileNoRecordNeverReachesFile();
     void pastedLineBreaksStayInTheirField();
+    void everyLineBreakBecomesABlank_data();
+    void everyLineBreakBecomesABlank();
+    void untouchedLoneLfIsSavedAsLoaded();
     void endeSavesNothing();
     void missingFileStartsEmpty();
     void startUpProblems_data();
     void startUpProblems();
+    void startUpWarningsComeInOrderOverTheWindow();
     void saveAfterUnreadableFileAsks();
     void saveAfterTooManyRecordsAsks();
     void failedSaveKeepsFileAndWindow();
@@ -149,6 +176,86 @@ void TestStartup::pastedLineBreaksStayInTheirField()
     QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(expected));
 }
 
+void TestStartup::everyLineBreakBecomesABlank_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("LF") << u"x\ny"_qs << u"x y"_qs;
+    QTest::newRow("CR LF") << u"x\r\ny"_qs << u"x y"_qs;
+    QTest::newRow("CR") << u"x\ry"_qs << u"x y"_qs;
+    QTest::newRow("line separator") << u"x\u2028y"_qs << u"x y"_qs;
+    QTest::newRow("paragraph separator") << u"x\u2029y"_qs << u"x y"_qs;
+    QTest::newRow("NEL") << u"x\u0085y"_qs << u"x y"_qs;
+    QTest::newRow("two breaks, two blanks") << u"Ä\n\r\nß€\n"_qs << u"Ä  ß€ "_qs;
+    QTest::newRow("tab and umlauts stay") << u"\tÖl\u00A0–"_qs << u"\tÖl\u00A0–"_qs;
+}
+
+// Pasted from the clipboard into each of the seven edit fields, by the key
+// and by the field's own paste(); what the five record fields hold reaches
+// the data file as one line each.
+void TestStartup::everyLineBreakBecomesABlank()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    writeBytes(dataFileName, fixtures::dataFileBytes(threeBooks));
+    Program p;
+    QVERIFY(QTest::qWaitForWindowActive(&p.w));
+    QTest::mouseClick(p.w.cmdVor, Qt::LeftButton);
+
+    QGuiApplication::clipboard()->setText(pasted);
+    const QList<QLineEdit *> fields{p.w.adrAutor, p.w.adrTitel, p.w.adrNr, p.w.adrJahr,
+                                    p.w.adrKz, p.w.txtSuchen, p.w.txtNrsuch};
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        QLineEdit *field = fields[i];
+        field->clear();
+        field->setFocus();
+        if (i % 2 == 0)
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        else
+            field->paste();
+        QCOMPARE(field->text(), kept);
+        // Typing on after the paste continues where the pasted text ends.
+        QTest::keyClick(field, Qt::Key_Z);
+        QCOMPARE(field->text(), kept + u'z');
+    }
+    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
+    QList<QStringList> expected = threeBooks;
+    expected[0] = QStringList(5, kept + u'z');
+    QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(expected));
+
+    // Typed through an input method, the same text is made a single line too.
+    p.w.adrTitel->clear();
+    QInputMethodEvent typed;
+    typed.setCommitString(pasted);
+    QApplication::sendEvent(p.w.adrTitel, &typed);
+    QCOMPARE(p.w.adrTitel->text(), kept);
+}
+
+// A record that holds a lone LF (the data file allows it) is shown and
+// written back unchanged while the user does not edit it; an edit of that
+// field makes it a blank, as the field shows.
+void TestStartup::untouchedLoneLfIsSavedAsLoaded()
+{
+    const QByteArray file = "Au\ntor\r\nTitel\r\nA-001\r\n1999\r\nS\r\n"
+                            "Zweiter\r\nT\nT\r\nA-002\r\n2000\r\nG\r\n";
+    writeBytes(dataFileName, file);
+    Program p;
+    QTest::mouseClick(p.w.cmdVor, Qt::LeftButton);
+    QCOMPARE(p.w.adrAutor->text(), u"Au\ntor"_qs);
+    QTest::mouseClick(p.w.cmdVor, Qt::LeftButton);
+    QTest::mouseClick(p.w.cmdVor, Qt::LeftButton);
+    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
+    QCOMPARE(readBytes(dataFileName), file);
+
+    p.w.adrAutor->setFocus();
+    p.w.adrAutor->end(false);
+    QTest::keyClick(p.w.adrAutor, Qt::Key_X);
+    QCOMPARE(p.w.adrAutor->text(), u"Au torx"_qs);
+    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
+    QCOMPARE(readBytes(dataFileName),
+             QByteArray("Au torx\r\nTitel\r\nA-001\r\n1999\r\nS\r\nZweiter\r\nT\nT\r\nA-002\r\n2000\r\nG\r\n"));
+}
+
 void TestStartup::endeSavesNothing()
 {
     const QByteArray before = fixtures::dataFileBytes(threeBooks);
@@ -187,34 +294,83 @@ void TestStartup::startUpProblems_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("anzahl");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("warnings");
     const QByteArray one = fixtures::dataFileBytes(threeBooks.mid(0, 1));
-    QTest::newRow("cut-short last record") << one + "Zweiter\r\n" << 2
-                                           << u"Der letzte Eintrag in buchkart.dat ist unvollständig.\n"
-                                              "Die fehlenden Felder wurden leer ergänzt."_qs;
+    const QString incomplete = u"Der letzte Eintrag in buchkart.dat ist unvollständig.\n"
+                               "Die fehlenden Felder wurden leer ergänzt."_qs;
+    QTest::newRow("cut-short last record") << one + "Zweiter\r\n" << 2 << QStringList{incomplete};
+    QTest::newRow("cut short by a blank line") << one + " \r\n" << 2 << QStringList{incomplete};
+    QTest::newRow("an editor's empty line at the end") << one + "\r\n" << 1 << QStringList();
+    QTest::newRow("four empty lines at the end") << one + "\r\n\r\n\r\n\r\n" << 1 << QStringList();
+    QTest::newRow("Linux file, empty lines at the end")
+        << QByteArray(one).replace("\r\n", "\n") + "\n\n" << 1 << QStringList();
     QByteArray many;
     for (int r = 0; r < 2003; ++r)
         many += one;
-    QTest::newRow("more than 2000 records")
-        << many << 2000
-        << u"buchkart.dat enthält mehr als 2000 Einträge.\n"
-           "Geladen wurden die ersten 2000; 3 weitere Einträge wurden nicht geladen."_qs;
+    const QString tooMany = u"buchkart.dat enthält mehr als 2000 Einträge.\n"
+                            "Geladen wurden die ersten 2000; die weiteren Einträge wurden nicht geladen."_qs;
+    QTest::newRow("more than 2000 records") << many << 2000 << QStringList{tooMany};
+    QByteArray full = many.left(2000 * one.size());
+    QTest::newRow("2000 records and empty lines") << full + QByteArray(5000, '\n').replace("\n", "\r\n")
+                                                  << 2000 << QStringList();
+    QTest::newRow("2000 records and a line of text")
+        << full + "\r\n\r\nnoch einer" << 2000 << QStringList{tooMany};
+    QTest::newRow("one line longer than a catalogue")
+        << QByteArray(maxLoadBytes + 1, 'x') << 0
+        << QStringList{u"Die Datei buchkart.dat ist zu groß für einen Katalog: ihre ersten 2000 Einträge "
+                       "umfassen mehr als 16 MB.\nDas Programm beginnt mit einem leeren Katalog; "
+                       "die Datei bleibt unverändert."_qs};
 }
 
+// Each warning of the start stands over the main window, which the user
+// already sees: owned by it and centred on it.
 void TestStartup::startUpProblems()
 {
     QFETCH(QByteArray, file);
     QFETCH(int, anzahl);
-    QFETCH(QString, text);
+    QFETCH(QStringList, warnings);
     writeBytes(dataFileName, file);
+    // Built by hand, not as Program: the test looks between load and show.
+    Window win;
     BoxAnswerer boxes;
-    Program p;
-    QCOMPARE(boxes.seen.size(), 1);
-    QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
-    QCOMPARE(boxes.seen[0].text, text);
-    QCOMPARE(int(p.m->anzahl), anzahl);
-    QCOMPARE(p.w.lblAnzahl->text(), QString::number(anzahl));
+    formLoad(*win.w);
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.seen.size(), 0);
+    win.w->show();
+    QTRY_VERIFY(!startupWarningsPending(win.w.get()));
+    QCOMPARE(texts(boxes.seen), warnings);
+    for (const SeenBox &box : boxes.seen) {
+        QCOMPARE(box.title, u"Warnung"_qs);
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.parent, win.w.get());
+        QVERIFY(box.parentOnScreen);
+        QVERIFY2(box.offCentre.manhattanLength() <= 2, qPrintable(u"%1,%2"_qs.arg(box.offCentre.x()).arg(box.offCentre.y())));
+    }
+    QCOMPARE(int(win.m->anzahl), anzahl);
+    QCOMPARE(win.w->lblAnzahl->text(), QString::number(anzahl));
     QCOMPARE(readBytes(dataFileName), file);
+}
+
+// Warnings queued by the start come in the order they were queued, none
+// before the window is shown; one queued while the window is up comes too.
+void TestStartup::startUpWarningsComeInOrderOverTheWindow()
+{
+    Window win;
+    BoxAnswerer boxes;
+    warnungNachStart(win.w.get(), u"erste"_qs);
+    warnungNachStart(win.w.get(), u"zweite"_qs);
+    QTest::qWait(50);
+    QVERIFY(boxes.seen.isEmpty());
+    QVERIFY(startupWarningsPending(win.w.get()));
+    win.w->show();
+    QTRY_COMPARE(texts(boxes.seen), (QStringList{u"erste"_qs, u"zweite"_qs}));
+    QTRY_VERIFY(!startupWarningsPending(win.w.get()));
+    warnungNachStart(win.w.get(), u"dritte"_qs);
+    QTRY_COMPARE(texts(boxes.seen), (QStringList{u"erste"_qs, u"zweite"_qs, u"dritte"_qs}));
+    for (const SeenBox &box : boxes.seen) {
+        QCOMPARE(box.parent, win.w.get());
+        QVERIFY(box.parentOnScreen);
+    }
 }
 
 // A file that cannot be read is not replaced without asking; "Nein" keeps it.
@@ -265,8 +421,8 @@ void TestStartup::saveAfterTooManyRecordsAsks()
     BoxAnswerer boxes({QMessageBox::No, QMessageBox::Yes});
     QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 1);
-    QCOMPARE(boxes.seen[0].text, u"Beim Start wurden 1 Einträge aus buchkart.dat nicht geladen.\n"
-                                 "Beim Speichern gehen sie verloren. Trotzdem speichern?"_qs);
+    QCOMPARE(boxes.seen[0].text, u"Beim Start wurden nur die ersten 2000 Einträge aus buchkart.dat geladen.\n"
+                                 "Beim Speichern gehen die weiteren verloren. Trotzdem speichern?"_qs);
     QCOMPARE(readBytes(dataFileName), many);
 
     QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);

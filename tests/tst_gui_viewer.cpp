@@ -155,6 +155,13 @@ private slots:
         QTest::newRow("last line without line end")
             << QByteArray("eins\r\nzwei") << QStringList{QStringLiteral("eins"), QStringLiteral("zwei"), QString(),
                                                          QString(), saved};
+        QTest::newRow("UTF-8 with a byte-order mark")
+            << "\xEF\xBB\xBF" + QStringLiteral("Willkommen\r\nGröße: Ä Ö Ü ß €\r\n").toUtf8()
+            << QStringList{QStringLiteral("Willkommen"), QStringLiteral("Größe: Ä Ö Ü ß €"), QString(), QString(),
+                           saved};
+        QTest::newRow("UTF-8 from a Linux editor")
+            << QStringLiteral("Grüße\naus Kiel – Jürgen\n").toUtf8()
+            << QStringList{QStringLiteral("Grüße"), QStringLiteral("aus Kiel – Jürgen"), QString(), QString(), saved};
         QTest::newRow("CR alone ends a line, lone LF does not")
             << QByteArray("a\rb\nc\r\n") << QStringList{QStringLiteral("a"), QStringLiteral("b\nc"), QString(),
                                                         QString(), saved};
@@ -356,6 +363,55 @@ private slots:
         QVERIFY(w->isVisible());
         QVERIFY(!f->isVisible());
         QVERIFY(boxes.seen.isEmpty());
+    }
+
+    void reportNamesReplacedCharacters_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QString>("affected");
+        QTest::addColumn<QByteArray>("line"); // a line the file holds
+        QTest::newRow("number list") << "cmdNr" << "bibnummern.txt"
+                                     << QStringList{u"A-001"_qs, u"Б-002"_qs, u"A-004"_qs} << "2"
+                                     << QByteArray("A-001       ?-002       A-004\r\n");
+        // The gap list writes only some numbers; one that gets no line
+        // loses nothing.
+        QTest::newRow("gap list") << "cmdNrfehl" << "bibfehl.txt"
+                                  << QStringList{u"A-001"_qs, u"A-002Б"_qs, u"A-003"_qs, u"A-00Б"_qs} << "4"
+                                  << QByteArray("ab A-00?\r\n");
+        QStringList many;
+        for (int i = 1; i <= 12; ++i)
+            many << u"Ж-%1"_qs.arg(i, 3, 10, QLatin1Char('0'));
+        QTest::newRow("twelve numbers, ten named") << "cmdNr" << "bibnummern.txt" << many
+                                                   << "1, 2, 3, 4, 5, 6, 7, 8, 9, 10 und 2 weitere"
+                                                   << QByteArray("?-010       ?-011       ?-012\r\n");
+    }
+    // A report writes "?" for what Windows-1252 cannot hold, and says so
+    // over the main window, as a save does, before the viewer opens.
+    void reportNamesReplacedCharacters()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        QFETCH(QStringList, numbers);
+        QFETCH(QString, affected);
+        QFETCH(QByteArray, line);
+        start();
+        QList<QStringList> recs;
+        for (const QString &nr : numbers)
+            recs << QStringList{QStringLiteral("Autor"), QStringLiteral("Titel"), nr, QStringLiteral("1990"),
+                                QStringLiteral("S")};
+        setRecords(*state, recs);
+        BoxAnswerer boxes({QMessageBox::Ok});
+        click(w->findChild<QPushButton *>(button));
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].text, QStringLiteral("Einige Zeichen lassen sich in %1 nicht speichern und wurden "
+                                                     "dort durch \"?\" ersetzt.\nBetroffen: Eintrag %2")
+                                         .arg(name, affected));
+        QCOMPARE(boxes.seen[0].parent, w);
+        QVERIFY2(readBytes(name).contains(line), readBytes(name).constData());
+        QVERIFY(w->form1 && w->form1->isVisible());
+        QCOMPARE(state->textDatei, name);
     }
 
     void reportNotWritten_data()

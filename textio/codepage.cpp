@@ -22,6 +22,67 @@ QString decode(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
+bool isUtf8(QByteArrayView bytes, bool *multiByte)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    bool multi = false;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        // The lead byte gives the length and the range of the second byte;
+        // the narrow ranges shut out overlong forms, surrogates and code
+        // points beyond U+10FFFF.
+        int len = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            len = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3;
+            if (b == 0xE0)
+                lo = 0xA0;
+            else if (b == 0xED)
+                hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4;
+            if (b == 0xF0)
+                lo = 0x90;
+            else if (b == 0xF4)
+                hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (n - i < len || p[i + 1] < lo || p[i + 1] > hi)
+            return false;
+        for (int k = 2; k < len; ++k)
+            if (p[i + k] < 0x80 || p[i + k] > 0xBF)
+                return false;
+        multi = true;
+        i += len;
+    }
+    if (multiByte)
+        *multiByte = multi;
+    return true;
+}
+
+QString decodeFile(const QByteArray &bytes)
+{
+    static constexpr char bom[] = "\xEF\xBB\xBF";
+    if (bytes.startsWith(bom)) {
+        // Marked as UTF-8 by its writer: a broken sequence shows as U+FFFD,
+        // which a save writes as "?" and reports like any character
+        // Windows-1252 cannot hold.
+        return QString::fromUtf8(QByteArrayView(bytes).sliced(3));
+    }
+    bool multiByte = false;
+    if (isUtf8(bytes, &multiByte) && multiByte)
+        return QString::fromUtf8(bytes);
+    return decode(bytes);
+}
+
 // Slow path, only for text that holds unencodable characters: each code
 // point on its own, so the one that fails can be replaced by "?".
 static QByteArray encodeEachChar(QStringView text)

@@ -327,9 +327,11 @@ bool keepBackup(const Target &target, int heldFd, const QByteArray &backup, int 
     // names on one file. That file is the backup already; and a rename
     // between two names of one file would do nothing and leave the
     // temporary name behind.
-    struct stat kept;
-    if (::lstat(backup.constData(), &kept) == 0 && kept.st_dev == target.st.st_dev
-        && kept.st_ino == target.st.st_ino)
+    // (The file now at the name, which another write may have replaced
+    // since this one began.)
+    struct stat kept, now;
+    if (::fstat(heldFd, &now) == 0 && ::lstat(backup.constData(), &kept) == 0 && kept.st_dev == now.st_dev
+        && kept.st_ino == now.st_ino)
         return true;
     QByteArray temp;
     bool linked = false;
@@ -444,11 +446,62 @@ ReadStatus readFile(const QString &name, QByteArray *bytes, int *errnum, FileSta
     return ReadStatus::Ok;
 }
 
+ReadStatus openForReading(const QString &name, QFile *file, int *errnum, FileState *state)
+{
+    *state = FileState();
+    *errnum = 0;
+    const QByteArray path = QFile::encodeName(name);
+    // Not blocking: a pipe at the name would wait for a writer for ever.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0) {
+        *errnum = errno;
+        if (*errnum == ENOENT)
+            return ReadStatus::Missing;
+        if (::stat(path.constData(), &st) == 0)
+            fillState(state, st);
+        else
+            state->exists = true;
+        return ReadStatus::Unreadable;
+    }
+    if (::fstat(fd, &st) != 0) {
+        *errnum = errno;
+        state->exists = true;
+        ::close(fd);
+        return ReadStatus::Unreadable;
+    }
+    fillState(state, st);
+    if (!S_ISREG(st.st_mode)) {
+        *errnum = S_ISDIR(st.st_mode) ? EISDIR : notARegularFile;
+        ::close(fd);
+        return ReadStatus::Unreadable;
+    }
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        *errnum = EIO;
+        ::close(fd);
+        return ReadStatus::Unreadable;
+    }
+    return ReadStatus::Ok;
+}
+
+bool hashFile(QFile &file, FileState *state)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.seek(0) || !hash.addData(&file) || file.error() != QFileDevice::NoError)
+        return false;
+    state->readable = true;
+    state->hash = hash.result();
+    return true;
+}
+
 FileState fileState(const QString &name)
 {
-    QByteArray bytes;
+    // Read in pieces, not whole: the file may be of any size.
+    QFile file;
     FileState state;
-    readFile(name, &bytes, nullptr, &state);
+    int errnum = 0;
+    if (openForReading(name, &file, &errnum, &state) == ReadStatus::Ok)
+        hashFile(file, &state);
     return state;
 }
 

@@ -2,6 +2,7 @@
 // Reading and writing whole text files by name in the working directory.
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,14 @@ enum class ReadStatus { Ok, Missing, Unreadable };
 // `state` receives what the file is now.
 ReadStatus readFile(const QString &name, QByteArray *bytes, int *errnum = nullptr,
                     FileState *state = nullptr);
+
+// Opens the named file for reading piece by piece, with the same care:
+// `state` gets which file it is, its size and time, not yet its hash.
+ReadStatus openForReading(const QString &name, QFile *file, int *errnum, FileState *state);
+
+// Completes `state` with the hash of all the open file holds, read in
+// pieces from its start; false when the file cannot be read.
+bool hashFile(QFile &file, FileState *state);
 
 // What the named file holds now; a missing file does not exist.
 FileState fileState(const QString &name);

@@ -68,7 +68,7 @@ void Form1::command1Click()
 
     QString text;
     text.reserve(bytes.size() + bytes.size() / 16);
-    for (const QString &line : textio::splitLines(textio::decode(bytes)))
+    for (const QString &line : textio::splitLines(textio::decodeFile(bytes)))
         text += line + QStringLiteral("\r\n");
 
     target.setPosition(QPointF(0, form::exactPixels(100)));

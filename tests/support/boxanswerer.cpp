@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QTest>
+#include <QWindow>
 
 BoxAnswerer::BoxAnswerer(QList<QMessageBox::StandardButton> answers) : m_answers(std::move(answers))
 {
@@ -29,6 +30,12 @@ void BoxAnswerer::poll()
         s.defaultButton = box->standardButton(box->defaultButton());
     for (QAbstractButton *b : box->buttons())
         s.buttonTexts << b->text();
+    s.parent = box->parentWidget();
+    if (s.parent) {
+        QWidget *owner = s.parent->window();
+        s.parentOnScreen = owner->isVisible() && owner->windowHandle() && owner->windowHandle()->isExposed();
+        s.offCentre = box->frameGeometry().center() - owner->frameGeometry().center();
+    }
     seen.append(s);
 
     const QMessageBox::StandardButton answer = m_answers.isEmpty() ? QMessageBox::Cancel

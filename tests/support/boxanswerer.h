@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -17,6 +18,11 @@ struct SeenBox {
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QStringList buttonTexts;
+    // Who owns the box, whether that window was on screen (shown and drawn)
+    // when the box appeared, and how far the box's centre was from its.
+    QWidget *parent = nullptr;
+    bool parentOnScreen = false;
+    QPoint offCentre;
 };
 
 class BoxAnswerer : public QObject {

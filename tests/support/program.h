@@ -1,9 +1,11 @@
 #pragma once
 // The program as a GUI test drives it: the shared state and the main window
 // after its start on whatever files the working folder holds. A BoxAnswerer
-// made before it answers the boxes of the start.
+// made before it answers the boxes of the start, which the window shows
+// once it is on screen.
 
 #include "catalogue/module1.h"
+#include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/fixtures.h"
@@ -27,10 +29,13 @@ public:
     std::unique_ptr<Module1> m = std::make_unique<Module1>();
     FrmBiblio w{*m};
 
+    // The warnings of the start come once the window is on screen; the
+    // program is ready when they have been answered.
     Program()
     {
         formLoad(w);
         w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!startupWarningsPending(&w), 10000);
     }
 
     // Started on a data file that holds these records.
