@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -67,22 +66,19 @@ QString viewerReads(Form1 *f)
 
 class TestGuiAccessibility : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<fixtures::WorkingFolder> folder;
 
 private slots:
     void initTestCase() { setupApplication(*qApp); }
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        QVERIFY(QDir::setCurrent(dir->path()));
+        folder = std::make_unique<fixtures::WorkingFolder>();
+        QVERIFY(folder->isValid());
     }
     void cleanup()
     {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            QVERIFY2(!top->isVisible(), qPrintable(top->objectName()));
-        QDir::setCurrent(QDir::tempPath());
-        dir.reset();
+        folder.reset();
+        QCOMPARE(windowsLeft(), QStringList());
     }
 
     void names_data();
@@ -208,7 +204,7 @@ void TestGuiAccessibility::tooltips()
     };
     for (const auto &[button, name] : writers) {
         const QString full = QDir::toNativeSeparators(here.absoluteFilePath(name));
-        QVERIFY2(full.startsWith(QDir::toNativeSeparators(dir->path())), qPrintable(full));
+        QVERIFY2(full.startsWith(QDir::toNativeSeparators(folder->path())), qPrintable(full));
         QVERIFY2(button->toolTip().contains(full), qPrintable(button->toolTip()));
     }
     // The captions stay as they were.

@@ -6,6 +6,7 @@
 #include "mainwindow/commandline.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
+#include "support/program.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,10 +14,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QWidget>
-#include <algorithm>
 #include <memory>
 
 using fixtures::readBytes;
@@ -56,16 +54,15 @@ private slots:
     void windowIconInEveryThemeSize();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString home() const { return m_dir->filePath(QStringLiteral("home")); }
-    QString readme() const { return m_dir->filePath(QStringLiteral("installed-liesmich.txt")); }
+    std::unique_ptr<fixtures::WorkingFolder> m_folder;
+    QString home() const { return m_folder->filePath(QStringLiteral("home")); }
+    QString readme() const { return m_folder->filePath(QStringLiteral("installed-liesmich.txt")); }
 };
 
 void TestCommandLine::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_folder = std::make_unique<fixtures::WorkingFolder>();
+    QVERIFY(m_folder->isValid());
     QVERIFY(QDir().mkpath(home()));
     // The user's documents folder comes from $HOME, or from the user-dirs
     // file in $XDG_CONFIG_HOME when one is there.
@@ -76,13 +73,8 @@ void TestCommandLine::init()
 
 void TestCommandLine::cleanup()
 {
-    const auto noneVisible = [] {
-        const QWidgetList windows = QApplication::topLevelWidgets();
-        return std::none_of(windows.cbegin(), windows.cend(), [](QWidget *w) { return w->isVisible(); });
-    };
-    QTRY_VERIFY(noneVisible());
-    QDir::setCurrent(QDir::tempPath());
-    m_dir.reset();
+    m_folder.reset();
+    QCOMPARE(windowsLeft(), QStringList());
 }
 
 void TestCommandLine::arguments_data()
@@ -143,7 +135,7 @@ void TestCommandLine::arguments()
     QTEST(r.path, "path");
     // Reading the options changes nothing on disk and leaves the folder.
     QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
-    QCOMPARE(QDir::currentPath(), m_dir->path());
+    QCOMPARE(QDir::currentPath(), m_folder->path());
 }
 
 void TestCommandLine::helpListsEveryOption_data()
@@ -256,7 +248,7 @@ void TestCommandLine::ownFolderThatCannotBeMade()
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
     QCOMPARE(boxes.seen[0].text, u"Der Katalogordner %1 lässt sich nicht anlegen: %2.\nDas Programm wird beendet."_qs
                                      .arg(folder, reason));
-    QCOMPARE(QDir::currentPath(), m_dir->path());
+    QCOMPARE(QDir::currentPath(), m_folder->path());
     QCOMPARE(readBytes(home() + QLatin1Char('/') + file), QByteArray("kein Ordner"));
 }
 
@@ -265,7 +257,7 @@ void TestCommandLine::readmeThatCannotBeCopiedIsNamed()
     // A folder where the readme should be cannot be copied; the program
     // still starts in the folder it made.
     const QString folder = ownCatalogueFolder();
-    const QString broken = m_dir->filePath(u"liesmich-ordner"_qs);
+    const QString broken = m_folder->filePath(u"liesmich-ordner"_qs);
     QVERIFY(QDir().mkdir(broken));
 
     BoxAnswerer boxes;
@@ -281,7 +273,7 @@ void TestCommandLine::readmeThatCannotBeCopiedIsNamed()
 void TestCommandLine::readmeFoundBesideTheProgram()
 {
     // An installation under any prefix: <prefix>/bin and <prefix>/share.
-    const QString prefix = m_dir->filePath(u"opt/bib"_qs);
+    const QString prefix = m_folder->filePath(u"opt/bib"_qs);
     QVERIFY(QDir().mkpath(prefix + u"/bin"_qs));
     QVERIFY(QDir().mkpath(prefix + u"/share/bibliothek"_qs));
     writeBytes(prefix + u"/share/bibliothek/liesmich.txt"_qs, readmeBytes);

@@ -12,8 +12,6 @@
 #include "viewer/form1.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -53,22 +51,19 @@ struct Window : Program {
 
 class TestGuiKeyboard : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<fixtures::WorkingFolder> folder;
 
 private slots:
     void initTestCase() { setupApplication(*qApp); }
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        QVERIFY(QDir::setCurrent(dir->path()));
+        folder = std::make_unique<fixtures::WorkingFolder>();
+        QVERIFY(folder->isValid());
     }
     void cleanup()
     {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            QVERIFY2(!top->isVisible(), qPrintable(top->objectName()));
-        QDir::setCurrent(QDir::tempPath());
-        dir.reset();
+        folder.reset();
+        QCOMPARE(windowsLeft(), QStringList());
     }
 
     void keyOnButton_data();

@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -68,21 +67,18 @@ void checkQuestion(const SeenBox &box, const QString &text)
 
 class TestLostUpdate : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> tmp;
+    std::unique_ptr<fixtures::WorkingFolder> folder;
 
 private slots:
     void init()
     {
-        tmp = std::make_unique<QTemporaryDir>();
-        QVERIFY(tmp->isValid());
-        QVERIFY(QDir::setCurrent(tmp->path()));
+        folder = std::make_unique<fixtures::WorkingFolder>();
+        QVERIFY(folder->isValid());
     }
     void cleanup()
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-        QDir::setCurrent(QDir::rootPath());
-        tmp.reset();
+        folder.reset();
+        QCOMPARE(windowsLeft(), QStringList());
     }
 
     // Two windows on one folder: the second is warned at start and goes on.

@@ -14,7 +14,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <memory>
@@ -45,23 +44,19 @@ QString shownTitle(FrmBiblio &w)
 
 class TestGuiUnsaved : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<fixtures::WorkingFolder> m_folder;
 
 private slots:
     void initTestCase() { setupApplication(*qApp); }
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        QVERIFY(QDir::setCurrent(dir->path()));
+        m_folder = std::make_unique<fixtures::WorkingFolder>();
+        QVERIFY(m_folder->isValid());
     }
     void cleanup()
     {
-        for (QWidget *top : QApplication::topLevelWidgets())
-            QVERIFY2(!top->isVisible(), qPrintable(top->objectName()));
-        // Out of the folder, so that a file system mounted there can go.
-        QDir::setCurrent(QDir::rootPath());
-        dir.reset();
+        m_folder.reset();
+        QCOMPARE(windowsLeft(), QStringList());
     }
 
     void markAfterCommand_data();
@@ -177,7 +172,7 @@ void TestGuiUnsaved::saveClearsMark()
     // system here.
     if (fault == u"read-only folder"_qs && !faults::isRoot())
         QSKIP("a folder a user may not write lets the file be rewritten in place");
-    const QString folder = dir->filePath(u"bib"_qs);
+    const QString folder = m_folder->filePath(u"bib"_qs);
     QVERIFY(QDir().mkdir(folder));
     faults::WriteFault writeFault(fault == u"disk full"_qs, folder, "size=256k");
     if (!writeFault.failure().isEmpty())

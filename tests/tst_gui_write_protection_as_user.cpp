@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -44,7 +43,7 @@ struct stat statOf(const QString &name)
 
 class TestWriteProtection : public QObject {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> tmp;
+    std::unique_ptr<fixtures::WorkingFolder> work;
     QString folder;
 
 private slots:
@@ -56,19 +55,20 @@ private slots:
     }
     void init()
     {
-        tmp = std::make_unique<QTemporaryDir>();
-        QVERIFY(tmp->isValid());
-        folder = tmp->filePath(QStringLiteral("bib"));
+        // Made by this process, so owned by the user it runs as; the
+        // folder inside it is the one a test takes write permission from.
+        work = std::make_unique<fixtures::WorkingFolder>();
+        QVERIFY(work->isValid());
+        folder = work->filePath(QStringLiteral("bib"));
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(QDir::setCurrent(folder));
     }
     void cleanup()
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+        // Writable again, so that it can be removed with the working folder.
         ::chmod(QFile::encodeName(folder).constData(), 0755);
-        QDir::setCurrent(QDir::rootPath());
-        tmp.reset();
+        work.reset();
+        QCOMPARE(windowsLeft(), QStringList());
     }
 
     void modeReadOnly_data()

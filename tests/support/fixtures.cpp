@@ -16,9 +16,12 @@ WorkingFolder::WorkingFolder()
 WorkingFolder::~WorkingFolder()
 {
     // Out of the folder first, so that it (or a file system mounted in it)
-    // can go; a test that made the next folder already is in that one.
-    const QString here = QDir::currentPath() + u'/';
-    if (m_entered && here.startsWith(QFileInfo(m_dir.path()).canonicalFilePath() + u'/'))
+    // can go; a test that made the next folder already is in that one. A
+    // file system unmounted lazily while the test stood in it leaves no
+    // path to where it stands: out of that too, so the file system is let go.
+    const QString current = QDir::currentPath();
+    const QString here = current + u'/';
+    if (m_entered && (current.isEmpty() || here.startsWith(QFileInfo(m_dir.path()).canonicalFilePath() + u'/')))
         QDir::setCurrent(QDir::tempPath());
 }
 
