@@ -6,15 +6,21 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QStringList>
 #include <cstdio>
 #include <memory>
 
 int main(int argc, char *argv[])
 {
-    // The options are read under a plain core application, which connects to
-    // no windowing system: "--help" and a wrong option work with no display.
-    StartRequest request;
-    {
+    // The options are read before any application object: nothing connects
+    // to a windowing system, so "--help" and a wrong option work with no
+    // display. Only what is printed needs a plain core application, for
+    // Qt's German headings of the help and the program's name in it.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    StartRequest request = parseCommandLine(arguments);
+    if (request.action != StartRequest::Action::Start) {
         QCoreApplication core(argc, argv);
         installGermanQtTexts(core);
         request = parseCommandLine(QCoreApplication::arguments());

@@ -2,9 +2,13 @@
 
 #include "mainwindow/commandline.h"
 
+#include "resources/windowicon.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QSize>
 
 void setupApplication(QApplication &app)
@@ -21,12 +25,14 @@ void setupApplication(QApplication &app)
     // language: every other text of the program is German too.
     installGermanQtTexts(app);
 
-    // Task bars and window lists show the program's icon; the sizes are the
-    // ones installed into the icon theme. The pictures are linked in from a
-    // static library, which has to register them itself.
+    // Task bars and window lists show the program's icon, at the two sizes
+    // they use. Raw pixels built in, not the PNGs of the icon theme: a PNG
+    // would make Qt ask every image plugin first (tools/make_window_icon.py).
+    // The window library's pictures (linked in from a static library, which
+    // has to register them itself).
     Q_INIT_RESOURCE(bibliothek);
     QIcon icon;
-    for (int size : {48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/de.quellborn.bibliothek-%1.png").arg(size), QSize(size, size));
+    icon.addPixmap(QPixmap::fromImage(QImage(windowIcon48, 48, 48, 48 * 4, QImage::Format_RGBA8888)));
+    icon.addPixmap(QPixmap::fromImage(QImage(windowIcon64, 64, 64, 64 * 4, QImage::Format_RGBA8888)));
     QApplication::setWindowIcon(icon);
 }

@@ -51,7 +51,7 @@ private slots:
     void ownFolderThatCannotBeMade();
     void readmeThatCannotBeCopiedIsNamed();
     void readmeFoundBesideTheProgram();
-    void windowIconInEveryThemeSize();
+    void windowIconInTaskBarSizes();
 
 private:
     std::unique_ptr<fixtures::WorkingFolder> m_folder;
@@ -280,15 +280,19 @@ void TestCommandLine::readmeFoundBesideTheProgram()
     QCOMPARE(installedReadme(prefix + u"/bin"_qs), prefix + u"/share/bibliothek/liesmich.txt"_qs);
 }
 
-void TestCommandLine::windowIconInEveryThemeSize()
+void TestCommandLine::windowIconInTaskBarSizes()
 {
-    // The sizes installed into the icon theme, square, with a transparent
-    // corner around the drawn shelf.
+    // The sizes task bars show, square, with a transparent corner around the
+    // drawn shelf: the very pixels of the icon theme's pictures.
     const QIcon icon = QApplication::windowIcon();
-    QCOMPARE(icon.availableSizes(), (QList<QSize>{{48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    QCOMPARE(icon.availableSizes(), (QList<QSize>{{48, 48}, {64, 64}}));
     for (const QSize &size : icon.availableSizes()) {
         const QImage image = icon.pixmap(size).toImage();
         QCOMPARE(image.size(), size);
+        const QImage theme(QStringLiteral(BIB_SOURCE_DIR "/resources/icons/de.quellborn.bibliothek-%1.png")
+                               .arg(size.width()));
+        QCOMPARE(image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 theme.convertToFormat(QImage::Format_ARGB32_Premultiplied));
         QVERIFY(image.hasAlphaChannel());
         QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
         QCOMPARE(qAlpha(image.pixel(size.width() - 1, size.height() - 1)), 0);

@@ -97,6 +97,41 @@ private slots:
         QCOMPARE(readBytes(backup), newBytes);
     }
 
+    // What a write reports having left is what a later look at the file
+    // finds, whatever its size (the file is looked at in pieces); and a
+    // change of one byte is seen even where size and time were put back.
+    void writtenStateIsFoundAgain_data()
+    {
+        QTest::addColumn<int>("size");
+        for (int size : {0, 1, 65535, 65536, 65537, 200000})
+            QTest::addRow("%d bytes", size) << size;
+    }
+    void writtenStateIsFoundAgain()
+    {
+        QFETCH(int, size);
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            bytes[i] = char('A' + i % 23);
+        const textio::WriteResult r = textio::writeFileAtomic(name, bytes);
+        QVERIFY(r);
+        QCOMPARE(r.written, textio::fileState(name));
+        if (size == 0)
+            return;
+        struct stat before;
+        QVERIFY(::stat("buchkart.dat", &before) == 0);
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(size - 1));
+        QVERIFY(file.write("#", 1) == 1);
+        file.close();
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QVERIFY(::utimensat(AT_FDCWD, "buchkart.dat", times, 0) == 0);
+        const textio::FileState now = textio::fileState(name);
+        QCOMPARE(now.size, r.written.size);
+        QCOMPARE(now.mtimeNs, r.written.mtimeNs);
+        QVERIFY(now != r.written);
+    }
+
     // buchkart.dat -> a -> b: b gets the new bytes, both links stay links.
     void linkChainWrittenThrough()
     {

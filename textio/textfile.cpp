@@ -1,6 +1,6 @@
 #include "textio/textfile.h"
 
-#include <QCryptographicHash>
+#include <QHashFunctions>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,9 +74,24 @@ void fillState(FileState *state, const struct stat &st)
     state->mtimeNs = mtimeNs(st);
 }
 
-QByteArray sha256(const QByteArray &bytes)
+// A fingerprint of a file's bytes, to tell a changed file from the one read
+// before: Qt's fast hash, chained over pieces of a fixed size, so that a
+// file read in pieces and the same bytes in memory give the same value. (A
+// cryptographic hash took longer than the whole rest of reading the
+// catalogue at start; nobody forges a collision against their own file.)
+constexpr qsizetype hashPiece = 64 * 1024;
+
+quint64 contentHash(const char *data, qsizetype size, quint64 seed = 0)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    size_t h = size_t(seed);
+    for (qsizetype i = 0; i < size; i += hashPiece)
+        h = qHashBits(data + i, size_t(qMin(hashPiece, size - i)), h);
+    return quint64(h);
+}
+
+quint64 contentHash(const QByteArray &bytes)
+{
+    return contentHash(bytes.constData(), bytes.size());
 }
 
 // Reads what is left of `fd`; false with errno set on a failed read.
@@ -397,7 +412,7 @@ WriteResult writeInPlace(const Target &target, const QByteArray &bytes)
     if (::fstat(fd.fd, &st) == 0)
         fillState(&r.written, st);
     r.written.readable = true;
-    r.written.hash = sha256(bytes);
+    r.written.hash = contentHash(bytes);
     return r;
 }
 
@@ -442,7 +457,7 @@ ReadStatus readFile(const QString &name, QByteArray *bytes, int *errnum, FileSta
         return ReadStatus::Unreadable;
     }
     s->readable = true;
-    s->hash = sha256(*bytes);
+    s->hash = contentHash(*bytes);
     return ReadStatus::Ok;
 }
 
@@ -486,11 +501,29 @@ ReadStatus openForReading(const QString &name, QFile *file, int *errnum, FileSta
 
 bool hashFile(QFile &file, FileState *state)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.seek(0) || !hash.addData(&file) || file.error() != QFileDevice::NoError)
+    if (!file.seek(0))
         return false;
+    // Whole pieces, as contentHash takes them; only the last may be short.
+    QByteArray piece(hashPiece, Qt::Uninitialized);
+    quint64 h = 0;
+    for (;;) {
+        qsizetype got = 0;
+        while (got < hashPiece) {
+            const qint64 n = file.read(piece.data() + got, hashPiece - got);
+            if (n < 0)
+                return false;
+            if (n == 0)
+                break;
+            got += qsizetype(n);
+        }
+        if (got == 0)
+            break;
+        h = contentHash(piece.constData(), got, h);
+        if (got < hashPiece)
+            break;
+    }
     state->readable = true;
-    state->hash = hash.result();
+    state->hash = h;
     return true;
 }
 
@@ -577,7 +610,7 @@ WriteResult writeFileAtomic(const QString &name, const QByteArray &bytes, const 
     if (::fstat(fd.fd, &st) == 0)
         fillState(&r.written, st);
     r.written.readable = true;
-    r.written.hash = sha256(bytes);
+    r.written.hash = contentHash(bytes);
     return r;
 }
 

@@ -28,7 +28,7 @@ struct FileState {
     quint64 inode = 0;
     qint64 size = 0;
     qint64 mtimeNs = 0;
-    QByteArray hash; // SHA-256 of the bytes, when readable
+    quint64 hash = 0; // a fingerprint of the bytes, when readable
 
     friend bool operator==(const FileState &a, const FileState &b)
     {
