@@ -40,12 +40,7 @@ static const QString lockFile = QStringLiteral("buchkart.dat.lock");
 static const QString incomplete = QStringLiteral("Der letzte Eintrag in buchkart.dat ist unvollständig.\n"
                                                  "Die fehlenden Felder wurden leer ergänzt.");
 
-static const QList<QStringList> oldRecords = {
-    {QStringLiteral("Brandner, Hedwig"), QStringLiteral("Die Mühle am Kaltenbach"), QStringLiteral("A-001"),
-     QStringLiteral("1987"), QStringLiteral("S")},
-    {QStringLiteral("Okonkwo, Lisa"), QStringLiteral("Sternenstaub"), QStringLiteral("A-002"),
-     QStringLiteral("2004"), QStringLiteral("T")},
-};
+static const QList<QStringList> oldRecords = fixtures::twoBooks();
 
 using fixtures::numberedRecords;
 

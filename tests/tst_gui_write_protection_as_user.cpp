@@ -25,12 +25,7 @@ using fixtures::writeBytes;
 
 namespace {
 
-const QList<QStringList> twoBooks = {
-    {QStringLiteral("Brandner, Hedwig"), QStringLiteral("Die Mühle am Kaltenbach"), QStringLiteral("A-001"),
-     QStringLiteral("1987"), QStringLiteral("S")},
-    {QStringLiteral("Okonkwo, Lisa"), QStringLiteral("Sternenstaub"), QStringLiteral("A-002"),
-     QStringLiteral("2004"), QStringLiteral("T")},
-};
+const QList<QStringList> twoBooks = fixtures::twoBooks();
 
 struct stat statOf(const QString &name)
 {

@@ -37,6 +37,15 @@ QList<QStringList> threeBooks()
     };
 }
 
+QList<QStringList> twoBooks()
+{
+    return {
+        threeBooks().first(),
+        {QStringLiteral("Okonkwo, Lisa"), QStringLiteral("Sternenstaub"), QStringLiteral("A-002"),
+         QStringLiteral("2004"), QStringLiteral("T")},
+    };
+}
+
 QList<QStringList> numberedRecords(int n)
 {
     QList<QStringList> out;

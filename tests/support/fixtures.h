@@ -36,6 +36,10 @@ private:
 // included: the catalogue most window tests start on.
 QList<QStringList> threeBooks();
 
+// The first of them and a second book, "Okonkwo, Lisa": the catalogue
+// of the tests that change the file behind the program's back.
+QList<QStringList> twoBooks();
+
 // n records "Autor k", "Titel k", "A-00k", "19xx", "S" (no code for every
 // third), as rows.
 QList<QStringList> numberedRecords(int n);
