@@ -316,9 +316,9 @@ void warnungDruckAbgelehnt(QWidget *parent, const QString &printerName)
 
 // --- viewer ---------------------------------------------------------------
 
-void hinweisTextFehlt(QWidget *parent)
+void hinweisTextFehlt(QWidget *parent, const QString &path, int errnum)
 {
-    nurOk(parent, QMessageBox::NoIcon, QStringLiteral("liesmich.txt fehlt"));
+    nurOk(parent, QMessageBox::NoIcon, QStringLiteral("liesmich.txt fehlt\n") + dateiUndGrund(path, errnum));
 }
 
 // The librarian's own catalogue folder

@@ -53,8 +53,9 @@ void warnungDruckAbgelehnt(QWidget *parent, const QString &printerName);
 
 // --- viewer ---------------------------------------------------------------
 
-// The same words whichever file was asked for, in a box with no icon.
-void hinweisTextFehlt(QWidget *parent);
+// The same words whichever file was asked for, in a box with no icon; below
+// them the file's full name and why it could not be read.
+void hinweisTextFehlt(QWidget *parent, const QString &path, int errnum);
 
 // The librarian's own catalogue folder
 // The folder cannot be made or entered: names it and the reason; the program

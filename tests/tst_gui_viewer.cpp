@@ -212,9 +212,10 @@ private slots:
     {
         QTest::addColumn<QString>("opensWith");
         QTest::addColumn<bool>("folderInTheWay"); // else the file is deleted
-        QTest::newRow("readme deleted") << "Command1" << false;
-        QTest::newRow("readme is a folder") << "Command1" << true;
-        QTest::newRow("report deleted") << "cmdNr" << false;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("readme deleted") << "Command1" << false << u"Datei oder Verzeichnis nicht gefunden"_qs;
+        QTest::newRow("readme is a folder") << "Command1" << true << u"Ist ein Verzeichnis"_qs;
+        QTest::newRow("report deleted") << "cmdNr" << false << u"Datei oder Verzeichnis nicht gefunden"_qs;
     }
     void failureBox()
     {
@@ -236,7 +237,10 @@ private slots:
         QCOMPARE(boxes.seen.size(), 1);
         const SeenBox box = boxes.seen.first();
         QCOMPARE(box.title, QStringLiteral("Warnung"));
-        QCOMPARE(box.text, QStringLiteral("liesmich.txt fehlt"));
+        // The words are the same for every file; the lines below name it.
+        QFETCH(QString, reason);
+        QCOMPARE(box.text, u"liesmich.txt fehlt\nDatei: "_qs + QDir::current().absoluteFilePath(name)
+                               + u"\nGrund: "_qs + reason);
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         // Cleared, with the new font set; the file name is kept.

@@ -7,6 +7,7 @@
 #include "viewer/vieweraccess.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
@@ -60,9 +61,10 @@ void Form1::command1Click()
     target.setFont(font);
 
     QByteArray bytes;
-    if (textio::readFile(m.textDatei, &bytes) != textio::ReadStatus::Ok) {
+    int errnum = 0;
+    if (textio::readFile(m.textDatei, &bytes, &errnum) != textio::ReadStatus::Ok) {
         // The window stays cleared with the new font.
-        hinweisTextFehlt(this);
+        hinweisTextFehlt(this, QFileInfo(m.textDatei).absoluteFilePath(), errnum);
         return;
     }
 
