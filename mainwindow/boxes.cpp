@@ -222,9 +222,10 @@ QString frageNichtAlleGeladen()
 }
 
 // An information without a warning sign, as the import has always shown it.
-void warnungImport(QWidget *parent, const QString &grund)
+void warnungImport(QWidget *parent, const QString &grund, const QString &path)
 {
-    nurOk(parent, QMessageBox::Question, QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich\n") + grund);
+    nurOk(parent, QMessageBox::Question,
+          QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich\n%1\nDatei: %2").arg(grund, path));
 }
 
 QString grundFehlt()

@@ -99,8 +99,9 @@ void warnungMehrAls2000(QWidget *window);
 QString frageNichtAlleGeladen();
 
 
-// The failed import: the old text, then what was wrong and where.
-void warnungImport(QWidget *parent, const QString &grund);
+// The failed import: the old text, then what was wrong and where, then the
+// file's full name.
+void warnungImport(QWidget *parent, const QString &grund, const QString &path);
 QString grundFehlt();
 QString grundNichtLesbar(int error);
 QString grundZeileZuKurz(int line);

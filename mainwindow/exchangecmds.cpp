@@ -7,6 +7,7 @@
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/unsaved.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 // Replaces the catalogue in memory with "buchkart.csv". The data file is
@@ -17,26 +18,27 @@ void cmdImportClick(FrmBiblio &w)
 {
     Module1 &m = w.m;
     int line = 0, errnum = 0;
+    const QString path = QFileInfo(importFileName).absoluteFilePath();
     switch (importFile(m, importFileName, &line, &errnum)) {
     case ImportStatus::Ok:
         break;
     case ImportStatus::Missing:
-        warnungImport(&w, grundFehlt());
+        warnungImport(&w, grundFehlt(), path);
         return;
     case ImportStatus::Unreadable:
-        warnungImport(&w, grundNichtLesbar(errnum));
+        warnungImport(&w, grundNichtLesbar(errnum), path);
         return;
     case ImportStatus::ShortLine:
-        warnungImport(&w, grundZeileZuKurz(line));
+        warnungImport(&w, grundZeileZuKurz(line), path);
         return;
     case ImportStatus::NoLine:
-        warnungImport(&w, grundKeineZeile());
+        warnungImport(&w, grundKeineZeile(), path);
         return;
     case ImportStatus::TooManyLines:
-        warnungImport(&w, grundZuVieleZeilen());
+        warnungImport(&w, grundZuVieleZeilen(), path);
         return;
     case ImportStatus::TooLarge:
-        warnungImport(&w, grundZuGross());
+        warnungImport(&w, grundZuGross(), path);
         return;
     }
     markModified(w);

@@ -203,7 +203,8 @@ void TstGuiExchange::importFailureChangesNothing()
 
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
-    QCOMPARE(boxes.seen[0].text, importBox + u'\n' + reason);
+    QCOMPARE(boxes.seen[0].text,
+             importBox + u'\n' + reason + u"\nDatei: "_qs + QDir::current().absoluteFilePath(u"buchkart.csv"_qs));
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
     QCOMPARE(boxes.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(QApplication::activeModalWidget() == nullptr);

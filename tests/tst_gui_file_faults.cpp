@@ -204,8 +204,9 @@ private slots:
             QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
             // Neither junk file has a ";" in its first line.
             QCOMPARE(boxes.seen[0].text, QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich\n")
-                                             + (unreadable ? QStringLiteral("Datei nicht lesbar: keine Berechtigung")
-                                                           : QStringLiteral("Zeile 1 hat weniger als fünf Felder")));
+                                             + (unreadable ? QStringLiteral("Datei nicht lesbar: Keine Berechtigung")
+                                                           : QStringLiteral("Zeile 1 hat weniger als fünf Felder"))
+                                             + QStringLiteral("\nDatei: ") + QDir(folder).absoluteFilePath(QStringLiteral("buchkart.csv")));
             QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
             QVERIFY(p.m->bestand == before->bestand);
             QCOMPARE(p.m->anzahl, before->anzahl);
