@@ -54,13 +54,14 @@ int main(int argc, char *argv[])
         return exitFolderFailed;
 
     auto state = std::make_unique<Module1>();
+    std::future<StartReading> reading = startReading(*state);
     FrmBiblio window(*state);
     // exit(), not quit(): quit() first asks every window to close, and the
     // viewer turns a close into its "Zurück". "Ende" ends at once, whatever
     // the open windows would answer.
     QObject::connect(
         &window, &FrmBiblio::endRequested, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    formLoad(window);
+    formLoad(window, reading);
     window.show();
     return QApplication::exec();
 }

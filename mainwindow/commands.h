@@ -2,10 +2,30 @@
 // Every command of the main window, one function a control and event.
 // Each runs to its end and leaves lfd as the command's rule says.
 
+#include "catalogue/datafile.h"
+
+#include <QLockFile>
+
+#include <future>
+#include <memory>
+
 class FrmBiblio;
 
 // Start-up and the data file
+// What the start-up takes from the folder before the window shows it: the
+// catalogue, and the lock that tells a second window it is open here.
+struct StartReading {
+    LoadReport report;
+    std::unique_ptr<QLockFile> lock;
+    bool openElsewhere = false; // a running program holds the lock
+};
+StartReading readAtStart(Module1 &m);
+// The same on a thread of its own, so that it goes on while the window is
+// built: the lock file is synced to disk, and the window's fonts take
+// longer still. Nothing may touch `m` until formLoad has taken the result.
+std::future<StartReading> startReading(Module1 &m);
 void formLoad(FrmBiblio &w);
+void formLoad(FrmBiblio &w, std::future<StartReading> &reading);
 void anzeigen(FrmBiblio &w);
 void geaendert(FrmBiblio &w);
 void cmdSpeichernClick(FrmBiblio &w);

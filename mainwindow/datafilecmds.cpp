@@ -24,22 +24,31 @@ static QString absolute(const QString &name)
 // a lock left by a program that ended without letting go of it is taken
 // over. A folder that takes no lock file cannot be saved into either, and
 // is not worth a box of its own.
-static void lockDataFile(FrmBiblio &w)
+StartReading readAtStart(Module1 &m)
 {
-    w.dataFileLock = std::make_unique<QLockFile>(QDir::current().absoluteFilePath(lockFileName));
+    StartReading reading;
+    reading.lock = std::make_unique<QLockFile>(QDir::current().absoluteFilePath(lockFileName));
     // Held for hours by a running program, the lock is never stale by age.
-    w.dataFileLock->setStaleLockTime(0);
-    if (!w.dataFileLock->tryLock(0) && w.dataFileLock->error() == QLockFile::LockFailedError)
-        warnungSchonGeoeffnet(&w, absolute(dataFileName));
+    reading.lock->setStaleLockTime(0);
+    reading.openElsewhere = !reading.lock->tryLock(0) && reading.lock->error() == QLockFile::LockFailedError;
+    reading.report = loadCatalogueFile(m);
+    return reading;
+}
+
+std::future<StartReading> startReading(Module1 &m)
+{
+    return std::async(std::launch::async, [&m] { return readAtStart(m); });
 }
 
 // The warnings of the start-up are only queued here: they appear over the
 // window once it is on screen, in the order they were met.
-void formLoad(FrmBiblio &w)
+static void showLoaded(FrmBiblio &w, StartReading reading)
 {
     Module1 &m = w.m;
-    lockDataFile(w);
-    const LoadReport report = loadCatalogueFile(m);
+    w.dataFileLock = std::move(reading.lock);
+    if (reading.openElsewhere)
+        warnungSchonGeoeffnet(&w, absolute(dataFileName));
+    const LoadReport &report = reading.report;
     w.dataFileState = report.state;
     if (report.status == textio::ReadStatus::Unreadable || report.tooLarge)
         w.saveQuestion = frageTextUnlesbarErsetzen();
@@ -58,6 +67,16 @@ void formLoad(FrmBiblio &w)
     w.lblAnzahl->setText(QString::number(m.anzahl));
     w.adrLfd->setText(QString::number(m.lfd));
     markSaved(w);
+}
+
+void formLoad(FrmBiblio &w)
+{
+    showLoaded(w, readAtStart(w.m));
+}
+
+void formLoad(FrmBiblio &w, std::future<StartReading> &reading)
+{
+    showLoaded(w, reading.get());
 }
 
 void anzeigen(FrmBiblio &w)

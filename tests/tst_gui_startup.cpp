@@ -16,8 +16,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QInputMethodEvent>
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <future>
 #include <memory>
 
 using fixtures::readBytes;
@@ -293,33 +295,43 @@ void TestStartup::missingFileStartsEmpty()
 void TestStartup::startUpProblems_data()
 {
     QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("lockHeld"); // by another window on the folder
     QTest::addColumn<int>("anzahl");
     QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<bool>("beside"); // read on a thread while the window is built, as main() does
+    const auto row = [](const char *name, const QByteArray &file, bool lockHeld, int anzahl,
+                        const QStringList &warnings) {
+        QTest::addRow("%s", name) << file << lockHeld << anzahl << warnings << false;
+        QTest::addRow("%s, read beside the window", name) << file << lockHeld << anzahl << warnings << true;
+    };
     const QByteArray one = fixtures::dataFileBytes(threeBooks.mid(0, 1));
     const QString incomplete = u"Der letzte Eintrag in buchkart.dat ist unvollständig.\n"
                                "Die fehlenden Felder wurden leer ergänzt."_qs;
-    QTest::newRow("cut-short last record") << one + "Zweiter\r\n" << 2 << QStringList{incomplete};
-    QTest::newRow("cut short by a blank line") << one + " \r\n" << 2 << QStringList{incomplete};
-    QTest::newRow("an editor's empty line at the end") << one + "\r\n" << 1 << QStringList();
-    QTest::newRow("four empty lines at the end") << one + "\r\n\r\n\r\n\r\n" << 1 << QStringList();
-    QTest::newRow("Linux file, empty lines at the end")
-        << QByteArray(one).replace("\r\n", "\n") + "\n\n" << 1 << QStringList();
+    row("three books", fixtures::dataFileBytes(threeBooks), false, 3, {});
+    row("cut-short last record", one + "Zweiter\r\n", false, 2, {incomplete});
+    row("cut short by a blank line", one + " \r\n", false, 2, {incomplete});
+    row("an editor's empty line at the end", one + "\r\n", false, 1, {});
+    row("four empty lines at the end", one + "\r\n\r\n\r\n\r\n", false, 1, {});
+    row("Linux file, empty lines at the end", QByteArray(one).replace("\r\n", "\n") + "\n\n", false, 1, {});
     QByteArray many;
     for (int r = 0; r < 2003; ++r)
         many += one;
     const QString tooMany = u"buchkart.dat enthält mehr als 2000 Einträge.\n"
                             "Geladen wurden die ersten 2000; die weiteren Einträge wurden nicht geladen."_qs;
-    QTest::newRow("more than 2000 records") << many << 2000 << QStringList{tooMany};
+    row("more than 2000 records", many, false, 2000, {tooMany});
     QByteArray full = many.left(2000 * one.size());
-    QTest::newRow("2000 records and empty lines") << full + QByteArray(5000, '\n').replace("\n", "\r\n")
-                                                  << 2000 << QStringList();
-    QTest::newRow("2000 records and a line of text")
-        << full + "\r\n\r\nnoch einer" << 2000 << QStringList{tooMany};
-    QTest::newRow("one line longer than a catalogue")
-        << QByteArray(maxLoadBytes + 1, 'x') << 0
-        << QStringList{u"Die Datei buchkart.dat ist zu groß für einen Katalog: ihre ersten 2000 Einträge "
-                       "umfassen mehr als 16 MB.\nDas Programm beginnt mit einem leeren Katalog; "
-                       "die Datei bleibt unverändert."_qs};
+    row("2000 records and empty lines", full + QByteArray(5000, '\n').replace("\n", "\r\n"), false, 2000, {});
+    row("2000 records and a line of text", full + "\r\n\r\nnoch einer", false, 2000, {tooMany});
+    row("one line longer than a catalogue", QByteArray(maxLoadBytes + 1, 'x'), false, 0,
+        {u"Die Datei buchkart.dat ist zu groß für einen Katalog: ihre ersten 2000 Einträge "
+         "umfassen mehr als 16 MB.\nDas Programm beginnt mit einem leeren Katalog; "
+         "die Datei bleibt unverändert."_qs});
+    // The box about the other window comes first, as the lock is taken first.
+    // %1: the data file's full name, known once the test is in its folder.
+    const QString openElsewhere = u"Der Katalog ist schon in einem anderen Fenster geöffnet.\nDatei: %1\n"
+                                  "Speichert das andere Fenster, wird vor dem Überschreiben hier nachgefragt."_qs;
+    row("open in another window, cut-short last record", one + "Zweiter\r\n", true, 2,
+        {openElsewhere, incomplete});
 }
 
 // Each warning of the start stands over the main window, which the user
@@ -327,27 +339,46 @@ void TestStartup::startUpProblems_data()
 void TestStartup::startUpProblems()
 {
     QFETCH(QByteArray, file);
+    QFETCH(bool, lockHeld);
     QFETCH(int, anzahl);
     QFETCH(QStringList, warnings);
+    QFETCH(bool, beside);
     writeBytes(dataFileName, file);
+    QLockFile other(QDir::current().absoluteFilePath(u"buchkart.dat.lock"_qs));
+    if (lockHeld)
+        QVERIFY(other.tryLock(0));
     // Built by hand, not as Program: the test looks between load and show.
-    Window win;
     BoxAnswerer boxes;
-    formLoad(*win.w);
+    auto m = std::make_unique<Module1>();
+    std::future<StartReading> reading;
+    if (beside)
+        reading = startReading(*m);
+    auto w = std::make_unique<FrmBiblio>(*m);
+    if (beside)
+        formLoad(*w, reading);
+    else
+        formLoad(*w);
     QCoreApplication::processEvents();
     QCOMPARE(boxes.seen.size(), 0);
-    win.w->show();
-    QTRY_VERIFY(!startupWarningsPending(win.w.get()));
-    QCOMPARE(texts(boxes.seen), warnings);
+    w->show();
+    QTRY_VERIFY(!startupWarningsPending(w.get()));
+    QStringList expected = warnings;
+    if (lockHeld)
+        expected[0] = expected[0].arg(QDir::current().absoluteFilePath(dataFileName));
+    QCOMPARE(texts(boxes.seen), expected);
     for (const SeenBox &box : boxes.seen) {
         QCOMPARE(box.title, u"Warnung"_qs);
         QCOMPARE(box.icon, QMessageBox::Warning);
-        QCOMPARE(box.parent, win.w.get());
+        QCOMPARE(box.parent, w.get());
         QVERIFY(box.parentOnScreen);
         QVERIFY2(box.offCentre.manhattanLength() <= 2, qPrintable(u"%1,%2"_qs.arg(box.offCentre.x()).arg(box.offCentre.y())));
     }
-    QCOMPARE(int(win.m->anzahl), anzahl);
-    QCOMPARE(win.w->lblAnzahl->text(), QString::number(anzahl));
+    QCOMPARE(int(m->anzahl), anzahl);
+    QCOMPARE(w->lblAnzahl->text(), QString::number(anzahl));
+    QCOMPARE(w->adrLfd->text(), u"0"_qs);
+    QCOMPARE(w->isWindowModified(), false);
+    QCOMPARE(w->dataFileLock->isLocked(), !lockHeld);
+    QCOMPARE(w->dataFileState, textio::fileState(dataFileName));
     QCOMPARE(readBytes(dataFileName), file);
 }
 
