@@ -129,7 +129,15 @@ click() {
     local WIDTH HEIGHT X Y SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$win")"
     local x=$((X + (2 * left + width) / 30)) y=$((Y + (2 * top + height) / 30))
-    xdotool mousemove --sync "$x" "$y" click 1 || fail "xdotool could not click at $x,$y"
+    # "--sync" waits for the pointer to move, which it never does when it is
+    # there already (the same button a second time).
+    local at
+    at=$(xdotool getmouselocation 2>/dev/null | cut -d' ' -f1,2)
+    if [ "$at" = "x:$x y:$y" ]; then
+        xdotool click 1 || fail "xdotool could not click at $x,$y"
+    else
+        xdotool mousemove --sync "$x" "$y" click 1 || fail "xdotool could not click at $x,$y"
+    fi
 }
 
 # Clicks into a text box and replaces what it holds by typing.

@@ -319,4 +319,23 @@ press cmdEnde
 wait_program_end
 log "UTF-8 catalogue read, warned over the window, saved as Windows-1252"
 
+step="a second window on the same catalogue"
+# The first program holds the catalogue's lock by the time its window is up;
+# a second one started on the folder warns over its own window, and only it.
+start_program
+wait_window "$main_title"
+main=$win_id
+first_pid=$app_pid
+start_program
+wait_window "Warnung"
+[ "$(xdotool search --onlyvisible --name '^Warnung$' | wc -l)" -eq 1 ] || fail "more than one box for a second window"
+answer_box Warnung Return
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null
+app_pid=$first_pid
+press cmdEnde
+wait_program_end
+[ ! -e "$folder/buchkart.dat.lock" ] || fail "the lock stayed after the program ended"
+log "a second window on the folder warned that the catalogue is open"
+
 echo "PASS: a librarian's day"
