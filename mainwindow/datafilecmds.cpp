@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <system_error>
+
 // The lock a running program holds on the folder's catalogue.
 static const QString lockFileName = QStringLiteral("buchkart.dat.lock");
 
@@ -37,7 +39,13 @@ StartReading readAtStart(Module1 &m)
 
 std::future<StartReading> startReading(Module1 &m)
 {
-    return std::async(std::launch::async, [&m] { return readAtStart(m); });
+    const auto read = [&m] { return readAtStart(m); };
+    try {
+        return std::async(std::launch::async, read);
+    } catch (const std::system_error &) {
+        // No thread to be had: read when the result is asked for.
+        return std::async(std::launch::deferred, read);
+    }
 }
 
 // The warnings of the start-up are only queued here: they appear over the
