@@ -1,5 +1,8 @@
 #include "painting/formunits.h"
 
+#include <QFontDatabase>
+#include <QStringList>
+
 namespace form {
 
 QRect twips(int left, int top, int width, int height)
@@ -7,9 +10,28 @@ QRect twips(int left, int top, int width, int height)
     return QRect(pixels(left), pixels(top), pixels(width), pixels(height));
 }
 
+QString faceFamily()
+{
+    // Qt asked for a face the machine lacks first has fontconfig sort every
+    // face for a stand-in, once for the name and once more for the face it
+    // found: a good part of the start-up, before the first control is laid
+    // out. The face Qt ends up with is the first of the name and its
+    // substitutes that is installed, so that one is asked for at once.
+    const QString wanted = QStringLiteral("MS Sans Serif");
+    const QStringList installed = QFontDatabase::families();
+    // Qt keeps the substitutes in lower case; the face keeps its own spelling.
+    for (const QString &name : QStringList{wanted} + QFont::substitutes(wanted)) {
+        for (const QString &face : installed) {
+            if (face.compare(name, Qt::CaseInsensitive) == 0)
+                return face;
+        }
+    }
+    return wanted;
+}
+
 QFont font(double points, bool bold)
 {
-    QFont f(QStringLiteral("MS Sans Serif"));
+    QFont f(faceFamily());
     f.setPointSizeF(points);
     f.setBold(bold);
     return f;

@@ -2,7 +2,8 @@
 // The windows' unit and face. Both windows are laid out in twips, as they
 // were drawn: 15 twips are one pixel at 96 dots per inch, and Qt's high-dpi
 // scaling does the rest. Their controls are set in "MS Sans Serif", which
-// the program maps onto a face the machine has (appsetup.cpp).
+// the program maps onto a face the machine has (appsetup.cpp) and asks for
+// by that face's own name.
 
 #include <QFont>
 #include <QRect>
@@ -17,6 +18,9 @@ constexpr int pixels(int twips) { return twips / twipsPerPixel; }
 constexpr double exactPixels(int twips) { return double(twips) / twipsPerPixel; }
 
 QRect twips(int left, int top, int width, int height);
+
+// The face that stands in for "MS Sans Serif" on this machine.
+QString faceFamily();
 
 // The controls' face at `points` (9.75 is the window's own size).
 QFont font(double points = 9.75, bool bold = false);

@@ -133,7 +133,9 @@ void TestLayout::windowLayout()
     QCOMPARE(control->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
     QCOMPARE(control->font().pointSizeF(), points);
     QCOMPARE(control->font().bold(), bold);
-    QCOMPARE(control->font().family(), u"MS Sans Serif"_qs);
+    // The face the control shows is the one Qt itself puts in for the
+    // layout's "MS Sans Serif".
+    QCOMPARE(QFontInfo(control->font()).family(), QFontInfo(QFont(u"MS Sans Serif"_qs)).family());
     QVERIFY(control->isEnabled());
 
     if (auto *l = qobject_cast<QLabel *>(control)) {

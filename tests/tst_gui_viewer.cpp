@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(f->Command1->geometry(), QRect(400, 552, 121, 33));
         QCOMPARE(f->Command2->geometry(), QRect(536, 552, 73, 33));
         for (QPushButton *b : {f->Command1, f->Command2}) {
-            QCOMPARE(b->font().family(), QStringLiteral("MS Sans Serif"));
+            QCOMPARE(QFontInfo(b->font()).family(), QFontInfo(QFont(QStringLiteral("MS Sans Serif"))).family());
             QCOMPARE(b->font().pointSizeF(), 12.0);
             QVERIFY(!b->font().bold());
         }
