@@ -7,10 +7,11 @@
 #include "painting/formunits.h"
 #include "viewer/form1.h"
 
-#include "resources/regal.xpm"
+#include "resources/regal.h"
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QStyleOptionButton>
@@ -129,14 +130,16 @@ void FrmBiblio::buildControls()
     const Qt::Alignment centre = Qt::AlignHCenter, right = Qt::AlignRight;
 
     Image1 = label("Image1", QString(), twips(120, 120, 960, 945));
-    // At scale 1 the picture comes from the XPM built in: a PNG would make
-    // Qt load every image plugin to ask which one reads it, a good part of
-    // the start-up. A screen scaled by 2 gets the finer picture through an
-    // icon, which finds regal@2x.png.
+    // At scale 1 the picture comes from the raw pixels built in: a PNG would
+    // make Qt load every image plugin to ask which one reads it, a good part
+    // of the start-up, and even an XPM has to be parsed. A screen scaled by 2
+    // gets the finer picture through an icon, which finds regal@2x.png.
     if (devicePixelRatioF() > 1.0)
         Image1->setPixmap(QIcon(QStringLiteral(":/regal.png")).pixmap(QSize(64, 63), devicePixelRatioF()));
     else
-        Image1->setPixmap(QPixmap(regal_xpm));
+        Image1->setPixmap(QPixmap::fromImage(
+            QImage(reinterpret_cast<const uchar *>(regalPixels), regalWidth, regalHeight,
+                   regalWidth * int(sizeof *regalPixels), QImage::Format_RGB32)));
     lblCopy = label("lblCopy", QStringLiteral("Buchkartei\n© Quellborn"), twips(1440, 240, 1455, 495), 0, centre);
     lblBiblio = label("lblBiblio", QStringLiteral("Vereins-Bibliothek "), twips(3120, 240, 4575, 495), 24, centre);
     Command1 = button("Command1", QStringLiteral("Info"), twips(1800, 960, 735, 375), 12);

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Draws the small bookshelf picture of the main window: regal.png at 64 x 63
 pixels and regal@2x.png, the same picture at twice the size for screens
-scaled by 2, where the finer pixels add edges and wood grain; and regal.xpm,
-the same pixels as regal.png, which the window shows at scale 1: Qt reads an
-XPM built into the program without asking its image plugins, so the start is
-quicker and smaller for it.
+scaled by 2, where the finer pixels add edges and wood grain; and regal.h,
+the same pixels as regal.png as raw values, which the window shows at
+scale 1: built into the program they need no image plugin and no parsing, so
+the start is quicker and smaller for it.
 
-    make_regal_png.py [path/to/regal.png]   (regal@2x.png and regal.xpm go beside it)
+    make_regal_png.py [path/to/regal.png]   (regal@2x.png and regal.h go beside it)
 """
 import os
 import struct
@@ -96,17 +96,21 @@ for scale, name in ((1, out), (2, base + "@2x" + ext)):
         f.write(png(*draw(scale)))
 
 
-def xpm(w, h, img):
-    colours = sorted({px for row in img for px in row})
-    keys = "abcdefghijklmnopqrstuvwxyz"
-    assert len(colours) <= len(keys)
-    key = {c: keys[i] for i, c in enumerate(colours)}
-    lines = ['"%d %d %d 1"' % (w, h, len(colours))]
-    lines += ['"%s c #%02x%02x%02x"' % ((key[c],) + c) for c in colours]
-    lines += ['"%s"' % "".join(key[px] for px in row) for row in img]
-    return "/* XPM */\n/* Made by tools/make_regal_png.py: the same pixels as regal.png. */\n" \
-        "static const char *const regal_xpm[] = {\n" + ",\n".join(lines) + "};\n"
+def header(w, h, img):
+    # One 32-bit value 0xffRRGGBB a pixel: the layout Qt paints from, so
+    # the window takes the picture without converting it.
+    pixels = ["0xff%02x%02x%02x" % px for row in img for px in row]
+    assert len(pixels) == w * h
+    lines = ["// Made by tools/make_regal_png.py: the same pixels as regal.png, one",
+             "// 0xffRRGGBB value a pixel, row by row. Do not edit.",
+             "#pragma once", "",
+             "constexpr int regalWidth = %d, regalHeight = %d;" % (w, h),
+             "static const unsigned int regalPixels[] = {"]
+    for i in range(0, len(pixels), 8):
+        lines.append("    " + ", ".join(pixels[i:i + 8]) + ",")
+    lines.append("};")
+    return "\n".join(lines) + "\n"
 
 
-with open(base + ".xpm", "w") as f:
-    f.write(xpm(*draw(1)))
+with open(base + ".h", "w") as f:
+    f.write(header(*draw(1)))
