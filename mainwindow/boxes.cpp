@@ -307,6 +307,14 @@ void warnungKeinDrucker(QWidget *parent)
                                    "Druckdienst l\u00e4uft nicht. Es wurde nichts gedruckt."));
 }
 
+void warnungDruckmodulFehlt(QWidget *parent, const QString &path, int errnum)
+{
+    warnung(parent, QStringLiteral("Es konnte nichts gedruckt werden: Das Druckmodul des "
+                                   "Programms lie\u00df sich nicht laden. Bitte das Programm "
+                                   "neu installieren.\n")
+                        + dateiUndGrund(path, errnum));
+}
+
 void warnungDruckAbgelehnt(QWidget *parent, const QString &printerName)
 {
     warnung(parent, QStringLiteral("Es konnte kein Drucker benutzt werden.\n"

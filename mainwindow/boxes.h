@@ -49,6 +49,8 @@ void warnungExportNichtGeschrieben(QWidget *parent, const textio::WriteResult &r
 void warnungBerichtNichtGeschrieben(QWidget *parent, const QString &fileName,
                                     const textio::WriteResult &result);
 void warnungKeinDrucker(QWidget *parent);
+// The program's printing module (druckmodul.so) is missing or broken.
+void warnungDruckmodulFehlt(QWidget *parent, const QString &path, int errnum);
 void warnungDruckAbgelehnt(QWidget *parent, const QString &printerName);
 
 // --- viewer ---------------------------------------------------------------

@@ -12,15 +12,18 @@ namespace {
 void druck(FrmBiblio &w, const QString &title,
            const std::function<void(reports::TextPrinter &)> &document)
 {
-    QString name;
-    switch (printOnDefaultPrinter(title, document, &name)) {
+    const PrintResult result = printOnDefaultPrinter(title, document);
+    switch (result.outcome) {
     case PrintOutcome::Printed:
         return;
     case PrintOutcome::NoPrinter:
         warnungKeinDrucker(&w);
         return;
     case PrintOutcome::Refused:
-        warnungDruckAbgelehnt(&w, name);
+        warnungDruckAbgelehnt(&w, result.printerName);
+        return;
+    case PrintOutcome::NoModule:
+        warnungDruckmodulFehlt(&w, result.moduleFile, result.moduleErrnum);
         return;
     }
 }

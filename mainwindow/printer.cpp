@@ -1,53 +1,101 @@
 #include "mainwindow/printer.h"
 
+#include "mainwindow/printermodule.h"
 #include "painting/pageprinter.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QPagedPaintDevice>
+
+#include <cerrno>
+#include <memory>
+
+// BIB_PRINTER_MODULE_FROM_BINDIR comes from CMake.
+
+namespace printermodule::testing {
+QString moduleFile;
+} // namespace printermodule::testing
 
 namespace {
 
-// Qt hands the finished document to CUPS at the end of painting but drops
-// CUPS's answer. libcups keeps the status of the last request of each
-// thread, and that request ran in this thread; a status from 0x0100 on is
-// no success. Without libcups the document went elsewhere, and nothing is
-// known beyond what the painter said.
-bool cupsTookTheJob()
+struct Module {
+    QString file;
+    int errnum = -1; // 0 once loaded
+    printermodule::OpenFunction open = nullptr;
+    printermodule::RefusedFunction refused = nullptr;
+};
+
+// Installed, the module lies in the program's library folder; in the build
+// tree, beside the program. The first that is there is taken.
+QString moduleFile()
 {
-    using LastError = int (*)();
-    static const auto lastError = reinterpret_cast<LastError>(
-        QLibrary::resolve(QStringLiteral("cups"), 2, "cupsLastError"));
-    return !lastError || lastError() < 0x0100;
+    if (!printermodule::testing::moduleFile.isEmpty())
+        return printermodule::testing::moduleFile;
+    const QDir bin(QCoreApplication::applicationDirPath());
+    const QStringList candidates{
+        bin.filePath(QStringLiteral(BIB_PRINTER_MODULE_FROM_BINDIR "/" BIB_PRINTER_MODULE_NAME)),
+        bin.filePath(QStringLiteral(BIB_PRINTER_MODULE_NAME)),
+    };
+    for (const QString &c : candidates) {
+        if (QFileInfo(c).isFile())
+            return QDir::cleanPath(c);
+    }
+    return QDir::cleanPath(candidates.first());
+}
+
+// Loaded once and kept: Qt's printing library stays in the program as soon
+// as one printer has been opened.
+const Module &printerModule()
+{
+    static Module module;
+    const QString file = moduleFile();
+    if (module.file == file && module.errnum == 0)
+        return module;
+    module = Module{file, 0, nullptr, nullptr};
+    if (!QFileInfo::exists(file)) {
+        module.errnum = ENOENT;
+        return module;
+    }
+    QLibrary library(file);
+    if (library.load()) {
+        module.open = reinterpret_cast<printermodule::OpenFunction>(library.resolve("bibliothekOpenDefaultPrinter"));
+        module.refused = reinterpret_cast<printermodule::RefusedFunction>(library.resolve("bibliothekPrintRefused"));
+    }
+    // Not a library, or one without the module's functions.
+    if (!module.open || !module.refused)
+        module.errnum = ENOEXEC;
+    return module;
 }
 
 } // namespace
 
-PrintOutcome printOnDefaultPrinter(const QString &title,
-                                   const std::function<void(reports::TextPrinter &)> &document,
-                                   QString *printerName)
+PrintResult printOnDefaultPrinter(const QString &title,
+                                  const std::function<void(reports::TextPrinter &)> &document)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return PrintOutcome::NoPrinter;
-    if (printerName)
-        *printerName = info.printerName();
+    PrintResult result;
+    const Module &module = printerModule();
+    if (module.errnum != 0) {
+        result.outcome = PrintOutcome::NoModule;
+        result.moduleFile = module.file;
+        result.moduleErrnum = module.errnum;
+        return result;
+    }
+    const std::unique_ptr<QPagedPaintDevice> printer(module.open(title, &result.printerName));
+    if (!printer) {
+        result.outcome = PrintOutcome::NoPrinter;
+        return result;
+    }
+    reports::setUpPage(*printer);
 
-    QPrinter printer(info, QPrinter::HighResolution);
-    if (!printer.isValid())
-        return PrintOutcome::NoPrinter;
-    printer.setDocName(title);
-    reports::setUpPage(printer);
-
-    reports::PagePrinter out(printer, reports::printFace());
+    reports::PagePrinter out(*printer, reports::printFace());
     document(out);
     // A printer that could not even be started has no page either; that is
     // a failure, not an empty list.
     if (!out.ok())
-        return PrintOutcome::Refused;
-    if (out.pages() == 0)
-        return PrintOutcome::Printed;
-    if (printer.printerState() == QPrinter::Error || !cupsTookTheJob())
-        return PrintOutcome::Refused;
-    return PrintOutcome::Printed;
+        result.outcome = PrintOutcome::Refused;
+    else if (out.pages() > 0 && module.refused(printer.get()))
+        result.outcome = PrintOutcome::Refused;
+    return result;
 }

@@ -10,11 +10,22 @@ enum class PrintOutcome {
     Printed,    // handed to the printer (or nothing to print)
     NoPrinter,  // no default printer, or the printing system is not there
     Refused,    // the printer or the printing system did not take the job
+    NoModule,   // the program's printing module could not be loaded
+};
+
+struct PrintResult {
+    PrintOutcome outcome = PrintOutcome::Printed;
+    QString printerName; // the default printer, when there is one
+    QString moduleFile;  // NoModule: the module looked for, and why it failed
+    int moduleErrnum = 0;
 };
 
 // Opens the default printer on A4 landscape, lets `document` print onto it
 // and end the document, and says whether the printer took it.
-// `printerName` receives the default printer's name when there is one.
-PrintOutcome printOnDefaultPrinter(const QString &title,
-                                   const std::function<void(reports::TextPrinter &)> &document,
-                                   QString *printerName = nullptr);
+PrintResult printOnDefaultPrinter(const QString &title,
+                                  const std::function<void(reports::TextPrinter &)> &document);
+
+namespace printermodule::testing {
+// When set, the printing module is loaded from this file instead.
+extern QString moduleFile;
+} // namespace printermodule::testing

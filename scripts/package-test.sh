@@ -74,8 +74,10 @@ printf 'XDG_DOCUMENTS_DIR="$HOME/Dokumente"\n' >"$home/.config/user-dirs.dirs"
 folder=$home/Dokumente/Bibliothek
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 [[ $exec_line != *%* ]] || fail "the menu entry's command has field codes this test does not fill: $exec_line"
+# The printing system is asked through a socket that does not exist: never
+# a printer of this machine.
 (cd / && exec env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$work/runtime" \
-    LANG=C.UTF-8 sh -c "exec $exec_line") >"$work/app.log" 2>&1 &
+    LANG=C.UTF-8 CUPS_SERVER="$work/kein-cups.sock" sh -c "exec $exec_line") >"$work/app.log" 2>&1 &
 app_pid=$!
 main_title="Quellborn-Bibliothek"
 win_id=$(timeout "$E2E_TIMEOUT" xdotool search --sync --onlyvisible --name "^$main_title\$" 2>/dev/null | head -1)
@@ -89,6 +91,20 @@ wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
     fail "WM_CLASS is $(xprop -id "$main" WM_CLASS), the menu entry expects $wm_class"
 [[ $(xprop -id "$main" -len 8 _NET_WM_ICON) == "_NET_WM_ICON(CARDINAL) = "* ]] || fail "the window has no icon"
 log "the menu entry made $folder with the readme and opened \"$main_title\" (WM_CLASS $wm_class)"
+
+step="Karte drucken"
+# Qt's printing library comes in with the printing module on the first
+# print, not at the start. No printer can be used here, so the card ends in
+# a box.
+module=$(grep '/druckmodul\.so$' "$work/files") || fail "the package does not install druckmodul.so"
+maps=/proc/$app_pid/maps
+! grep -q libQt6PrintSupport "$maps" || fail "Qt's printing library is loaded at the start already"
+click "$main" 7440 3360 1575 495 # "Karte drucken"
+wait_window "Warnung"
+grep -q " $module\$" "$maps" || fail "printing did not load $module"
+grep -q libQt6PrintSupport "$maps" || fail "printing did not load Qt's printing library"
+answer_box Warnung Return
+log "\"Karte drucken\" loaded $module and Qt's printing library, and showed its box"
 
 step="Info, Text ansehen"
 click "$main" 1800 960 735 375 # "Info"

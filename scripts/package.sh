@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 dir=build/package
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-    -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now" >/dev/null
+    -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro,-z,now" \
+    -DCMAKE_MODULE_LINKER_FLAGS="-Wl,-z,relro,-z,now" >/dev/null
 cmake --build "$dir" -j "$jobs"
 rm -f "$dir"/bibliothek_*.deb
 if ! (cd "$dir" && cpack -G DEB >cpack.log 2>&1); then

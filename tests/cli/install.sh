@@ -16,6 +16,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --
 cd "$prefix"
 id=de.quellborn.bibliothek
 expected="bin/bibliothek
+lib/bibliothek/druckmodul.so
 share/applications/$id.desktop
 share/bibliothek/liesmich.txt
 share/doc/bibliothek/changelog.gz
