@@ -8,12 +8,20 @@ ShelfCounts countShelves(const Module1 &m)
     const int n = qBound(0, int(m.anzahl), maxRecords);
     for (int r = 1; r <= n; ++r) {
         const QString &kz = m.bestand[r][Kz];
-        // A letter counts once a record however often it stands there.
-        for (QChar letter : {u'S', u'T', u'U'})
-            if (kz.contains(letter, Qt::CaseSensitive))
-                ++c.station;
-        if (kz.contains(u'G', Qt::CaseSensitive))
-            ++c.largeFormat;
+        // A letter counts once a record however often it stands there. One
+        // pass over the code finds all four: the count runs at every start.
+        bool s = false, t = false, u = false, g = false;
+        for (QChar ch : kz) {
+            switch (ch.unicode()) {
+            case u'S': s = true; break;
+            case u'T': t = true; break;
+            case u'U': u = true; break;
+            case u'G': g = true; break;
+            default: break;
+            }
+        }
+        c.station += int(s) + int(t) + int(u);
+        c.largeFormat += int(g);
         // Only the empty text is missing; a blank is a shelf code too.
         if (kz.isEmpty())
             ++c.missing;
