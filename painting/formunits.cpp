@@ -17,16 +17,21 @@ QString faceFamily()
     // found: a good part of the start-up, before the first control is laid
     // out. The face Qt ends up with is the first of the name and its
     // substitutes that is installed, so that one is asked for at once.
-    const QString wanted = QStringLiteral("MS Sans Serif");
-    const QStringList installed = QFontDatabase::families();
-    // Qt keeps the substitutes in lower case; the face keeps its own spelling.
-    for (const QString &name : QStringList{wanted} + QFont::substitutes(wanted)) {
-        for (const QString &face : installed) {
-            if (face.compare(name, Qt::CaseInsensitive) == 0)
-                return face;
+    // Looked up once: the machine's faces do not change while the program
+    // runs, and the substitutes are in place before the first window.
+    static const QString face = [] {
+        const QString wanted = QStringLiteral("MS Sans Serif");
+        const QStringList installed = QFontDatabase::families();
+        // Qt keeps the substitutes in lower case; the face keeps its own spelling.
+        for (const QString &name : QStringList{wanted} + QFont::substitutes(wanted)) {
+            for (const QString &family : installed) {
+                if (family.compare(name, Qt::CaseInsensitive) == 0)
+                    return family;
+            }
         }
-    }
-    return wanted;
+        return wanted;
+    }();
+    return face;
 }
 
 QFont font(double points, bool bold)

@@ -7,6 +7,7 @@
 #include "support/program.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QTest>
@@ -134,8 +135,10 @@ void TestLayout::windowLayout()
     QCOMPARE(control->font().pointSizeF(), points);
     QCOMPARE(control->font().bold(), bold);
     // The face the control shows is the one Qt itself puts in for the
-    // layout's "MS Sans Serif".
+    // layout's "MS Sans Serif", asked for by a name the machine has, so
+    // that Qt need not search for a stand-in.
     QCOMPARE(QFontInfo(control->font()).family(), QFontInfo(QFont(u"MS Sans Serif"_qs)).family());
+    QVERIFY2(QFontDatabase::families().contains(control->font().family()), qPrintable(control->font().family()));
     QVERIFY(control->isEnabled());
 
     if (auto *l = qobject_cast<QLabel *>(control)) {
