@@ -307,12 +307,26 @@ void warnungKeinDrucker(QWidget *parent)
                                    "Druckdienst l\u00e4uft nicht. Es wurde nichts gedruckt."));
 }
 
-void warnungDruckmodulFehlt(QWidget *parent, const QString &path, int errnum)
+void warnungDruckmodulFehlt(QWidget *parent, const PrintResult &result)
 {
+    QString reason;
+    switch (result.moduleProblem) {
+    case ModuleProblem::None:
+    case ModuleProblem::Missing:
+        reason = textio::systemReason(ENOENT);
+        break;
+    case ModuleProblem::NotLoadable:
+        // What the system said names the library or symbol that is missing.
+        reason = QStringLiteral("Das System l\u00e4dt die Datei nicht (%1)").arg(result.moduleDetail);
+        break;
+    case ModuleProblem::NotTheModule:
+        reason = QStringLiteral("Die Datei ist kein Druckmodul dieses Programms");
+        break;
+    }
     warnung(parent, QStringLiteral("Es konnte nichts gedruckt werden: Das Druckmodul des "
                                    "Programms lie\u00df sich nicht laden. Bitte das Programm "
-                                   "neu installieren.\n")
-                        + dateiUndGrund(path, errnum));
+                                   "neu installieren.\nDatei: %1\nGrund: %2")
+                        .arg(result.moduleFile, reason));
 }
 
 void warnungDruckAbgelehnt(QWidget *parent, const QString &printerName)

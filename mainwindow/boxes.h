@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "mainwindow/printer.h"
 #include "textio/textfile.h"
 
 class QWidget;
@@ -50,7 +51,7 @@ void warnungBerichtNichtGeschrieben(QWidget *parent, const QString &fileName,
                                     const textio::WriteResult &result);
 void warnungKeinDrucker(QWidget *parent);
 // The program's printing module (druckmodul.so) is missing or broken.
-void warnungDruckmodulFehlt(QWidget *parent, const QString &path, int errnum);
+void warnungDruckmodulFehlt(QWidget *parent, const PrintResult &result);
 void warnungDruckAbgelehnt(QWidget *parent, const QString &printerName);
 
 // --- viewer ---------------------------------------------------------------

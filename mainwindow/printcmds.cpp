@@ -23,7 +23,7 @@ void druck(FrmBiblio &w, const QString &title,
         warnungDruckAbgelehnt(&w, result.printerName);
         return;
     case PrintOutcome::NoModule:
-        warnungDruckmodulFehlt(&w, result.moduleFile, result.moduleErrnum);
+        warnungDruckmodulFehlt(&w, result);
         return;
     }
 }

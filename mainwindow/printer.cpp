@@ -9,7 +9,6 @@
 #include <QLibrary>
 #include <QPagedPaintDevice>
 
-#include <cerrno>
 #include <memory>
 
 // BIB_PRINTER_MODULE_FROM_BINDIR comes from CMake.
@@ -22,7 +21,8 @@ namespace {
 
 struct Module {
     QString file;
-    int errnum = -1; // 0 once loaded
+    ModuleProblem problem = ModuleProblem::Missing;
+    QString detail;
     printermodule::OpenFunction open = nullptr;
     printermodule::RefusedFunction refused = nullptr;
 };
@@ -51,21 +51,24 @@ const Module &printerModule()
 {
     static Module module;
     const QString file = moduleFile();
-    if (module.file == file && module.errnum == 0)
+    if (module.file == file && module.problem == ModuleProblem::None)
         return module;
-    module = Module{file, 0, nullptr, nullptr};
+    // A module that could not be used is tried again at the next print.
+    module = Module{file, ModuleProblem::None, QString(), nullptr, nullptr};
     if (!QFileInfo::exists(file)) {
-        module.errnum = ENOENT;
+        module.problem = ModuleProblem::Missing;
         return module;
     }
     QLibrary library(file);
-    if (library.load()) {
-        module.open = reinterpret_cast<printermodule::OpenFunction>(library.resolve("bibliothekOpenDefaultPrinter"));
-        module.refused = reinterpret_cast<printermodule::RefusedFunction>(library.resolve("bibliothekPrintRefused"));
+    if (!library.load()) {
+        module.problem = ModuleProblem::NotLoadable;
+        module.detail = library.errorString();
+        return module;
     }
-    // Not a library, or one without the module's functions.
+    module.open = reinterpret_cast<printermodule::OpenFunction>(library.resolve("bibliothekOpenDefaultPrinter"));
+    module.refused = reinterpret_cast<printermodule::RefusedFunction>(library.resolve("bibliothekPrintRefused"));
     if (!module.open || !module.refused)
-        module.errnum = ENOEXEC;
+        module.problem = ModuleProblem::NotTheModule;
     return module;
 }
 
@@ -76,10 +79,11 @@ PrintResult printOnDefaultPrinter(const QString &title,
 {
     PrintResult result;
     const Module &module = printerModule();
-    if (module.errnum != 0) {
+    if (module.problem != ModuleProblem::None) {
         result.outcome = PrintOutcome::NoModule;
         result.moduleFile = module.file;
-        result.moduleErrnum = module.errnum;
+        result.moduleProblem = module.problem;
+        result.moduleDetail = module.detail;
         return result;
     }
     const std::unique_ptr<QPagedPaintDevice> printer(module.open(title, &result.printerName));

@@ -13,11 +13,21 @@ enum class PrintOutcome {
     NoModule,   // the program's printing module could not be loaded
 };
 
+// Why the printing module could not be used.
+enum class ModuleProblem {
+    None,
+    Missing,      // no such file
+    NotLoadable,  // the system would not load it (detail: what it said)
+    NotTheModule, // a library, but without the module's functions
+};
+
 struct PrintResult {
     PrintOutcome outcome = PrintOutcome::Printed;
     QString printerName; // the default printer, when there is one
-    QString moduleFile;  // NoModule: the module looked for, and why it failed
-    int moduleErrnum = 0;
+    // NoModule: the module looked for, and why it could not be used.
+    QString moduleFile;
+    ModuleProblem moduleProblem = ModuleProblem::None;
+    QString moduleDetail;
 };
 
 // Opens the default printer on A4 landscape, lets `document` print onto it

@@ -3,7 +3,10 @@
 // needs Qt's printing library. The program loads it the first time
 // something is printed, not at every start, where the library alone cost
 // about a millisecond and a quarter of a megabyte. Both sides include this
-// header, so the module and the program agree on what it offers.
+// header, so the module and the program agree on what it offers. A program
+// still running while its package is upgraded meets the new module: a
+// function that changes what it takes or gives gets a new name, so that the
+// old program finds no module of its own and says so instead of crashing.
 
 class QPagedPaintDevice;
 class QString;

@@ -100,14 +100,15 @@ void TestGuiPrinting::moduleMissing_data()
 {
     QTest::addColumn<QString>("module");
     QTest::addColumn<QByteArray>("content"); // written to `module` unless null
+    // The reason's first words; what the system adds in brackets varies.
     QTest::addColumn<QString>("reason");
     QTest::newRow("no file") << QStringLiteral("druckmodul.so") << QByteArray()
                              << QStringLiteral("Datei oder Verzeichnis nicht gefunden");
     QTest::newRow("not a library") << QStringLiteral("druckmodul.so") << QByteArray("kein Programm\n")
-                                   << QStringLiteral("Keine g\u00fcltige Programmdatei");
+                                   << QStringLiteral("Das System l\u00e4dt die Datei nicht (");
     QTest::newRow("another library")
         << QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6") << QByteArray()
-        << QStringLiteral("Keine g\u00fcltige Programmdatei");
+        << QStringLiteral("Die Datei ist kein Druckmodul dieses Programms");
 }
 
 void TestGuiPrinting::moduleMissing()
@@ -130,10 +131,15 @@ void TestGuiPrinting::moduleMissing()
         QCOMPARE(answerer.seen.size(), 1);
         QCOMPARE(answerer.seen[0].title, QStringLiteral("Warnung"));
         QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
-        QCOMPARE(answerer.seen[0].text,
-                 QStringLiteral("Es konnte nichts gedruckt werden: Das Druckmodul des Programms lie\u00df "
-                                "sich nicht laden. Bitte das Programm neu installieren.\nDatei: %1\nGrund: %2")
-                     .arg(path, reason));
+        const QString text = answerer.seen[0].text;
+        const QString head = QStringLiteral("Es konnte nichts gedruckt werden: Das Druckmodul des Programms "
+                                            "lie\u00df sich nicht laden. Bitte das Programm neu "
+                                            "installieren.\nDatei: %1\nGrund: %2")
+                                 .arg(path, reason);
+        QVERIFY2(text.startsWith(head), qPrintable(text));
+        // Nothing after the reason but what the system said, in brackets.
+        QVERIFY2(text == head || (head.endsWith(u'(') && text.endsWith(u')') && text.indexOf(u'\n', head.size()) < 0),
+                 qPrintable(text));
     }
     QCOMPARE(p.m->lfd, qint16(1));
     QCOMPARE(p.w.adrAutor->text(), QStringLiteral("Goethe"));

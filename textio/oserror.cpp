@@ -40,8 +40,6 @@ QString systemReason(int errnum)
         return QStringLiteral("Die Datei ist in Benutzung");
     case EXDEV:
         return QStringLiteral("Ungültige Verknüpfung über Gerätegrenzen hinweg");
-    case ENOEXEC:
-        return QStringLiteral("Keine gültige Programmdatei");
     case ENXIO:
         return QStringLiteral("Kein solches Gerät oder keine solche Adresse");
     case ESTALE:
