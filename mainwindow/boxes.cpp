@@ -1,8 +1,11 @@
 #include "mainwindow/boxes.h"
 
+#include "catalogue/datafile.h"
 #include "catalogue/module1.h"
+#include "exchange/import.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -14,6 +17,12 @@
 #include "textio/oserror.h"
 
 namespace {
+
+// Limits in the boxes' own unit: "16 MB" for 16 MiB.
+qint64 megabytes(qint64 bytes)
+{
+    return bytes / (1024 * 1024);
+}
 
 // A box with only "OK" and the given icon.
 void nurOk(QWidget *parent, QMessageBox::Icon icon, const QString &text)
@@ -87,10 +96,11 @@ void warnungErsetzt(QWidget *parent, const QString &fileName, const QList<int> &
     QString list = numbers.join(QStringLiteral(", "));
     if (records.size() > shownMax)
         list += QStringLiteral(" und %1 weitere").arg(records.size() - shownMax);
+    const QString which = records.size() == 1 ? QStringLiteral("Eintrag") : QStringLiteral("Einträge");
     warnung(parent, QStringLiteral("Einige Zeichen lassen sich in %1 nicht speichern "
-                                   "und wurden dort durch \"?\" ersetzt.\n"
-                                   "Betroffen: Eintrag %2")
-                        .arg(fileName, list));
+                                   "und wurden dort durch „?“ ersetzt.\n"
+                                   "Betroffen: %2 %3")
+                        .arg(fileName, which, list));
 }
 
 // Files from elsewhere: start-up warnings over the window, why an import failed
@@ -201,36 +211,47 @@ bool startupWarningsPending(QWidget *window)
 void warnungDateiZuGross(QWidget *window)
 {
     warnungNachStart(window, QStringLiteral("Die Datei buchkart.dat ist zu groß für einen Katalog: "
-                                            "ihre ersten 2000 Einträge umfassen mehr als 16 MB.\n"
+                                            "ihre ersten %1 Einträge umfassen mehr als %2 MB.\n"
                                             "Das Programm beginnt mit einem leeren Katalog; "
-                                            "die Datei bleibt unverändert."));
+                                            "die Datei bleibt unverändert.")
+                                 .arg(maxRecords)
+                                 .arg(megabytes(maxLoadBytes)));
 }
 
 void warnungMehrAls2000(QWidget *window)
 {
     // The records after the 2000th are not read, so their number is not
     // known.
-    warnungNachStart(window, QStringLiteral("buchkart.dat enthält mehr als 2000 Einträge.\n"
-                                            "Geladen wurden die ersten 2000; die weiteren Einträge "
-                                            "wurden nicht geladen."));
+    warnungNachStart(window, QStringLiteral("buchkart.dat enthält mehr als %1 Einträge.\n"
+                                            "Geladen wurden die ersten %1; die weiteren Einträge "
+                                            "wurden nicht geladen.")
+                                 .arg(maxRecords));
 }
 
 QString frageNichtAlleGeladen()
 {
-    return QStringLiteral("Beim Start wurden nur die ersten 2000 Einträge aus buchkart.dat geladen.\n"
-                          "Beim Speichern gehen die weiteren verloren. Trotzdem speichern?");
+    return QStringLiteral("Beim Start wurden nur die ersten %1 Einträge aus buchkart.dat geladen.\n"
+                          "Beim Speichern gehen die weiteren verloren. Trotzdem speichern?")
+        .arg(maxRecords);
 }
 
 // An information without a warning sign, as the import has always shown it.
-void warnungImport(QWidget *parent, const QString &grund, const QString &path)
+// Its first line says what is wrong with the file: missing, or there but of
+// no use; the next ones why and where.
+static void importBox(QWidget *parent, const QString &first, const QString &grund, const QString &path)
 {
-    nurOk(parent, QMessageBox::Question,
-          QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich\n%1\nDatei: %2").arg(grund, path));
+    nurOk(parent, QMessageBox::Question, QStringLiteral("%1\n%2\nDatei: %3").arg(first, grund, path));
 }
 
-QString grundFehlt()
+void warnungImportFehlt(QWidget *parent, const QString &path)
 {
-    return QStringLiteral("Datei nicht gefunden");
+    importBox(parent, QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich"),
+              QStringLiteral("Datei nicht gefunden"), path);
+}
+
+void warnungImport(QWidget *parent, const QString &grund, const QString &path)
+{
+    importBox(parent, QStringLiteral("Excel-Import aus buchkart.csv nicht möglich"), grund, path);
 }
 
 QString grundNichtLesbar(int error)
@@ -250,12 +271,12 @@ QString grundKeineZeile()
 
 QString grundZuVieleZeilen()
 {
-    return QStringLiteral("mehr als 2000 Zeilen");
+    return QStringLiteral("Mehr als %1 Zeilen").arg(maxRecords);
 }
 
 QString grundZuGross()
 {
-    return QStringLiteral("Datei zu groß: mehr als 16 MB");
+    return QStringLiteral("Datei zu groß: mehr als %1 MB").arg(megabytes(maxImportBytes));
 }
 
 // --- records --------------------------------------------------------------
@@ -339,9 +360,14 @@ void warnungDruckAbgelehnt(QWidget *parent, const QString &printerName)
 
 // --- viewer ---------------------------------------------------------------
 
+// Names the file that could not be shown: "fehlt" only where it is not
+// there, as for a readme never installed.
 void hinweisTextFehlt(QWidget *parent, const QString &path, int errnum)
 {
-    nurOk(parent, QMessageBox::NoIcon, QStringLiteral("liesmich.txt fehlt\n") + dateiUndGrund(path, errnum));
+    const QString name = QFileInfo(path).fileName();
+    const QString first = errnum == ENOENT ? QStringLiteral("%1 fehlt").arg(name)
+                                           : QStringLiteral("%1 lässt sich nicht anzeigen").arg(name);
+    nurOk(parent, QMessageBox::NoIcon, first + u'\n' + dateiUndGrund(path, errnum));
 }
 
 // The librarian's own catalogue folder

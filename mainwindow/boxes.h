@@ -102,10 +102,11 @@ void warnungMehrAls2000(QWidget *window);
 QString frageNichtAlleGeladen();
 
 
-// The failed import: the old text, then what was wrong and where, then the
-// file's full name.
+// The failed import: "buchkart.csv fehlt, …" where the file is not there,
+// else that the import from it is not possible; then what was wrong and
+// where, then the file's full name.
+void warnungImportFehlt(QWidget *parent, const QString &path);
 void warnungImport(QWidget *parent, const QString &grund, const QString &path);
-QString grundFehlt();
 QString grundNichtLesbar(int error);
 QString grundZeileZuKurz(int line);
 QString grundKeineZeile();

@@ -1,6 +1,7 @@
 #include "mainwindow/commandline.h"
 
 #include "mainwindow/boxes.h"
+#include "textio/oserror.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -10,8 +11,6 @@
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QTranslator>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -24,27 +23,6 @@ const QString readmeName = QStringLiteral("liesmich.txt");
 QString failure(const QString &text)
 {
     return QStringLiteral("bibliothek: %1\nHilfe: bibliothek --help\n").arg(text);
-}
-
-QString errnoReason(int code)
-{
-    switch (code) {
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("keine Berechtigung, dort zu schreiben");
-    case EROFS:
-        return QStringLiteral("der Datenträger ist schreibgeschützt");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("der Datenträger ist voll");
-    case ENOTDIR:
-    case EEXIST:
-        return QStringLiteral("ein Teil des Pfades ist eine Datei, kein Ordner");
-    case ENAMETOOLONG:
-        return QStringLiteral("der Pfad ist zu lang");
-    default:
-        return QString::fromLocal8Bit(std::strerror(code));
-    }
 }
 
 } // namespace
@@ -136,10 +114,10 @@ QString enterFolder(const QString &path)
         return QString();
     const QFileInfo info(path);
     if (!info.exists())
-        return QStringLiteral("den Ordner gibt es nicht");
+        return QStringLiteral("Den Ordner gibt es nicht");
     if (!info.isDir())
-        return QStringLiteral("es ist kein Ordner");
-    return QStringLiteral("keine Berechtigung, ihn zu öffnen");
+        return QStringLiteral("Es ist kein Ordner");
+    return QStringLiteral("Keine Berechtigung, ihn zu öffnen");
 }
 
 QString ownCatalogueFolder()
@@ -163,13 +141,13 @@ QString prepareOwnFolder(const QString &folder, const QString &readme, QString &
 {
     readmeError.clear();
     if (QFileInfo(folder).exists() && !QFileInfo(folder).isDir())
-        return QStringLiteral("dort liegt eine Datei, kein Ordner");
+        return QStringLiteral("Dort liegt eine Datei, kein Ordner");
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), ec);
     if (ec)
-        return errnoReason(ec.value());
+        return textio::systemReason(ec.value());
     if (!QFileInfo(folder).isDir())
-        return QStringLiteral("der Ordner ist danach nicht da");
+        return QStringLiteral("Der Ordner ist danach nicht da");
 
     const QString target = QDir(folder).filePath(readmeName);
     const QFileInfo there(target);

@@ -23,7 +23,7 @@ void cmdImportClick(FrmBiblio &w)
     case ImportStatus::Ok:
         break;
     case ImportStatus::Missing:
-        warnungImport(&w, grundFehlt(), path);
+        warnungImportFehlt(&w, path);
         return;
     case ImportStatus::Unreadable:
         warnungImport(&w, grundNichtLesbar(errnum), path);

@@ -229,9 +229,9 @@ void TestCommandLine::ownFolderThatCannotBeMade_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("reason");
     QTest::newRow("documents folder is a file")
-        << u"Documents"_qs << u"ein Teil des Pfades ist eine Datei, kein Ordner"_qs;
+        << u"Documents"_qs << u"Ein Teil des Pfads ist eine Datei, kein Ordner"_qs;
     QTest::newRow("Bibliothek is a file")
-        << u"Documents/Bibliothek"_qs << u"dort liegt eine Datei, kein Ordner"_qs;
+        << u"Documents/Bibliothek"_qs << u"Dort liegt eine Datei, kein Ordner"_qs;
 }
 
 void TestCommandLine::ownFolderThatCannotBeMade()

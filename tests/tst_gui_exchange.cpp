@@ -30,7 +30,10 @@ const Records startRecords{
      QStringLiteral("1952"), QStringLiteral("SG")},
 };
 
-const QString importBox = QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich");
+// The first line of the import's box: a missing file is named as missing,
+// one that is there but of no use as such.
+const QString importMissing = QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich");
+const QString importRefused = QStringLiteral("Excel-Import aus buchkart.csv nicht möglich");
 
 // Everything the window shows as text.
 QStringList shownTexts(const FrmBiblio &w)
@@ -180,7 +183,7 @@ void TstGuiExchange::importFailureChangesNothing_data()
     QByteArray tooLong;
     for (int i = 1; i <= maxRecords + 1; ++i)
         tooLong += "Autor;Titel;A-" + QByteArray::number(i) + ";1990;S\r\n";
-    QTest::newRow("2001 lines") << tooLong << u"file"_qs << u"mehr als 2000 Zeilen"_qs;
+    QTest::newRow("2001 lines") << tooLong << u"file"_qs << u"Mehr als 2000 Zeilen"_qs;
     QTest::newRow("larger than any catalogue") << QByteArray(maxImportBytes + 1, ';') << u"file"_qs
                                                << u"Datei zu groß: mehr als 16 MB"_qs;
 }
@@ -204,7 +207,7 @@ void TstGuiExchange::importFailureChangesNothing()
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
     QCOMPARE(boxes.seen[0].text,
-             importBox + u'\n' + reason + u"\nDatei: "_qs + QDir::current().absoluteFilePath(u"buchkart.csv"_qs));
+             (how == u"missing"_qs ? importMissing : importRefused) + u'\n' + reason + u"\nDatei: "_qs + QDir::current().absoluteFilePath(u"buchkart.csv"_qs));
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
     QCOMPARE(boxes.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
@@ -276,7 +279,7 @@ void TstGuiExchange::exportLossyCharacters()
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
     QCOMPARE(boxes.seen[0].text, u"Einige Zeichen lassen sich in buchkart.txt nicht speichern und "
-                                 "wurden dort durch \"?\" ersetzt.\nBetroffen: Eintrag 3"_qs);
+                                 "wurden dort durch „?“ ersetzt.\nBetroffen: Eintrag 3"_qs);
     QVERIFY(fixtures::readBytes(u"buchkart.txt"_qs)
                 .endsWith("\"Wei\xdfgerber, Anton\",\"?mega\",\"A-003\",\"1952\",\"SG\",\"-\"\r\n"));
     QCOMPARE(m->bestand[3][Titel], u"Ωmega"_qs);

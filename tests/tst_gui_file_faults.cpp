@@ -203,7 +203,7 @@ private slots:
             QCOMPARE(boxes.seen.size(), 1);
             QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
             // Neither junk file has a ";" in its first line.
-            QCOMPARE(boxes.seen[0].text, QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich\n")
+            QCOMPARE(boxes.seen[0].text, QStringLiteral("Excel-Import aus buchkart.csv nicht möglich\n")
                                              + (unreadable ? QStringLiteral("Datei nicht lesbar: Keine Berechtigung")
                                                            : QStringLiteral("Zeile 1 hat weniger als fünf Felder"))
                                              + QStringLiteral("\nDatei: ") + QDir(folder).absoluteFilePath(QStringLiteral("buchkart.csv")));

@@ -104,8 +104,8 @@ private slots:
         p.w.cmdImport->click();
         if (lines > 2000) {
             QCOMPARE(boxes.seen.size(), 1);
-            QCOMPARE(boxes.seen[0].text, QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich\n"
-                                                         "mehr als 2000 Zeilen\nDatei: ")
+            QCOMPARE(boxes.seen[0].text, QStringLiteral("Excel-Import aus buchkart.csv nicht möglich\n"
+                                                         "Mehr als 2000 Zeilen\nDatei: ")
                                              + QDir::current().absoluteFilePath(QStringLiteral("buchkart.csv")));
             QCOMPARE(p.m->anzahl, qint16(3));
             QCOMPARE(p.m->lfd, qint16(2));

@@ -503,7 +503,7 @@ void TestStartup::unencodableCharactersAreNamed()
     QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].text, u"Einige Zeichen lassen sich in buchkart.dat nicht speichern und "
-                                 "wurden dort durch \"?\" ersetzt.\nBetroffen: Eintrag 3"_qs);
+                                 "wurden dort durch „?“ ersetzt.\nBetroffen: Eintrag 3"_qs);
     QList<QStringList> expected = threeBooks;
     expected[2][1] = u"Der Gärtner – ?"_qs;
     QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(expected));

@@ -212,10 +212,16 @@ private slots:
     {
         QTest::addColumn<QString>("opensWith");
         QTest::addColumn<bool>("folderInTheWay"); // else the file is deleted
+        QTest::addColumn<QString>("first"); // the box's first line
         QTest::addColumn<QString>("reason");
-        QTest::newRow("readme deleted") << "Command1" << false << u"Datei oder Verzeichnis nicht gefunden"_qs;
-        QTest::newRow("readme is a folder") << "Command1" << true << u"Ist ein Verzeichnis"_qs;
-        QTest::newRow("report deleted") << "cmdNr" << false << u"Datei oder Verzeichnis nicht gefunden"_qs;
+        QTest::newRow("readme deleted") << "Command1" << false << u"liesmich.txt fehlt"_qs
+                                        << u"Datei oder Verzeichnis nicht gefunden"_qs;
+        QTest::newRow("readme is a folder") << "Command1" << true << u"liesmich.txt lässt sich nicht anzeigen"_qs
+                                            << u"Ist ein Verzeichnis"_qs;
+        QTest::newRow("report deleted") << "cmdNr" << false << u"bibnummern.txt fehlt"_qs
+                                        << u"Datei oder Verzeichnis nicht gefunden"_qs;
+        QTest::newRow("report is a folder") << "cmdNr" << true << u"bibnummern.txt lässt sich nicht anzeigen"_qs
+                                            << u"Ist ein Verzeichnis"_qs;
     }
     void failureBox()
     {
@@ -237,9 +243,11 @@ private slots:
         QCOMPARE(boxes.seen.size(), 1);
         const SeenBox box = boxes.seen.first();
         QCOMPARE(box.title, QStringLiteral("Warnung"));
-        // The words are the same for every file; the lines below name it.
+        // The first line names the file and whether it is missing; the
+        // lines below say where it is and why it could not be shown.
+        QFETCH(QString, first);
         QFETCH(QString, reason);
-        QCOMPARE(box.text, u"liesmich.txt fehlt\nDatei: "_qs + QDir::current().absoluteFilePath(name)
+        QCOMPARE(box.text, first + u"\nDatei: "_qs + QDir::current().absoluteFilePath(name)
                                + u"\nGrund: "_qs + reason);
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -410,8 +418,9 @@ private slots:
         click(w->findChild<QPushButton *>(button));
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].text, QStringLiteral("Einige Zeichen lassen sich in %1 nicht speichern und wurden "
-                                                     "dort durch \"?\" ersetzt.\nBetroffen: Eintrag %2")
-                                         .arg(name, affected));
+                                                     "dort durch „?“ ersetzt.\nBetroffen: %2 %3")
+                                         .arg(name, affected.contains(u',') ? u"Einträge"_qs : u"Eintrag"_qs,
+                                              affected));
         QCOMPARE(boxes.seen[0].parent, w);
         QVERIFY2(readBytes(name).contains(line), readBytes(name).constData());
         QVERIFY(w->form1 && w->form1->isVisible());

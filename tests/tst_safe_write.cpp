@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -289,13 +290,50 @@ private slots:
         QTest::newRow("ELOOP") << ELOOP << QStringLiteral("Zu viele Ebenen symbolischer Links");
         QTest::newRow("EDQUOT") << EDQUOT << QStringLiteral("Das Plattenplatz-Kontingent ist erschöpft");
         QTest::newRow("EIO") << EIO << QStringLiteral("Ein-/Ausgabefehler");
-        QTest::newRow("unknown") << 4711 << QStringLiteral("Systemfehler Nr. 4711");
+        QTest::newRow("EINVAL") << EINVAL << QStringLiteral("Das Dateisystem lässt diesen Vorgang nicht zu");
+        QTest::newRow("unknown") << 4711 << QStringLiteral("Unbekannter Systemfehler (Nummer 4711)");
     }
     void reasons()
     {
         QFETCH(int, errnum);
         QFETCH(QString, reason);
         QCOMPARE(textio::systemReason(errnum), reason);
+    }
+
+    // Every errno the calls behind reading, saving and the catalogue folder
+    // are documented to give (their manual pages, less the ones only a
+    // programming error causes) has German words, never the number alone
+    // nor the C library's text, which is English under the C locale.
+    void everyReasonMetIsGerman_data()
+    {
+        QTest::addColumn<QList<int>>("errnums");
+        QTest::newRow("open") << QList<int>{EACCES, EBUSY, EDQUOT, EEXIST, EFBIG, EINTR, EINVAL, EISDIR,
+                                            ELOOP, EMFILE, ENAMETOOLONG, ENFILE, ENODEV, ENOENT, ENOMEM,
+                                            ENOSPC, ENOTDIR, ENXIO, EOPNOTSUPP, EOVERFLOW, EPERM, EROFS,
+                                            ETXTBSY, EWOULDBLOCK};
+        QTest::newRow("read, write, fsync") << QList<int>{EAGAIN, EBADF, EINTR, EINVAL, EIO, EISDIR, EDQUOT,
+                                                          EFBIG, ENOSPC, EPERM, EPIPE, EROFS};
+        QTest::newRow("rename, link, mkdir") << QList<int>{EACCES, EBUSY, EDQUOT, EINVAL, EISDIR, ELOOP, EMLINK,
+                                                           ENAMETOOLONG, ENOENT, ENOMEM, ENOSPC, ENOTDIR,
+                                                           ENOTEMPTY, EEXIST, EPERM, EROFS, EXDEV, EIO};
+        QTest::newRow("flock, fallocate, fstatvfs")
+            << QList<int>{EBADF, EINTR, EINVAL, ENOLCK, EWOULDBLOCK, EFBIG, EIO, ENODEV, ENOSPC, ENOSYS,
+                          EOPNOTSUPP, EPERM, ESPIPE, ETXTBSY, EOVERFLOW, ELOOP, ENAMETOOLONG, ENOENT, ENOTDIR};
+        QTest::newRow("xattr, chown") << QList<int>{EDQUOT, EEXIST, ENODATA, ENOSPC, ENOTSUP, EPERM, ERANGE,
+                                                    E2BIG, EACCES, EBADF, EINVAL, EIO, EROFS};
+        QTest::newRow("network and FUSE") << QList<int>{ESTALE, ETIMEDOUT, ENOTCONN, ECONNREFUSED, EHOSTDOWN,
+                                                        EHOSTUNREACH, ENETUNREACH, ECANCELED};
+    }
+    void everyReasonMetIsGerman()
+    {
+        QFETCH(QList<int>, errnums);
+        const QString unknown = textio::systemReason(4711).section(u'(', 0, 0);
+        for (int errnum : errnums) {
+            const QString reason = textio::systemReason(errnum);
+            QVERIFY2(!reason.startsWith(unknown), qPrintable(QString::number(errnum)));
+            QVERIFY2(reason != QString::fromLocal8Bit(std::strerror(errnum)), qPrintable(reason));
+            QVERIFY2(reason.at(0).isUpper(), qPrintable(reason));
+        }
     }
 };
 

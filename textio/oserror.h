@@ -10,8 +10,9 @@ namespace textio {
 // a socket), so it is neither read nor replaced.
 constexpr int notARegularFile = -1;
 
-// "Keine Berechtigung" for EACCES, and so on; an errno without a text of its
-// own is named by its number.
+// "Keine Berechtigung" for EACCES, and so on: every reason the program can
+// meet has German words of its own, whatever the locale; any other errno is
+// named by its number. The command line uses the same words.
 QString systemReason(int errnum);
 
 } // namespace textio
