@@ -91,6 +91,39 @@ QString singleLine(const QString &text)
     return out;
 }
 
+QString typedLine(const QString &before, const QString &after, int *cursor)
+{
+    if (!hasLineBreak(after))
+        return after;
+    // What came in is what lies between the part both texts begin with and
+    // the part both end with. Typing and pasting leave the cursor at the end
+    // of what came in, which settles where it was when the texts alone
+    // leave a choice (a line break pasted beside one already there).
+    const qsizetype shorter = qMin(before.size(), after.size());
+    qsizetype tail = 0;
+    const qsizetype behindCursor = cursor ? after.size() - *cursor : -1;
+    if (behindCursor >= 0 && behindCursor <= shorter && before.endsWith(QStringView(after).right(behindCursor))) {
+        tail = behindCursor;
+    } else {
+        while (tail < shorter && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+            ++tail;
+    }
+    qsizetype head = 0;
+    while (head < shorter - tail && before[head] == after[head])
+        ++head;
+    const QString came = after.mid(head, after.size() - head - tail);
+    if (!hasLineBreak(came))
+        return after;
+    const QString made = singleLine(came);
+    if (cursor) {
+        if (*cursor >= head + came.size())
+            *cursor += int(made.size() - came.size());
+        else if (*cursor > head)
+            *cursor = int(head + singleLine(came.left(*cursor - head)).size());
+    }
+    return after.left(head) + made + after.right(tail);
+}
+
 QString storableLine(const QString &text)
 {
     if (!text.contains(u'\r'))

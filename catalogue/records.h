@@ -40,6 +40,13 @@ qint16 runningNumber(const QString &text);
 // other characters stay.
 QString singleLine(const QString &text);
 
+// What an edit field holds once the user has changed its text from
+// `before` to `after` by typing, pasting or an input method: the line breaks
+// in the part that came in become blanks, as singleLine makes them, while a
+// line break the field already held stays. `cursor`, a position in `after`,
+// is moved to the same place in the result.
+QString typedLine(const QString &before, const QString &after, int *cursor = nullptr);
+
 // True when `text` holds a line break of any of these kinds.
 bool hasLineBreak(const QString &text);
 

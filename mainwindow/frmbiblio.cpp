@@ -17,6 +17,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <limits>
+#include <memory>
 
 void WrapButton::paintEvent(QPaintEvent *)
 {
@@ -114,11 +115,18 @@ void FrmBiblio::buildControls()
         // A typed or pasted line break would split the field over two lines
         // of the data file and shift every later record, or reach the export
         // and the reports; each becomes a blank, and the field shows what
-        // will be stored.
-        connect(e, &QLineEdit::textEdited, e, [e](const QString &text) {
-            if (hasLineBreak(text)) {
-                const int cursor = int(singleLine(text.left(e->cursorPosition())).size());
-                e->setText(singleLine(text));
+        // will be stored. A line break the record already held stays: only
+        // what came in is changed. textChanged follows every textEdited, so
+        // `shown` is the text before the edit when textEdited comes. (It is
+        // read from the field: after a change made here, the textChanged of
+        // the edit itself still carries the text as typed.)
+        auto shown = std::make_shared<QString>();
+        connect(e, &QLineEdit::textChanged, e, [e, shown] { *shown = e->text(); });
+        connect(e, &QLineEdit::textEdited, e, [e, shown](const QString &text) {
+            int cursor = e->cursorPosition();
+            const QString kept = typedLine(*shown, text, &cursor);
+            if (kept != text) {
+                e->setText(kept);
                 e->setCursorPosition(cursor);
             }
         });

@@ -234,8 +234,8 @@ void TestStartup::everyLineBreakBecomesABlank()
 }
 
 // A record that holds a lone LF (the data file allows it) is shown and
-// written back unchanged while the user does not edit it; an edit of that
-// field makes it a blank, as the field shows.
+// written back unchanged, also when the user types elsewhere in that field;
+// only a line break that is typed or pasted becomes a blank.
 void TestStartup::untouchedLoneLfIsSavedAsLoaded()
 {
     const QByteArray file = "Au\ntor\r\nTitel\r\nA-001\r\n1999\r\nS\r\n"
@@ -252,10 +252,15 @@ void TestStartup::untouchedLoneLfIsSavedAsLoaded()
     p.w.adrAutor->setFocus();
     p.w.adrAutor->end(false);
     QTest::keyClick(p.w.adrAutor, Qt::Key_X);
-    QCOMPARE(p.w.adrAutor->text(), u"Au torx"_qs);
+    QCOMPARE(p.w.adrAutor->text(), u"Au\ntorx"_qs);
+    QGuiApplication::clipboard()->setText(u"\nY"_qs);
+    p.w.adrAutor->setCursorPosition(2);
+    QTest::keyClick(p.w.adrAutor, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(p.w.adrAutor->text(), u"Au Y\ntorx"_qs);
+    QCOMPARE(p.w.adrAutor->cursorPosition(), 4);
     QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(readBytes(dataFileName),
-             QByteArray("Au torx\r\nTitel\r\nA-001\r\n1999\r\nS\r\nZweiter\r\nT\nT\r\nA-002\r\n2000\r\nG\r\n"));
+             QByteArray("Au Y\ntorx\r\nTitel\r\nA-001\r\n1999\r\nS\r\nZweiter\r\nT\nT\r\nA-002\r\n2000\r\nG\r\n"));
 }
 
 void TestStartup::endeSavesNothing()

@@ -1,5 +1,5 @@
-// Stepping through the records, adding and deleting them, and reading the
-// running number, without a window.
+// Stepping through the records, adding and deleting them, reading the
+// running number and the line breaks typed into a field, without a window.
 
 #include "catalogue/records.h"
 #include "support/fixtures.h"
@@ -22,6 +22,8 @@ private slots:
     void newRecordRefusedWhenFull();
     void runningNumber_data();
     void runningNumber();
+    void typedLine_data();
+    void typedLine();
 
 private:
     std::unique_ptr<fixtures::WorkingFolder> m_folder;
@@ -195,6 +197,43 @@ void TestRecords::runningNumber()
     QFETCH(QString, text);
     QFETCH(int, expected);
     QCOMPARE(int(::runningNumber(text)), expected);
+}
+
+// Each row: the field's text before and after an edit, the cursor after it,
+// and what the field then holds and where its cursor stands.
+void TestRecords::typedLine_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<int>("keptCursor");
+    QTest::newRow("a letter, no break") << u"Abc"_qs << u"Abxc"_qs << 3 << u"Abxc"_qs << 3;
+    QTest::newRow("pasted CR LF") << u"AB"_qs << u"A\r\nxB"_qs << 4 << u"A xB"_qs << 3;
+    QTest::newRow("a letter typed after a kept LF") << u"Au\ntor"_qs << u"Au\ntorx"_qs << 7
+                                                   << u"Au\ntorx"_qs << 7;
+    QTest::newRow("a letter typed before a kept LF") << u"Au\ntor"_qs << u"xAu\ntor"_qs << 1
+                                                    << u"xAu\ntor"_qs << 1;
+    QTest::newRow("pasted LF beside a kept LF") << u"a\nb"_qs << u"a\n\nb"_qs << 3 << u"a\n b"_qs << 3;
+    QTest::newRow("pasted breaks of every kind") << u""_qs << u"x\u2028y\u2029z\u0085\rw"_qs << 8
+                                                << u"x y z  w"_qs << 8;
+    QTest::newRow("a selection replaced by a break") << u"Hans Meier"_qs << u"Hans\nMeier"_qs << 5
+                                                    << u"Hans Meier"_qs << 5;
+    QTest::newRow("cursor inside the pasted text") << u"AB"_qs << u"A\r\n\r\nB"_qs << 3
+                                                  << u"A  B"_qs << 2;
+    QTest::newRow("everything replaced") << u"Au\ntor"_qs << u"neu\r\n"_qs << 5 << u"neu "_qs << 4;
+    QTest::newRow("a deletion keeps the other break") << u"a\nbc"_qs << u"a\nb"_qs << 3 << u"a\nb"_qs << 3;
+}
+
+void TestRecords::typedLine()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, cursor);
+    QFETCH(QString, kept);
+    QFETCH(int, keptCursor);
+    QCOMPARE(::typedLine(before, after, &cursor), kept);
+    QCOMPARE(cursor, keptCursor);
 }
 
 QTEST_APPLESS_MAIN(TestRecords)
