@@ -13,12 +13,7 @@ file(RELATIVE_PATH bib_data_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTAL
 set_source_files_properties(main.cpp mainwindow/commandline.cpp PROPERTIES COMPILE_DEFINITIONS
     "BIB_VERSION=\"${PROJECT_VERSION}\";BIB_APP_ID=\"${BIB_APP_ID}\";BIB_DATADIR_FROM_BINDIR=\"${bib_data_from_bin}\";BIB_DATADIR=\"${CMAKE_INSTALL_FULL_DATADIR}/bibliothek\"")
 
-file(RELATIVE_PATH bib_module_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/bibliothek)
-set_source_files_properties(mainwindow/printer.cpp PROPERTIES COMPILE_DEFINITIONS
-    "BIB_PRINTER_MODULE_FROM_BINDIR=\"${bib_module_from_bin}\"")
-
 install(TARGETS bibliothek RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS druckmodul LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/bibliothek)
 install(FILES resources/bibliothek.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         RENAME ${BIB_APP_ID}.desktop)
 configure_file(resources/${BIB_APP_ID}.metainfo.xml.in ${BIB_APP_ID}.metainfo.xml @ONLY)
