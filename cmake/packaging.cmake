@@ -22,6 +22,8 @@ foreach(size 48 64 128 256)
 endforeach()
 install(FILES resources/icons/${BIB_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES demo/liesmich.txt DESTINATION ${BIB_DATA_DIR})
+install(FILES packaging/bibliothek.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME bibliothek)
 install(FILES demo/buchkart.dat demo/buchkart.csv demo/liesmich.txt DESTINATION ${BIB_DOC_DIR}/examples)
 
 # Debian wants the manual page and the changelog compressed, reproducibly;

@@ -29,12 +29,16 @@ remove_package() {
 trap 'remove_package; cleanup' EXIT
 
 step="lintian"
-lintian "$deb" >"$work/lintian.txt" 2>&1
+lintian -I "$deb" >"$work/lintian.txt" 2>&1
 grep -v '^running with root privileges' "$work/lintian.txt"
 if grep -q '^E:' "$work/lintian.txt"; then
     fail "lintian reports errors on $(basename "$deb")"
 fi
-log "lintian: no errors ($(grep -c '^W:' "$work/lintian.txt") warnings)"
+# Built with all of Debian's hardening and stripped as Debian strips.
+if grep -E '^[EWI]: bibliothek: (hardening-|binary-has-unneeded-section)' "$work/lintian.txt"; then
+    fail "lintian finds the binary not hardened or not stripped as Debian strips"
+fi
+log "lintian: no errors ($(grep -c '^W:' "$work/lintian.txt") warnings, $(grep -c '^I:' "$work/lintian.txt") notes)"
 
 step="apt-get install"
 if ! DEBIAN_FRONTEND=noninteractive apt-get install -o DPkg::Lock::Timeout=300 -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1; then

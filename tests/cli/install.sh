@@ -28,6 +28,7 @@ share/icons/hicolor/256x256/apps/$id.png
 share/icons/hicolor/48x48/apps/$id.png
 share/icons/hicolor/64x64/apps/$id.png
 share/icons/hicolor/scalable/apps/$id.svg
+share/lintian/overrides/bibliothek
 share/man/man1/bibliothek.1.gz
 share/metainfo/$id.metainfo.xml"
 actual=$(find . -type f | sed 's|^\./||' | LC_ALL=C sort)
