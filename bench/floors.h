@@ -4,7 +4,6 @@
 // floor is the work that is its own.
 
 #include "textio/codepage.h"
-#include "textio/textfile.h"
 
 #include <QByteArray>
 #include <QFile>
