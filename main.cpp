@@ -38,8 +38,8 @@ int main(int argc, char *argv[])
     if (request.folder == StartRequest::Folder::Given) {
         const QString reason = enterFolder(request.path);
         if (!reason.isEmpty()) {
-            std::fputs(QStringLiteral("bibliothek: %1: %2\n").arg(request.path, reason).toLocal8Bit().constData(),
-                       stderr);
+            std::fprintf(stderr, "bibliothek: %s: %s\n", request.path.toLocal8Bit().constData(),
+                         reason.toLocal8Bit().constData());
             return exitUsage;
         }
     }

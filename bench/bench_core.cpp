@@ -1,6 +1,7 @@
 // Loading and saving the catalogue data file at 2000 records, each beside
-// its floor: the same bytes read and decoded, and the same bytes written to a
-// new file, synced and renamed over the old one.
+// its floor: the same bytes read, decoded and cut into lines, and the same
+// bytes written to a new file, synced, the old one kept as the backup, the
+// new one renamed over it and the folder synced.
 
 #include "bench/catalogue_data.h"
 #include "bench/floors.h"
@@ -56,15 +57,15 @@ void BM_Load(benchmark::State &state)
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
 
-// Floor of the load: the file read whole and decoded, no lines cut.
-void BM_Load_Floor_ReadDecode(benchmark::State &state)
+// Floor of the load: the file read whole, decoded and cut into lines.
+void BM_Load_Floor_ReadDecodeLines(benchmark::State &state)
 {
     Files &f = files();
     for (auto _ : state)
-        floors::readDecode(state, f.dat);
+        floors::readDecodeLines(state, f.dat);
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
-BENCHMARK(BM_Load_Floor_ReadDecode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Load_Floor_ReadDecodeLines)->Unit(benchmark::kMicrosecond);
 
 void BM_Save(benchmark::State &state)
 {
@@ -78,14 +79,20 @@ void BM_Save(benchmark::State &state)
 BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
 
 // Floor of the save: the same bytes, already encoded, written to a new
-// file, synced and renamed over the old one.
-void BM_Save_Floor_SyncedReplace(benchmark::State &state)
+// file and synced, the old file kept as the backup, the new one renamed
+// over it and the folder synced.
+void BM_Save_Floor_SyncedReplaceBackup(benchmark::State &state)
 {
     Files &f = files();
+    QFile old(f.floorFile);
+    if (!old.open(QIODevice::WriteOnly) || old.write(f.bytes) != f.bytes.size())
+        state.SkipWithError("cannot write the file to replace");
+    old.close();
+    const QString backup = f.dir.filePath(QStringLiteral("floor.bak"));
     for (auto _ : state)
-        floors::syncedReplace(state, f.floorFile, f.bytes);
+        floors::syncedReplace(state, f.floorFile, f.bytes, backup);
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
-BENCHMARK(BM_Save_Floor_SyncedReplace)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Save_Floor_SyncedReplaceBackup)->Unit(benchmark::kMicrosecond);
 
 } // namespace

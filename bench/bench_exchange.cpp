@@ -41,7 +41,7 @@ void BM_ExportFile2000(benchmark::State &state)
 BENCHMARK(BM_ExportFile2000)->Unit(benchmark::kMillisecond);
 
 // Floor of the export: its bytes, already made, written to a new file,
-// synced and renamed over the old one.
+// synced and renamed over the old one, and the folder synced.
 void BM_ExportFile2000_Floor_SyncedReplace(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -73,15 +73,15 @@ void BM_ImportFile2000(benchmark::State &state)
 }
 BENCHMARK(BM_ImportFile2000)->Unit(benchmark::kMillisecond);
 
-// Floor of the import: the same file read whole and decoded.
-void BM_ImportFile2000_Floor_ReadDecode(benchmark::State &state)
+// Floor of the import: the same file read whole, decoded and cut into lines.
+void BM_ImportFile2000_Floor_ReadDecodeLines(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString name = dir.filePath(importFileName);
     textio::writeFileAtomic(name, importLines());
     for (auto _ : state)
-        floors::readDecode(state, name);
+        floors::readDecodeLines(state, name);
 }
-BENCHMARK(BM_ImportFile2000_Floor_ReadDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportFile2000_Floor_ReadDecodeLines)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -69,20 +69,46 @@ void sortFloor(benchmark::State &state, Order order)
     }
 }
 
+// Beside the floor, what a sort of n log n comparisons costs on the same
+// rows: a stable sort of their keys by the same order of characters. The
+// program keeps its exchange procedure, whose order of equal keys is the
+// one the librarian knows; this shows what that costs.
+void stableSortBench(benchmark::State &state, Order order)
+{
+    const auto m = catalogueIn(order);
+    std::vector<int> rows(maxRecords);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int r = 1; r <= maxRecords; ++r)
+            rows[r - 1] = r;
+        state.ResumeTiming();
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            return keyGreater(m->bestand[b][Autor], m->bestand[a][Autor]);
+        });
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+
 void BM_Sortieren_Sorted(benchmark::State &state) { sortBench(state, Order::Sorted); }
 BENCHMARK(BM_Sortieren_Sorted)->Unit(benchmark::kMillisecond);
 void BM_Sortieren_Sorted_Floor_RankExchange(benchmark::State &state) { sortFloor(state, Order::Sorted); }
 BENCHMARK(BM_Sortieren_Sorted_Floor_RankExchange)->Unit(benchmark::kMillisecond);
+void BM_Sortieren_Sorted_StableSort(benchmark::State &state) { stableSortBench(state, Order::Sorted); }
+BENCHMARK(BM_Sortieren_Sorted_StableSort)->Unit(benchmark::kMillisecond);
 
 void BM_Sortieren_WorstCase(benchmark::State &state) { sortBench(state, Order::Reversed); }
 BENCHMARK(BM_Sortieren_WorstCase)->Unit(benchmark::kMillisecond);
 void BM_Sortieren_WorstCase_Floor_RankExchange(benchmark::State &state) { sortFloor(state, Order::Reversed); }
 BENCHMARK(BM_Sortieren_WorstCase_Floor_RankExchange)->Unit(benchmark::kMillisecond);
+void BM_Sortieren_WorstCase_StableSort(benchmark::State &state) { stableSortBench(state, Order::Reversed); }
+BENCHMARK(BM_Sortieren_WorstCase_StableSort)->Unit(benchmark::kMillisecond);
 
 void BM_Sortieren_Random(benchmark::State &state) { sortBench(state, Order::Random); }
 BENCHMARK(BM_Sortieren_Random)->Unit(benchmark::kMillisecond);
 void BM_Sortieren_Random_Floor_RankExchange(benchmark::State &state) { sortFloor(state, Order::Random); }
 BENCHMARK(BM_Sortieren_Random_Floor_RankExchange)->Unit(benchmark::kMillisecond);
+void BM_Sortieren_Random_StableSort(benchmark::State &state) { stableSortBench(state, Order::Random); }
+BENCHMARK(BM_Sortieren_Random_StableSort)->Unit(benchmark::kMillisecond);
 
 // Only the last record matches: from no current record all 2000 rows are
 // searched before the hit.

@@ -15,6 +15,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QWidget>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -84,7 +87,7 @@ static void BM_VergebeneBuchNrClick2000(benchmark::State &state)
 BENCHMARK(BM_VergebeneBuchNrClick2000)->Unit(benchmark::kMicrosecond);
 
 // Floor of a report: its bytes, already made, written to a new file,
-// synced and renamed over the old one.
+// synced and renamed over the old one, and the folder synced.
 static void reportFloor(benchmark::State &state, void (*print)(const Module1 &, textio::PrintTarget &))
 {
     QTemporaryDir dir;
@@ -165,16 +168,52 @@ static void BM_TextAnsehen2000Lines(benchmark::State &state)
 }
 BENCHMARK(BM_TextAnsehen2000Lines)->Unit(benchmark::kMicrosecond);
 
-// Floor of "Text ansehen": the same file read whole and decoded.
-static void BM_TextAnsehen2000Lines_Floor_ReadDecode(benchmark::State &state)
+// The least a window can do to show lines of text: paint those that fit,
+// one below the other, in the viewer's face.
+class LinesWindow : public QWidget {
+public:
+    QList<QStringView> lines;
+    QFont face;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(face);
+        const QFontMetricsF fm(face, this);
+        double y = form::exactPixels(100);
+        for (QStringView line : lines) {
+            if (y > height())
+                break;
+            p.drawText(QPointF(0, y + fm.ascent()), line.toString());
+            y += fm.height();
+        }
+    }
+};
+
+// Floor of "Text ansehen": the same file read whole, decoded and cut into
+// lines, and a window of the viewer's size painted with them once.
+static void BM_TextAnsehen2000Lines_Floor_ReadDecodeLinesPaint(benchmark::State &state)
 {
+    if (!haveApplication()) {
+        state.SkipWithError("no QApplication");
+        return;
+    }
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("liesmich.txt"));
     QFile file(name);
     file.open(QIODevice::WriteOnly);
     file.write(textOfLines(2000).toLatin1());
     file.close();
-    for (auto _ : state)
-        floors::readDecode(state, name);
+    LinesWindow window;
+    window.face = QFont(QStringLiteral("Lucida Console"));
+    window.face.setPointSizeF(10);
+    window.resize(form::pixels(9330), form::pixels(9060));
+    window.show();
+    for (auto _ : state) {
+        const QString text = floors::readDecode(state, name);
+        window.lines = floors::lineViews(text);
+        benchmark::DoNotOptimize(window.grab());
+    }
 }
-BENCHMARK(BM_TextAnsehen2000Lines_Floor_ReadDecode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextAnsehen2000Lines_Floor_ReadDecodeLinesPaint)->Unit(benchmark::kMicrosecond);

@@ -4,10 +4,12 @@
 // floor is the work that is its own.
 
 #include "textio/codepage.h"
-#include "textio/textfile.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QStringView>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -16,21 +18,44 @@
 
 namespace floors {
 
-// Reading a file whole and decoding it, no lines cut.
-inline void readDecode(benchmark::State &state, const QString &name)
+// Reading a file whole, decoding it and finding where each line ends: what
+// every command that reads a text file must do before it can look at one
+// line. Only LF is looked for; the lines stay pieces of the decoded text.
+inline QList<QStringView> lineViews(const QString &text)
 {
-    QByteArray bytes;
-    textio::readFile(name, &bytes);
-    const QString text = textio::decode(bytes);
-    benchmark::DoNotOptimize(text.constData());
-    if (bytes.isEmpty())
+    QList<QStringView> lines;
+    for (QStringView line : QStringView(text).tokenize(u'\n', Qt::KeepEmptyParts))
+        lines.append(line);
+    return lines;
+}
+
+inline QString readDecode(benchmark::State &state, const QString &name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
         state.SkipWithError("nothing to read");
+        return QString();
+    }
+    return textio::decode(file.readAll());
+}
+
+inline void readDecodeLines(benchmark::State &state, const QString &name)
+{
+    const QString text = readDecode(state, name);
+    const QList<QStringView> lines = lineViews(text);
+    benchmark::DoNotOptimize(lines.constData());
+    if (lines.size() < 2)
+        state.SkipWithError("no lines read");
 }
 
 // What every command that saves must do at the least: the bytes, already
 // encoded, written to a new file beside the old one, synced to disk and
-// renamed over it, so that a crash never leaves half a file.
-inline void syncedReplace(benchmark::State &state, const QString &name, const QByteArray &bytes)
+// renamed over it, and the folder synced, so that a crash never leaves half
+// a file nor loses the new name. With `backup`, the old file first gets the
+// backup's name too, as "Datei speichern" keeps it: a second name made
+// under a temporary one and renamed over the backup.
+inline void syncedReplace(benchmark::State &state, const QString &name, const QByteArray &bytes,
+                          const QString &backup = QString())
 {
     const QByteArray path = QFile::encodeName(name);
     const QByteArray temp = path + ".tmp";
@@ -38,7 +63,18 @@ inline void syncedReplace(benchmark::State &state, const QString &name, const QB
     bool ok = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size())
         && ::fdatasync(fd) == 0;
     ok = fd >= 0 && ::close(fd) == 0 && ok;
+    if (ok && !backup.isEmpty()) {
+        const QByteArray kept = QFile::encodeName(backup);
+        const QByteArray keptTemp = kept + ".tmp";
+        ok = ::link(path.constData(), keptTemp.constData()) == 0
+            && ::rename(keptTemp.constData(), kept.constData()) == 0;
+    }
     ok = ok && ::rename(temp.constData(), path.constData()) == 0;
+    const QByteArray folder = QFile::encodeName(QFileInfo(name).absolutePath());
+    const int dir = ok ? ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    ok = dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0)
+        ::close(dir);
     if (!ok)
         state.SkipWithError("synced replace failed");
 }

@@ -1,24 +1,17 @@
-# Installed files and the Debian package. The program's id names the desktop
-# entry, the AppStream file and the icons alike, so that software centres
-# and task bars tie them together.
-include(GNUInstallDirs)
-
-set(BIB_APP_ID de.quellborn.bibliothek)
+# Installed files and the Debian package; BIB_APP_ID and GNUInstallDirs
+# come from the top CMakeLists.txt.
 set(BIB_DATA_DIR ${CMAKE_INSTALL_DATADIR}/bibliothek)
 set(BIB_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/bibliothek)
 
-# The version lives in project() only; the program finds its data folder
-# from where its binary lies, so a package unpacked elsewhere still works.
-file(RELATIVE_PATH bib_data_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/bibliothek)
-set_source_files_properties(main.cpp mainwindow/commandline.cpp PROPERTIES COMPILE_DEFINITIONS
-    "BIB_VERSION=\"${PROJECT_VERSION}\";BIB_APP_ID=\"${BIB_APP_ID}\";BIB_DATADIR_FROM_BINDIR=\"${bib_data_from_bin}\";BIB_DATADIR=\"${CMAKE_INSTALL_FULL_DATADIR}/bibliothek\"")
-
-file(RELATIVE_PATH bib_module_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/bibliothek)
-set_source_files_properties(mainwindow/printer.cpp PROPERTIES COMPILE_DEFINITIONS
-    "BIB_PRINTER_MODULE_FROM_BINDIR=\"${bib_module_from_bin}\"")
-
 install(TARGETS bibliothek RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS druckmodul LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/bibliothek)
+# A stripped install (cmake --install --strip, and the package) strips as
+# Debian does: the compiler's .comment and .note sections go too.
+install(CODE "
+if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/bibliothek\"
+        COMMAND_ERROR_IS_FATAL ANY)
+endif()")
 install(FILES resources/bibliothek.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         RENAME ${BIB_APP_ID}.desktop)
 configure_file(resources/${BIB_APP_ID}.metainfo.xml.in ${BIB_APP_ID}.metainfo.xml @ONLY)
@@ -29,6 +22,8 @@ foreach(size 48 64 128 256)
 endforeach()
 install(FILES resources/icons/${BIB_APP_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES demo/liesmich.txt DESTINATION ${BIB_DATA_DIR})
+install(FILES packaging/bibliothek.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME bibliothek)
 install(FILES demo/buchkart.dat demo/buchkart.csv demo/liesmich.txt DESTINATION ${BIB_DOC_DIR}/examples)
 
 # Debian wants the manual page and the changelog compressed, reproducibly;

@@ -328,33 +328,20 @@ void warnungKeinDrucker(QWidget *parent)
                                    "Druckdienst l\u00e4uft nicht. Es wurde nichts gedruckt."));
 }
 
-void warnungDruckmodulFehlt(QWidget *parent, const PrintResult &result)
-{
-    QString reason;
-    switch (result.moduleProblem) {
-    case ModuleProblem::None:
-    case ModuleProblem::Missing:
-        reason = textio::systemReason(ENOENT);
-        break;
-    case ModuleProblem::NotLoadable:
-        // What the system said names the library or symbol that is missing.
-        reason = QStringLiteral("Das System l\u00e4dt die Datei nicht (%1)").arg(result.moduleDetail);
-        break;
-    case ModuleProblem::NotTheModule:
-        reason = QStringLiteral("Die Datei ist kein Druckmodul dieses Programms");
-        break;
-    }
-    warnung(parent, QStringLiteral("Es konnte nichts gedruckt werden: Das Druckmodul des "
-                                   "Programms lie\u00df sich nicht laden. Bitte das Programm "
-                                   "neu installieren.\nDatei: %1\nGrund: %2")
-                        .arg(result.moduleFile, reason));
-}
-
 void warnungDruckAbgelehnt(QWidget *parent, const QString &printerName)
 {
     warnung(parent, QStringLiteral("Es konnte kein Drucker benutzt werden.\n"
                                    "Der Standarddrucker \u201e%1\u201c hat den Druckauftrag "
                                    "nicht angenommen. Es wurde nichts gedruckt.")
+                        .arg(printerName));
+}
+
+void warnungDruckFehlgeschlagen(QWidget *parent, const QString &printerName)
+{
+    warnung(parent, QStringLiteral("Es konnte kein Drucker benutzt werden.\n"
+                                   "Der Druck f\u00fcr den Standarddrucker \u201e%1\u201c lie\u00df "
+                                   "sich nicht beginnen: Das Druckbild konnte nicht angelegt werden. "
+                                   "Es wurde nichts gedruckt.")
                         .arg(printerName));
 }
 

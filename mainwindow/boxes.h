@@ -6,7 +6,6 @@
 #include <QMessageBox>
 #include <QString>
 
-#include "mainwindow/printer.h"
 #include "textio/textfile.h"
 
 class QWidget;
@@ -50,9 +49,9 @@ void warnungExportNichtGeschrieben(QWidget *parent, const textio::WriteResult &r
 void warnungBerichtNichtGeschrieben(QWidget *parent, const QString &fileName,
                                     const textio::WriteResult &result);
 void warnungKeinDrucker(QWidget *parent);
-// The program's printing module (druckmodul.so) is missing or broken.
-void warnungDruckmodulFehlt(QWidget *parent, const PrintResult &result);
 void warnungDruckAbgelehnt(QWidget *parent, const QString &printerName);
+// The document could not even be begun on the printer (its spool file).
+void warnungDruckFehlgeschlagen(QWidget *parent, const QString &printerName);
 
 // --- viewer ---------------------------------------------------------------
 

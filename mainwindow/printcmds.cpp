@@ -22,8 +22,8 @@ void druck(FrmBiblio &w, const QString &title,
     case PrintOutcome::Refused:
         warnungDruckAbgelehnt(&w, result.printerName);
         return;
-    case PrintOutcome::NoModule:
-        warnungDruckmodulFehlt(&w, result);
+    case PrintOutcome::Failed:
+        warnungDruckFehlgeschlagen(&w, result.printerName);
         return;
     }
 }

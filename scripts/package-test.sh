@@ -29,12 +29,16 @@ remove_package() {
 trap 'remove_package; cleanup' EXIT
 
 step="lintian"
-lintian "$deb" >"$work/lintian.txt" 2>&1
+lintian -I "$deb" >"$work/lintian.txt" 2>&1
 grep -v '^running with root privileges' "$work/lintian.txt"
 if grep -q '^E:' "$work/lintian.txt"; then
     fail "lintian reports errors on $(basename "$deb")"
 fi
-log "lintian: no errors ($(grep -c '^W:' "$work/lintian.txt") warnings)"
+# Built with all of Debian's hardening and stripped as Debian strips.
+if grep -E '^[EWI]: bibliothek: (hardening-|binary-has-unneeded-section)' "$work/lintian.txt"; then
+    fail "lintian finds the binary not hardened or not stripped as Debian strips"
+fi
+log "lintian: no errors ($(grep -c '^W:' "$work/lintian.txt") warnings, $(grep -c '^I:' "$work/lintian.txt") notes)"
 
 step="apt-get install"
 if ! DEBIAN_FRONTEND=noninteractive apt-get install -o DPkg::Lock::Timeout=300 -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1; then
@@ -93,18 +97,11 @@ wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 log "the menu entry made $folder with the readme and opened \"$main_title\" (WM_CLASS $wm_class)"
 
 step="Karte drucken"
-# Qt's printing library comes in with the printing module on the first
-# print, not at the start. No printer can be used here, so the card ends in
-# a box.
-module=$(grep '/druckmodul\.so$' "$work/files") || fail "the package does not install druckmodul.so"
-maps=/proc/$app_pid/maps
-! grep -q libQt6PrintSupport "$maps" || fail "Qt's printing library is loaded at the start already"
+# No printer can be used here, so the card ends in a box.
 click "$main" 7440 3360 1575 495 # "Karte drucken"
 wait_window "Warnung"
-grep -q " $module\$" "$maps" || fail "printing did not load $module"
-grep -q libQt6PrintSupport "$maps" || fail "printing did not load Qt's printing library"
 answer_box Warnung Return
-log "\"Karte drucken\" loaded $module and Qt's printing library, and showed its box"
+log "\"Karte drucken\" without a printer showed its box"
 
 step="Info, Text ansehen"
 click "$main" 1800 960 735 375 # "Info"

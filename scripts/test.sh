@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --tests
-bash scripts/build.sh -DWERROR=ON
+bash scripts/build.sh -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir build --output-on-failure -j "$jobs"
 bash scripts/package-test.sh

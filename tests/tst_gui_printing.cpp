@@ -1,20 +1,17 @@
 // The three print buttons when no printer can be used: the printing system
-// is not there at all, so there is no default printer; or the program's
-// printing module is missing or broken. Each click shows one "Warnung" box
-// and changes nothing: not the table, not lfd, not the edit fields, not the
-// data file.
+// is not there at all, so there is no default printer. Each click shows one
+// "Warnung" box and changes nothing: not the table, not lfd, not the edit
+// fields, not the data file.
 
 #include "catalogue/datafile.h"
 #include "mainwindow/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
-#include "mainwindow/printer.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/program.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,8 +31,6 @@ private slots:
     void cleanup();
     void noPrinter_data();
     void noPrinter();
-    void moduleMissing_data();
-    void moduleMissing();
 
 private:
     std::unique_ptr<fixtures::WorkingFolder> m_folder;
@@ -49,7 +44,6 @@ void TestGuiPrinting::init()
 
 void TestGuiPrinting::cleanup()
 {
-    printermodule::testing::moduleFile.clear();
     m_folder.reset();
     QCOMPARE(windowsLeft(), QStringList());
 }
@@ -93,56 +87,6 @@ void TestGuiPrinting::noPrinter()
     for (int r = 1; r <= 2; ++r)
         for (int f = 1; f <= fieldCount; ++f)
             QCOMPARE(m->bestand[r][f], catalogue[r - 1][f - 1]);
-    QCOMPARE(fixtures::readBytes(QStringLiteral("buchkart.dat")), file);
-}
-
-void TestGuiPrinting::moduleMissing_data()
-{
-    QTest::addColumn<QString>("module");
-    QTest::addColumn<QByteArray>("content"); // written to `module` unless null
-    // The reason's first words; what the system adds in brackets varies.
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("no file") << QStringLiteral("druckmodul.so") << QByteArray()
-                             << QStringLiteral("Datei oder Verzeichnis nicht gefunden");
-    QTest::newRow("not a library") << QStringLiteral("druckmodul.so") << QByteArray("kein Programm\n")
-                                   << QStringLiteral("Das System l\u00e4dt die Datei nicht (");
-    QTest::newRow("another library")
-        << QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6") << QByteArray()
-        << QStringLiteral("Die Datei ist kein Druckmodul dieses Programms");
-}
-
-void TestGuiPrinting::moduleMissing()
-{
-    QFETCH(QString, module);
-    QFETCH(QByteArray, content);
-    QFETCH(QString, reason);
-    const QString path = QFileInfo(module).absoluteFilePath();
-    if (!content.isNull())
-        fixtures::writeBytes(path, content);
-    printermodule::testing::moduleFile = path;
-    const QByteArray file = fixtures::dataFileBytes(catalogue);
-    Program p(catalogue);
-    p.m->lfd = 1;
-    anzeigen(p.w);
-
-    for (const char *button : {"cmddrucken", "cmdDrukAll", "cmdDrukFehl"}) {
-        BoxAnswerer answerer;
-        QTest::mouseClick(p.w.findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
-        QCOMPARE(answerer.seen.size(), 1);
-        QCOMPARE(answerer.seen[0].title, QStringLiteral("Warnung"));
-        QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
-        const QString text = answerer.seen[0].text;
-        const QString head = QStringLiteral("Es konnte nichts gedruckt werden: Das Druckmodul des Programms "
-                                            "lie\u00df sich nicht laden. Bitte das Programm neu "
-                                            "installieren.\nDatei: %1\nGrund: %2")
-                                 .arg(path, reason);
-        QVERIFY2(text.startsWith(head), qPrintable(text));
-        // Nothing after the reason but what the system said, in brackets.
-        QVERIFY2(text == head || (head.endsWith(u'(') && text.endsWith(u')') && text.indexOf(u'\n', head.size()) < 0),
-                 qPrintable(text));
-    }
-    QCOMPARE(p.m->lfd, qint16(1));
-    QCOMPARE(p.w.adrAutor->text(), QStringLiteral("Goethe"));
     QCOMPARE(fixtures::readBytes(QStringLiteral("buchkart.dat")), file);
 }
 

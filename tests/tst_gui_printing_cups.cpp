@@ -86,6 +86,7 @@ private slots:
     void printsOnTheDefaultPrinter_data();
     void printsOnTheDefaultPrinter();
     void refusedJob();
+    void documentNotBegun();
 
 private:
     // Clicks `button` and gives back the pages of the one job it made.
@@ -230,6 +231,31 @@ void TestGuiPrintingCups::refusedJob()
     QVERIFY2(answerer.seen[0].text.startsWith(QStringLiteral("Es konnte kein Drucker benutzt werden.\n")),
              qPrintable(answerer.seen[0].text));
     QVERIFY(answerer.seen[0].text.contains(queue));
+    QCOMPARE(keptDocuments(), before);
+    QCOMPARE(m_state->lfd, qint16(4));
+    QCOMPARE(m_window->adrAutor->text(), QStringLiteral("Nur im Feld"));
+}
+
+// Qt spools the document to a file of the temporary folder before CUPS
+// sees it; where that file cannot be made, nothing is printed and the box
+// says so instead of blaming the printer.
+void TestGuiPrintingCups::documentNotBegun()
+{
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(m_folder->filePath(QStringLiteral("fehlt"))));
+    const QMap<int, QString> before = keptDocuments();
+    BoxAnswerer answerer;
+    QTest::mouseClick(m_window->cmdDrukAll, Qt::LeftButton);
+    qputenv("TMPDIR", tmp);
+
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Warnung"));
+    QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
+    QCOMPARE(answerer.seen[0].text,
+             QStringLiteral("Es konnte kein Drucker benutzt werden.\n"
+                            "Der Druck f\u00fcr den Standarddrucker \u201e%1\u201c lie\u00df sich nicht "
+                            "beginnen: Das Druckbild konnte nicht angelegt werden. Es wurde nichts gedruckt.")
+                 .arg(state(QStringLiteral("queue"))));
     QCOMPARE(keptDocuments(), before);
     QCOMPARE(m_state->lfd, qint16(4));
     QCOMPARE(m_window->adrAutor->text(), QStringLiteral("Nur im Feld"));

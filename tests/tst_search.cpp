@@ -28,6 +28,9 @@ private slots:
     void initTestCase();
     void searchForm_data();
     void searchForm();
+    void letterCases_data();
+    void letterCases();
+    void everyCharacterAsQtLowersIt();
     void findNext_data();
     void findNext();
     void startOutsideTable_data();
@@ -59,6 +62,73 @@ void TestSearch::searchForm()
     QFETCH(QString, typed);
     QFETCH(QString, expected);
     QCOMPARE(::searchForm(typed), expected);
+}
+
+// Letters whose small form is not simply the next code: the search must
+// treat each exactly as the search text is made (QString::toLower).
+void TestSearch::letterCases_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("ß is not ss") << u"Straße"_qs << u"STRASSE"_qs << false;
+    QTest::newRow("ss is not ß") << u"STRASSE"_qs << u"straße"_qs << false;
+    QTest::newRow("ß typed as ß") << u"STRAßE"_qs << u"Straße"_qs << true;
+    QTest::newRow("capital ẞ is small ß") << u"GROẞ"_qs << u"groß"_qs << true;
+    QTest::newRow("Ä is ä") << u"ÄRGER"_qs << u"ärger"_qs << true;
+    QTest::newRow("Ä typed, ä stored") << u"märchen"_qs << u"MÄRCHEN"_qs << true;
+    QTest::newRow("Ä is not A") << u"Ärger"_qs << u"arger"_qs << false;
+    // İ becomes i and a combining dot above: two characters.
+    QTest::newRow("İ typed as İ") << u"İstanbul"_qs << u"İSTANBUL"_qs << true;
+    QTest::newRow("İ is not plain i") << u"İstanbul"_qs << u"istanbul"_qs << false;
+    QTest::newRow("plain i is not İ") << u"Istanbul"_qs << u"İstanbul"_qs << false;
+    QTest::newRow("the i of İ alone") << u"İzmir"_qs << u"i"_qs << true;
+    QTest::newRow("the dot of İ alone") << u"İzmir"_qs << u"\u0307z"_qs << true;
+    QTest::newRow("I then İ holds ii") << u"Iİ"_qs << u"ii"_qs << true;
+    QTest::newRow("İ after the match") << u"AİB"_qs << u"ai"_qs << true;
+    QTest::newRow("dotless ı stays") << u"ılık"_qs << u"ILIK"_qs << false;
+    QTest::newRow("Σ at a word's end is σ") << u"ΟΔΟΣ"_qs << u"οδοσ"_qs << true;
+    QTest::newRow("final ς is not σ") << u"ΟΔΟΣ"_qs << u"οδος"_qs << false;
+    QTest::newRow("Kelvin sign is k") << u"5 \u212A"_qs << u"5 k"_qs << true;
+    QTest::newRow("beyond 16 bits") << u"\U00010400\U00010401"_qs << u"\U00010401"_qs << true;
+    QTest::newRow("a lone surrogate stays") << QString(QChar(0xD801)) + u"A"_qs << QString(QChar(0xD801)) + u"a"_qs << true;
+}
+
+void TestSearch::letterCases()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, matches);
+    for (int f = 1; f <= fieldCount; ++f) {
+        Row row;
+        row[f] = field;
+        QCOMPARE(recordMatches(row, ::searchForm(typed)), matches);
+    }
+}
+
+// Every character of Unicode, as a field between two letters, is found by
+// its own small form and by itself, exactly when the field's small form
+// holds them.
+void TestSearch::everyCharacterAsQtLowersIt()
+{
+    int wrong = 0;
+    QString first;
+    for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const char32_t one[] = {c};
+        const QString ch = QString::fromUcs4(one, 1);
+        Row row;
+        row[Titel] = u"A"_qs + ch + u"Z"_qs;
+        const QString small = row[Titel].toLower();
+        for (const QString &typed : {ch.toLower(), ch, u"a"_qs + ch.toLower(), ch.toLower() + u"z"_qs}) {
+            if (recordMatches(row, typed) != small.contains(typed)) {
+                if (++wrong == 1)
+                    first = QString::number(uint(c), 16);
+            }
+        }
+    }
+    QVERIFY2(wrong == 0, qPrintable(u"%1 searches differ, the first at U+%2"_qs.arg(wrong).arg(first)));
 }
 
 void TestSearch::findNext_data()

@@ -3,11 +3,10 @@
 # the expected files, a desktop entry and an AppStream file their validators
 # accept silently, a manual page man reads without a warning, square
 # transparent icons, and the readme and examples as in demo/.
-# Usage: install.sh BUILD_DIR SOURCE_DIR LIBDIR   (LIBDIR as the build has it, e.g. lib)
+# Usage: install.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$1
 src=$2
-libdir=$3
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/install.XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
 failures=0
@@ -17,7 +16,6 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --
 cd "$prefix"
 id=de.quellborn.bibliothek
 expected="bin/bibliothek
-$libdir/bibliothek/druckmodul.so
 share/applications/$id.desktop
 share/bibliothek/liesmich.txt
 share/doc/bibliothek/changelog.gz
@@ -30,6 +28,7 @@ share/icons/hicolor/256x256/apps/$id.png
 share/icons/hicolor/48x48/apps/$id.png
 share/icons/hicolor/64x64/apps/$id.png
 share/icons/hicolor/scalable/apps/$id.svg
+share/lintian/overrides/bibliothek
 share/man/man1/bibliothek.1.gz
 share/metainfo/$id.metainfo.xml"
 actual=$(find . -type f | sed 's|^\./||' | LC_ALL=C sort)
