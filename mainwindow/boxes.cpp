@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 
 #include "textio/oserror.h"
@@ -122,7 +123,7 @@ public:
             m_window->installEventFilter(this);
     }
 
-    QStringList texts;
+    QList<std::function<void()>> steps;
     bool pending() const { return !m_done; }
 
 protected:
@@ -165,8 +166,8 @@ private:
             m_handle->removeEventFilter(this);
         // Warnings queued from now on get a collector of their own.
         setObjectName(QString());
-        while (!texts.isEmpty())
-            warnung(m_window, texts.takeFirst());
+        while (!steps.isEmpty())
+            steps.takeFirst()();
         m_done = true;
         deleteLater();
     }
@@ -191,12 +192,17 @@ StartupWarnings *startupWarnings(QWidget *window)
 
 } // namespace
 
-void warnungNachStart(QWidget *window, const QString &text)
+void nachStart(QWidget *window, std::function<void()> step)
 {
     StartupWarnings *queue = startupWarnings(window);
     if (!queue)
         queue = new StartupWarnings(window);
-    queue->texts << text;
+    queue->steps << std::move(step);
+}
+
+void warnungNachStart(QWidget *window, const QString &text)
+{
+    nachStart(window, [window, text] { warnung(window, text); });
 }
 
 bool startupWarningsPending(QWidget *window)
@@ -400,4 +406,52 @@ void warnungSchonGeoeffnet(QWidget *parent, const QString &path)
                                    "Speichert das andere Fenster, wird vor dem Überschreiben "
                                    "hier nachgefragt.")
                         .arg(path));
+}
+
+// The recovery copy of unsaved work
+
+bool frageWiederherstellen(QWidget *parent, const QString &path, int books, const QDateTime &written)
+{
+    const QString count = books == 1 ? QStringLiteral("1 Buch") : QStringLiteral("%1 Bücher").arg(books);
+    const QDateTime local = written.toLocalTime();
+    return frage(parent,
+                 QStringLiteral("Das Programm wurde zuletzt beendet, ohne dass alle Änderungen "
+                                "gespeichert waren. Eine Wiederherstellungskopie ist da: %1, "
+                                "geschrieben am %2 um %3 Uhr.\n"
+                                "Datei: %4\n"
+                                "Soll die Kopie übernommen werden? buchkart.dat bleibt unverändert, "
+                                "bis \"Datei speichern\" gewählt wird. \"Nein\" löscht die Kopie.")
+                     .arg(count, local.toString(QStringLiteral("dd.MM.yyyy")),
+                          local.toString(QStringLiteral("HH:mm:ss")), path),
+                 QMessageBox::Yes);
+}
+
+void warnungWiederherstellungUnlesbar(QWidget *window, const QString &path, int errnum)
+{
+    const QString why = errnum != 0 ? textio::systemReason(errnum)
+                                    : QStringLiteral("Der Inhalt ist keine vollständige Wiederherstellungskopie");
+    warnungNachStart(window, QStringLiteral("Die Wiederherstellungskopie nicht gespeicherter Änderungen "
+                                            "lässt sich nicht lesen. Das Programm beginnt mit buchkart.dat; "
+                                            "die Kopie bleibt unverändert liegen. Solange sie dort liegt, "
+                                            "legt das Programm keine neue Kopie an.\n"
+                                            "Datei: %1\nGrund: %2")
+                                 .arg(path, why));
+}
+
+void warnungWiederherstellungNichtGeschrieben(QWidget *parent, const textio::WriteResult &result)
+{
+    warnungNichtGeschrieben(parent,
+                            QStringLiteral("Die Wiederherstellungskopie der nicht gespeicherten "
+                                           "Änderungen konnte nicht geschrieben werden.\n"
+                                           "Bei einem Absturz gingen sie verloren; \"Datei speichern\" "
+                                           "sichert sie. Bis eine Kopie gelingt, erscheint diese "
+                                           "Meldung nicht noch einmal."),
+                            result);
+}
+
+void warnungWiederherstellungNichtGeloescht(QWidget *parent, const QString &path, int errnum)
+{
+    warnung(parent, QStringLiteral("Die Wiederherstellungskopie lässt sich nicht löschen; "
+                                   "beim nächsten Start wird sie wieder angeboten.\n")
+                        + dateiUndGrund(path, errnum));
 }

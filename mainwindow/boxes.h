@@ -2,9 +2,11 @@
 // The program's message boxes. All are modal and titled "Warnung"; every
 // German text the user can read in a box is written here, by topic.
 
+#include <QDateTime>
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <functional>
 
 #include "textio/textfile.h"
 
@@ -87,6 +89,8 @@ void warnungSchonGeoeffnet(QWidget *parent, const QString &path);
 // ones queued before it. Called while the window is visible, it is shown
 // from the event loop at once.
 void warnungNachStart(QWidget *window, const QString &text);
+// Any box, or a step that shows one, queued in the same way.
+void nachStart(QWidget *window, std::function<void()> step);
 
 // True while start-up warnings of `window` wait or are open.
 bool startupWarningsPending(QWidget *window);
@@ -111,3 +115,12 @@ QString grundZeileZuKurz(int line);
 QString grundKeineZeile();
 QString grundZuVieleZeilen();
 QString grundZuGross();
+
+// The recovery copy of unsaved work
+// At start: a copy of `books` books written at `written` is there; true for
+// "Ja" (preselected).
+bool frageWiederherstellen(QWidget *parent, const QString &path, int books, const QDateTime &written);
+// At start, queued: the copy cannot be read (errnum 0: it is no whole copy).
+void warnungWiederherstellungUnlesbar(QWidget *window, const QString &path, int errnum);
+void warnungWiederherstellungNichtGeschrieben(QWidget *parent, const textio::WriteResult &result);
+void warnungWiederherstellungNichtGeloescht(QWidget *parent, const QString &path, int errnum);

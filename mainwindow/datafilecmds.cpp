@@ -6,6 +6,7 @@
 #include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/recovery.h"
 #include "mainwindow/unsaved.h"
 
 #include <QDir>
@@ -75,6 +76,7 @@ static void showLoaded(FrmBiblio &w, StartReading reading)
     w.lblAnzahl->setText(QString::number(m.anzahl));
     w.adrLfd->setText(QString::number(m.lfd));
     markSaved(w);
+    offerRecoveryAtStart(w, reading.openElsewhere);
 }
 
 void formLoad(FrmBiblio &w)
@@ -126,10 +128,12 @@ void cmdSpeichernClick(FrmBiblio &w)
     w.dataFileState = saved.written;
     w.saveQuestion.clear();
     markSaved(w);
+    w.recovery->removeCopy();
     warnungErsetzt(&w, dataFileName, lossy);
 }
 
 void cmdEndeClick(FrmBiblio &w)
 {
+    w.recovery->removeCopy();
     emit w.endRequested();
 }

@@ -4,6 +4,8 @@
 #include "mainwindow/accessibility.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/keyboard.h"
+#include "mainwindow/recovery.h"
+#include "mainwindow/unsaved.h"
 #include "painting/formunits.h"
 #include "viewer/form1.h"
 
@@ -85,6 +87,7 @@ FrmBiblio::FrmBiblio(Module1 &state, QWidget *parent) : QWidget(parent), m(state
     setWindowTitle(QStringLiteral("Quellborn-Bibliothek[*]"));
     setFont(form::font());
     setFixedSize(form::pixels(11775), form::pixels(5715));
+    recovery = new RecoveryKeeper(*this);
     buildControls();
     wireCommands();
     describeControls(*this);
@@ -246,6 +249,10 @@ void FrmBiblio::wireCommands()
     connect(lblAnzahl, &ClickLabel::clicked, this, [this] { lblAnzahlClick(*this); });
     connect(txtNrsuch, &QLineEdit::textChanged, this, [this] { txtNrsuchChange(*this); });
     connect(txtSuchen, &QLineEdit::textChanged, this, [this] { txtSuchenChange(*this); });
+    // Typing marks the title at once, and typing the record's text back
+    // clears the mark; anzeigen's new texts come through here as well.
+    for (int f = 1; f <= fieldCount; ++f)
+        connect(edit(f), &QLineEdit::textChanged, this, [this] { refreshModified(*this); });
     connect(sortGroup, &QButtonGroup::idClicked, this, [this](int feld) { optionClick(*this, feld); });
 }
 
@@ -254,7 +261,8 @@ FrmBiblio::~FrmBiblio() = default;
 void FrmBiblio::closeEvent(QCloseEvent *event)
 {
     // Closing through the frame ends the program like "Ende": nothing is
-    // saved and nothing is asked.
+    // saved and nothing is asked, and no recovery copy is left.
+    recovery->removeCopy();
     event->accept();
     emit endRequested();
 }

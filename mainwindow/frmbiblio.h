@@ -17,6 +17,7 @@
 #include <memory>
 
 class Form1;
+class RecoveryKeeper;
 
 // A label that reports clicks, for the record count beside "von".
 class ClickLabel : public QLabel {
@@ -58,6 +59,12 @@ public:
 
     // Held for the whole run: a second window on the same folder sees it.
     std::unique_ptr<QLockFile> dataFileLock;
+
+    // The catalogue changed since it was read or saved (mainwindow/unsaved.h).
+    bool catalogueChanged = false;
+
+    // Keeps the recovery copy of unsaved work; a child of the window.
+    RecoveryKeeper *recovery = nullptr;
 
     // The viewer window, created the first time it is shown. It is a
     // top-level window of its own and ends with the main window.

@@ -1,6 +1,8 @@
 #include "mainwindow/unsaved.h"
 
+#include "catalogue/records.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/recovery.h"
 
 namespace {
 
@@ -14,17 +16,39 @@ QList<Row> records(const Module1 &m)
 
 void markModified(FrmBiblio &w)
 {
-    w.setWindowModified(true);
+    w.catalogueChanged = true;
+    refreshModified(w);
 }
 
 void markSaved(FrmBiblio &w)
 {
-    w.setWindowModified(false);
+    w.catalogueChanged = false;
+    refreshModified(w);
 }
 
 bool isModified(const FrmBiblio &w)
 {
     return w.isWindowModified();
+}
+
+bool fieldsDiffer(const FrmBiblio &w)
+{
+    const Row &row = w.m.bestand[size_t(qBound(0, int(w.m.lfd), maxRecords))];
+    for (int f = 1; f <= fieldCount; ++f)
+        if (storableLine(w.edit(f)->text()) != row[f])
+            return true;
+    return false;
+}
+
+bool differsFromSaved(const FrmBiblio &w)
+{
+    return w.catalogueChanged || fieldsDiffer(w);
+}
+
+void refreshModified(FrmBiblio &w)
+{
+    w.setWindowModified(differsFromSaved(w));
+    w.recovery->changed();
 }
 
 // Rows share their texts, so the copy costs a reference count a field.

@@ -1,8 +1,10 @@
 #pragma once
-// The main window's mark for a catalogue that holds changes not yet saved:
-// Qt's modified mark in the title ("Quellborn-Bibliothek*"). The catalogue
-// is the record count and rows 1 to anzahl; row 0 and the rows above anzahl
-// are never saved, so what is written into them changes nothing.
+// The main window's mark for unsaved work: Qt's modified mark in the title
+// ("Quellborn-Bibliothek*"). Work is unsaved while the catalogue differs
+// from what the data file holds, or while an edit field's text differs from
+// the current row. The catalogue is the record count and rows 1 to anzahl;
+// row 0 and the rows above anzahl are never saved, so what is written into
+// them changes nothing. The recovery copy follows the same rule.
 
 #include "catalogue/module1.h"
 
@@ -16,6 +18,15 @@ void markModified(FrmBiblio &w);
 // The catalogue is what the data file holds: read at start, or just saved.
 void markSaved(FrmBiblio &w);
 bool isModified(const FrmBiblio &w);
+
+// An edit field's text differs from row lfd as geaendert would store it.
+bool fieldsDiffer(const FrmBiblio &w);
+// The one rule for unsaved work: the catalogue changed since it was read or
+// saved, or the edit fields differ from the current row.
+bool differsFromSaved(const FrmBiblio &w);
+// After any change of the table or the edit fields: the title's mark by
+// that rule, and the recovery copy brought up to date a moment later.
+void refreshModified(FrmBiblio &w);
 
 // Marks the window modified when the catalogue differs, at the end of the
 // watch's scope, from what it was when the watch was made.

@@ -1,6 +1,7 @@
-// The main window's title shows when the catalogue holds changes that are
-// not yet saved: "Quellborn-Bibliothek*" from the first change until "Datei
-// speichern" succeeds or the catalogue is read again.
+// The main window's title shows when there is unsaved work:
+// "Quellborn-Bibliothek*" from the first change, typed or written back,
+// until "Datei speichern" succeeds or the catalogue is read again, or
+// until what was typed is the record's text again.
 
 #include "mainwindow/appsetup.h"
 #include "mainwindow/commands.h"
@@ -64,6 +65,8 @@ private slots:
     void saveClearsMark_data();
     void saveClearsMark();
     void readingAgainClearsMark();
+    void typingMarks_data();
+    void typingMarks();
 };
 
 void TestGuiUnsaved::markAfterCommand_data()
@@ -73,7 +76,7 @@ void TestGuiUnsaved::markAfterCommand_data()
     QTest::newRow("start") << u"start"_qs << false;
     QTest::newRow("edit written back by Vorwärts") << u"edit record"_qs << true;
     QTest::newRow("edit written back by Zurück") << u"edit record back"_qs << true;
-    QTest::newRow("edit typed, not written back") << u"edit typed"_qs << false;
+    QTest::newRow("edit typed, not written back") << u"edit typed"_qs << true;
     QTest::newRow("same text written back") << u"edit same"_qs << false;
     QTest::newRow("edit into row 0") << u"edit row 0"_qs << false;
     QTest::newRow("edit into a row above the last record") << u"edit row 5"_qs << false;
@@ -228,6 +231,61 @@ void TestGuiUnsaved::readingAgainClearsMark()
     formLoad(p.w);
     QCOMPARE(int(p.m->anzahl), 3);
     QCOMPARE(shownTitle(p.w), clean);
+}
+
+void TestGuiUnsaved::typingMarks_data()
+{
+    QTest::addColumn<int>("row");        // shown by "Lfd Nr suchen" first
+    QTest::addColumn<bool>("otherEdit"); // record 1 changed and written back before
+    QTest::addColumn<QString>("keys");   // typed into adrJahr; "<" is Backspace
+    QTest::addColumn<bool>("expectMark");
+    QTest::newRow("one key into a record") << 2 << false << u"3"_qs << true;
+    QTest::newRow("a key and Backspace") << 2 << false << u"3<"_qs << false;
+    QTest::newRow("the last digit typed anew") << 2 << false << u"<2"_qs << false;
+    QTest::newRow("another digit in its place") << 2 << false << u"<3"_qs << true;
+    QTest::newRow("a blank after the text") << 2 << false << u" "_qs << true;
+    QTest::newRow("typed back, another record changed") << 2 << true << u"3<"_qs << true;
+    QTest::newRow("into the empty row 0") << 0 << false << u"1"_qs << true;
+    QTest::newRow("into row 0 and taken back") << 0 << false << u"1<"_qs << false;
+}
+
+// The mark follows every key: the title shows "*" while a field differs from
+// the record shown, and loses it when the text is the record's again and
+// nothing else differs.
+void TestGuiUnsaved::typingMarks()
+{
+    QFETCH(int, row);
+    QFETCH(bool, otherEdit);
+    QFETCH(QString, keys);
+    QFETCH(bool, expectMark);
+    Program p(threeBooks);
+    if (otherEdit) {
+        p.goTo(1);
+        p.w.adrKz->setText(u"X"_qs);
+        p.w.cmdVor->click();
+    }
+    if (row != 0)
+        p.goTo(row);
+    QCOMPARE(shownTitle(p.w), otherEdit ? marked : clean);
+    p.w.adrJahr->setFocus();
+    p.w.adrJahr->end(false);
+    QString after = p.w.adrJahr->text();
+    for (QChar key : keys) {
+        if (key == u'<') {
+            QTest::keyClick(p.w.adrJahr, Qt::Key_Backspace);
+            after.chop(1);
+        } else {
+            QTest::keyClicks(p.w.adrJahr, QString(key));
+            after += key;
+        }
+        // Marked after the first key that makes the text differ.
+        if (after != p.m->bestand[p.m->lfd][Jahr])
+            QCOMPARE(shownTitle(p.w), marked);
+    }
+    QCOMPARE(p.w.adrJahr->text(), after);
+    QCOMPARE(shownTitle(p.w), expectMark ? marked : clean);
+    // The table itself holds what it held: nothing is written back by typing.
+    QCOMPARE(p.row(2), threeBooks[1]);
 }
 
 QTEST_MAIN(TestGuiUnsaved)

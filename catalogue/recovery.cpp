@@ -1,0 +1,163 @@
+#include "catalogue/recovery.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray magic = QByteArrayLiteral("bibliothek-wiederherstellung 1");
+const QByteArray endLine = QByteArrayLiteral("ende");
+
+void appendField(QByteArray &out, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    for (char c : utf8) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    out += '\n';
+}
+
+void appendRow(QByteArray &out, const Row &row)
+{
+    for (int f = 1; f <= fieldCount; ++f)
+        appendField(out, row[f]);
+}
+
+// Undoes appendField on one line's text; false for a backslash that starts
+// no known pair.
+bool unescape(QStringView line, QString *out)
+{
+    if (!line.contains(u'\\')) {
+        *out = line.toString();
+        return true;
+    }
+    QString text;
+    text.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c != u'\\') {
+            text += c;
+            continue;
+        }
+        if (++i == line.size())
+            return false;
+        switch (line[i].unicode()) {
+        case u'\\': text += u'\\'; break;
+        case u'n': text += u'\n'; break;
+        case u'r': text += u'\r'; break;
+        default: return false;
+        }
+    }
+    *out = text;
+    return true;
+}
+
+// "<key> <number>" with the number written as the program writes it.
+bool readNumber(QStringView line, QLatin1StringView key, int low, int high, qint16 *out)
+{
+    if (!line.startsWith(key) || line.size() <= key.size() + 1 || line[key.size()] != u' ')
+        return false;
+    const QStringView digits = line.mid(key.size() + 1);
+    bool ok = false;
+    const int value = digits.toInt(&ok);
+    if (!ok || value < low || value > high || digits != QString::number(value))
+        return false;
+    *out = qint16(value);
+    return true;
+}
+
+bool readRow(const QList<QStringView> &lines, qsizetype first, Row *row)
+{
+    for (int f = 1; f <= fieldCount; ++f)
+        if (!unescape(lines[first + f - 1], &(*row)[f]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QByteArray recoveryBytes(const Module1 &m, const Row &fields)
+{
+    const int count = qBound(0, int(m.anzahl), maxRecords);
+    QByteArray out;
+    // Most fields are short and need no escape; one reservation serves.
+    out.reserve(64 + (count + 2) * fieldCount * 24);
+    out += magic + '\n';
+    out += "anzahl " + QByteArray::number(count) + '\n';
+    out += "lfd " + QByteArray::number(m.lfd) + '\n';
+    appendRow(out, fields);
+    for (int r = 0; r <= count; ++r)
+        appendRow(out, m.bestand[r]);
+    out += endLine + '\n';
+    return out;
+}
+
+bool parseRecovery(QByteArrayView bytes, RecoveryState *out)
+{
+    if (!bytes.endsWith('\n'))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes.chopped(1));
+    if (utf8.hasError())
+        return false;
+    const QList<QStringView> lines = QStringView(text).split(u'\n');
+    RecoveryState state;
+    if (lines.size() < 3 || lines[0] != QLatin1StringView(magic)
+        || !readNumber(lines[1], QLatin1StringView("anzahl"), 0, maxRecords, &state.anzahl)
+        || !readNumber(lines[2], QLatin1StringView("lfd"), 0, state.anzahl, &state.lfd))
+        return false;
+    const qsizetype rows = state.anzahl + 1;
+    if (lines.size() != 3 + fieldCount * (1 + rows) + 1 || lines.last() != QLatin1StringView(endLine))
+        return false;
+    if (!readRow(lines, 3, &state.fields))
+        return false;
+    state.rows.resize(rows);
+    for (qsizetype r = 0; r < rows; ++r)
+        if (!readRow(lines, 3 + fieldCount * (1 + r), &state.rows[r]))
+            return false;
+    *out = std::move(state);
+    return true;
+}
+
+void restoreRecovery(Module1 &m, const RecoveryState &state)
+{
+    for (qsizetype r = 0; r < state.rows.size() && r <= maxRecords; ++r)
+        m.bestand[size_t(r)] = state.rows[r];
+    m.anzahl = state.anzahl;
+    m.lfd = state.lfd;
+}
+
+RecoveryFile readRecoveryFile(const QString &name)
+{
+    RecoveryFile copy;
+    QByteArray bytes;
+    copy.status = textio::readFile(name, &bytes, &copy.errnum, &copy.file);
+    if (copy.status != textio::ReadStatus::Ok)
+        return copy;
+    copy.written = QDateTime::fromMSecsSinceEpoch(copy.file.mtimeNs / 1000000);
+    copy.malformed = !parseRecovery(bytes, &copy.state);
+    return copy;
+}
+
+textio::WriteResult writeRecoveryFile(const QByteArray &bytes, const QString &name)
+{
+    return textio::writeFileAtomic(name, bytes);
+}
+
+bool removeRecoveryFile(const QString &name, int *errnum)
+{
+    const QByteArray path = QFile::encodeName(name);
+    if (::unlink(path.constData()) == 0 || errno == ENOENT)
+        return true;
+    if (errnum)
+        *errnum = errno;
+    return false;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The recovery copy: the unsaved state of a run, kept beside buchkart.dat so
+// that a crash, a kill or a lost display loses nothing typed. It holds the
+// record count, the current row, the text of the five edit fields and rows 0
+// to anzahl of the table, in UTF-8, one field a line:
+//
+//   bibliothek-wiederherstellung 1
+//   anzahl N
+//   lfd N (0 to anzahl)
+//   five lines: the edit fields, Autor to Kz
+//   5 × (N + 1) lines: rows 0 to N, each Autor to Kz
+//   ende
+//
+// Every line ends with LF. In a field, "\\" stands for a backslash, "\n" for
+// a LF and "\r" for a CR, so that any text is one line. A copy that breaks
+// any of these rules is not read at all: no half of a copy is ever taken.
+
+#include "catalogue/module1.h"
+#include "textio/textfile.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+inline const QString recoveryFileName = QStringLiteral("buchkart.dat.wiederherstellung");
+
+// What a recovery copy holds.
+struct RecoveryState {
+    qint16 anzahl = 0;
+    qint16 lfd = 0;
+    Row fields;      // the five edit fields, by field number
+    QList<Row> rows; // rows 0 to anzahl of the table
+
+    friend bool operator==(const RecoveryState &a, const RecoveryState &b)
+    {
+        return a.anzahl == b.anzahl && a.lfd == b.lfd && a.fields == b.fields && a.rows == b.rows;
+    }
+};
+
+// The copy's bytes for the table and the edit fields' text.
+QByteArray recoveryBytes(const Module1 &m, const Row &fields);
+
+// Reads a copy; false, and `out` untouched, for anything that is not a whole
+// copy by the rules above.
+bool parseRecovery(QByteArrayView bytes, RecoveryState *out);
+
+// Puts a copy's table, count and current row into the shared state. Rows
+// above its count keep what they held.
+void restoreRecovery(Module1 &m, const RecoveryState &state);
+
+// The copy in the working folder.
+struct RecoveryFile {
+    textio::ReadStatus status = textio::ReadStatus::Missing;
+    int errnum = 0;         // why it could not be read
+    bool malformed = false; // read, but no whole copy
+    RecoveryState state;
+    textio::FileState file; // what the name held when it was read
+    QDateTime written;      // when it was last written
+};
+RecoveryFile readRecoveryFile(const QString &name = recoveryFileName);
+
+// Replaces the copy atomically, as every file of the program is written.
+textio::WriteResult writeRecoveryFile(const QByteArray &bytes, const QString &name = recoveryFileName);
+
+// Removes the copy; true when none is there afterwards. `errnum` gets the
+// reason otherwise.
+bool removeRecoveryFile(const QString &name = recoveryFileName, int *errnum = nullptr);

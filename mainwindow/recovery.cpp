@@ -1,0 +1,150 @@
+#include "mainwindow/recovery.h"
+
+#include "catalogue/recovery.h"
+#include "mainwindow/boxes.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/frmbiblio.h"
+#include "mainwindow/unsaved.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSessionManager>
+
+namespace {
+
+QString recoveryPath()
+{
+    return QFileInfo(recoveryFileName).absoluteFilePath();
+}
+
+Row fieldTexts(const FrmBiblio &w)
+{
+    Row fields;
+    for (int f = 1; f <= fieldCount; ++f)
+        fields[f] = w.edit(f)->text();
+    return fields;
+}
+
+bool sameFile(const textio::FileState &a, const textio::FileState &b)
+{
+    return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size
+        && a.mtimeNs == b.mtimeNs;
+}
+
+void restore(FrmBiblio &w, const RecoveryState &state)
+{
+    restoreRecovery(w.m, state);
+    zaehlen(w);
+    w.lblAnzahl->setText(QString::number(w.m.anzahl));
+    w.adrLfd->setText(QString::number(w.m.lfd));
+    for (int f = 1; f <= fieldCount; ++f)
+        w.edit(f)->setText(state.fields[f]);
+    // What the copy holds is not in buchkart.dat, whatever it is.
+    w.catalogueChanged = true;
+}
+
+} // namespace
+
+RecoveryKeeper::RecoveryKeeper(FrmBiblio &w) : QObject(&w), m_window(w)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] { flush(); });
+#ifndef QT_NO_SESSIONMANAGER
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { writeNow(); });
+#endif
+}
+
+void RecoveryKeeper::start()
+{
+    m_active = true;
+    changed();
+}
+
+void RecoveryKeeper::block(const textio::FileState &unreadable)
+{
+    m_blocked = true;
+    m_blockedFile = unreadable;
+}
+
+void RecoveryKeeper::changed()
+{
+    if (!m_active)
+        return;
+    m_keep = false;
+    if (!m_timer.isActive())
+        m_since.start();
+    m_timer.start(int(qBound(qint64(0), longestWaitMs - m_since.elapsed(), qint64(idleMs))));
+}
+
+void RecoveryKeeper::writeNow()
+{
+    if (!m_active)
+        return;
+    m_timer.stop();
+    flush();
+    m_keep = true;
+}
+
+void RecoveryKeeper::removeCopy()
+{
+    m_timer.stop();
+    if (!m_active || m_keep || blockedStill())
+        return;
+    int errnum = 0;
+    if (!removeRecoveryFile(recoveryFileName, &errnum))
+        warnungWiederherstellungNichtGeloescht(&m_window, recoveryPath(), errnum);
+}
+
+bool RecoveryKeeper::blockedStill() const
+{
+    return m_blocked && sameFile(textio::fileState(recoveryFileName), m_blockedFile);
+}
+
+void RecoveryKeeper::flush()
+{
+    if (!m_active || blockedStill())
+        return;
+    m_blocked = false;
+    if (!differsFromSaved(m_window)) {
+        removeRecoveryFile(recoveryFileName);
+        return;
+    }
+    const textio::WriteResult written = writeRecoveryFile(recoveryBytes(m_window.m, fieldTexts(m_window)));
+    if (written) {
+        m_writeWarned = false;
+    } else if (!m_writeWarned) {
+        // Once, not every two seconds while the user types on.
+        m_writeWarned = true;
+        warnungWiederherstellungNichtGeschrieben(&m_window, written);
+    }
+}
+
+void offerRecoveryAtStart(FrmBiblio &w, bool lockedElsewhere)
+{
+    // The other program's copy is its own: it may still be writing it.
+    if (lockedElsewhere)
+        return;
+    RecoveryFile copy = readRecoveryFile();
+    if (copy.status == textio::ReadStatus::Missing) {
+        w.recovery->start();
+        return;
+    }
+    if (copy.status == textio::ReadStatus::Unreadable || copy.malformed) {
+        w.recovery->block(copy.file);
+        warnungWiederherstellungUnlesbar(&w, recoveryPath(), copy.status == textio::ReadStatus::Unreadable ? copy.errnum : 0);
+        w.recovery->start();
+        return;
+    }
+    nachStart(&w, [&w, copy = std::move(copy)] {
+        if (frageWiederherstellen(&w, recoveryPath(), copy.state.anzahl, copy.written)) {
+            restore(w, copy.state);
+        } else {
+            int errnum = 0;
+            if (!removeRecoveryFile(recoveryFileName, &errnum))
+                warnungWiederherstellungNichtGeloescht(&w, recoveryPath(), errnum);
+        }
+        w.recovery->start();
+        refreshModified(w);
+    });
+}

@@ -1,0 +1,223 @@
+// The recovery copy's bytes and its file: what is written comes back whole,
+// and nothing less than a whole copy is ever read.
+
+#include "catalogue/recovery.h"
+#include "support/fixtures.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QTest>
+
+#include <memory>
+
+using fixtures::readBytes;
+using fixtures::writeBytes;
+
+namespace {
+
+Row row(const QStringList &fields)
+{
+    Row r;
+    for (int f = 1; f <= fieldCount; ++f)
+        r[f] = fields.value(f - 1);
+    return r;
+}
+
+// A two-book catalogue with row 0 holding a note, its second record
+// current and a changed year typed into the fields.
+std::unique_ptr<Module1> smallState()
+{
+    auto m = std::make_unique<Module1>();
+    fixtures::setRecords(*m, fixtures::twoBooks());
+    m->bestand[0] = row({u"Notiz"_qs});
+    m->lfd = 2;
+    return m;
+}
+
+} // namespace
+
+class TestRecovery : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fixtures::WorkingFolder> m_folder;
+
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<fixtures::WorkingFolder>();
+        QVERIFY(m_folder->isValid());
+    }
+    void cleanup() { m_folder.reset(); }
+
+    // The bytes, written out by hand: the layout a user may read.
+    void bytesOfSmallCopy()
+    {
+        auto m = smallState();
+        Row fields = m->bestand[2];
+        fields[Jahr] = u"19\\99"_qs;
+        const QList<QStringList> books = fixtures::twoBooks();
+        QByteArray expected = "bibliothek-wiederherstellung 1\nanzahl 2\nlfd 2\n";
+        QStringList lines = books[1];
+        lines[3] = u"19\\\\99"_qs;
+        lines << u"Notiz"_qs << QString() << QString() << QString() << QString();
+        lines << books[0] << books[1];
+        for (const QString &line : lines)
+            expected += line.toUtf8() + '\n';
+        expected += "ende\n";
+        QCOMPARE(recoveryBytes(*m, fields), expected);
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<QString>("text"); // put into a field of every row and the edit fields
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("lfd");
+        QTest::newRow("no records") << u"x"_qs << 0 << 0;
+        QTest::newRow("umlauts, ß, €, beyond the BMP") << u"Größe € 𝄞 ÄÖÜäöüß"_qs << 3 << 1;
+        QTest::newRow("lone LF, CR, CR LF") << u"a\nb\rc\r\nd"_qs << 3 << 3;
+        QTest::newRow("backslashes and escape look-alikes") << u"\\n \\\\ \\r \\"_qs << 2 << 0;
+        QTest::newRow("blanks only") << u"   "_qs << 1 << 1;
+        QTest::newRow("empty") << QString() << 2 << 2;
+        QTest::newRow("a line that reads like the end") << u"ende"_qs << 1 << 0;
+        QTest::newRow("full catalogue") << u"Buch"_qs << maxRecords << maxRecords;
+    }
+
+    void roundTrip()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        QFETCH(int, lfd);
+        Module1 m;
+        fixtures::fillNumbered(m, count);
+        for (int r = 0; r <= count; ++r)
+            m.bestand[size_t(r)][1 + r % fieldCount] = text + QString::number(r);
+        m.lfd = qint16(lfd);
+        const Row fields = row({text, QString(), text + text, u"\n"_qs, text});
+
+        RecoveryState state;
+        QVERIFY(parseRecovery(recoveryBytes(m, fields), &state));
+        QCOMPARE(int(state.anzahl), count);
+        QCOMPARE(int(state.lfd), lfd);
+        QCOMPARE(state.fields, fields);
+        QCOMPARE(state.rows.size(), count + 1);
+        for (int r = 0; r <= count; ++r)
+            QCOMPARE(state.rows[r], m.bestand[size_t(r)]);
+
+        // Into a table that held something else: rows 0 to count as written,
+        // the rows above untouched.
+        Module1 other;
+        fixtures::fillNumbered(other, maxRecords);
+        other.bestand[0] = row({u"alt"_qs});
+        const Row above = other.bestand[size_t(qMin(count + 1, maxRecords))];
+        restoreRecovery(other, state);
+        QCOMPARE(int(other.anzahl), count);
+        QCOMPARE(int(other.lfd), lfd);
+        for (int r = 0; r <= count; ++r)
+            QCOMPARE(other.bestand[size_t(r)], m.bestand[size_t(r)]);
+        if (count < maxRecords)
+            QCOMPARE(other.bestand[size_t(count + 1)], above);
+    }
+
+    // A copy cut short anywhere, as a torn write would leave it, is never
+    // read as a copy.
+    void everyShorterCopyRefused()
+    {
+        auto m = smallState();
+        const QByteArray whole = recoveryBytes(*m, m->bestand[2]);
+        RecoveryState state;
+        QVERIFY(parseRecovery(whole, &state));
+        for (qsizetype n = 0; n < whole.size(); ++n) {
+            RecoveryState untouched;
+            untouched.anzahl = 7;
+            QVERIFY2(!parseRecovery(whole.left(n), &untouched), qPrintable(QString::number(n)));
+            QCOMPARE(int(untouched.anzahl), 7);
+        }
+    }
+
+    void malformedRefused_data()
+    {
+        QTest::addColumn<QByteArray>("from"); // replaced in the small copy
+        QTest::addColumn<QByteArray>("to");
+        QTest::newRow("other first line") << QByteArray("wiederherstellung 1") << QByteArray("wiederherstellung 2");
+        QTest::newRow("count too high for its rows") << QByteArray("anzahl 2") << QByteArray("anzahl 3");
+        QTest::newRow("count too low for its rows") << QByteArray("anzahl 2") << QByteArray("anzahl 1");
+        QTest::newRow("count with a leading zero") << QByteArray("anzahl 2") << QByteArray("anzahl 02");
+        QTest::newRow("count with a sign") << QByteArray("anzahl 2") << QByteArray("anzahl +2");
+        QTest::newRow("current row above the count") << QByteArray("lfd 2") << QByteArray("lfd 3");
+        QTest::newRow("negative current row") << QByteArray("lfd 2") << QByteArray("lfd -1");
+        QTest::newRow("unknown escape") << QByteArray("Notiz") << QByteArray("No\\tiz");
+        QTest::newRow("backslash at a line's end") << QByteArray("Notiz") << QByteArray("Notiz\\");
+        QTest::newRow("not UTF-8") << QByteArray("Notiz") << QByteArray("N\xf6tiz");
+        QTest::newRow("no end line") << QByteArray("ende\n") << QByteArray("");
+        QTest::newRow("text after the end") << QByteArray("ende\n") << QByteArray("ende\nmehr\n");
+        QTest::newRow("CR LF line ends") << QByteArray("\n") << QByteArray("\r\n");
+    }
+
+    void malformedRefused()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        auto m = smallState();
+        QByteArray bytes = recoveryBytes(*m, m->bestand[2]);
+        QVERIFY(bytes.contains(from));
+        bytes.replace(from, to);
+        RecoveryState state;
+        QVERIFY(!parseRecovery(bytes, &state));
+    }
+
+    // The file: written whole under its name, read with the time it was
+    // written, and removed.
+    void fileWrittenReadRemoved()
+    {
+        auto m = smallState();
+        const QByteArray bytes = recoveryBytes(*m, m->bestand[1]);
+        QCOMPARE(readRecoveryFile().status, textio::ReadStatus::Missing);
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
+        QVERIFY(writeRecoveryFile(bytes));
+        QCOMPARE(readBytes(u"buchkart.dat.wiederherstellung"_qs), bytes);
+        QCOMPARE(QDir().entryList(QDir::Files), QStringList{u"buchkart.dat.wiederherstellung"_qs});
+
+        const RecoveryFile copy = readRecoveryFile();
+        QCOMPARE(copy.status, textio::ReadStatus::Ok);
+        QVERIFY(!copy.malformed);
+        QCOMPARE(copy.state.rows.size(), 3);
+        QCOMPARE(copy.state.rows[2], m->bestand[2]);
+        QCOMPARE(copy.state.fields, m->bestand[1]);
+        QVERIFY2(copy.written >= before && copy.written <= QDateTime::currentDateTime().addSecs(2),
+                 qPrintable(copy.written.toString(Qt::ISODateWithMs)));
+
+        QVERIFY(removeRecoveryFile());
+        QVERIFY(QDir().entryList(QDir::Files).isEmpty());
+        QVERIFY(removeRecoveryFile()); // nothing there: nothing to do
+    }
+
+    void unreadableFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("cut short") << u"cut"_qs;
+        QTest::newRow("a folder at the name") << u"folder"_qs;
+    }
+
+    void unreadableFile()
+    {
+        QFETCH(QString, kind);
+        const QString name = u"buchkart.dat.wiederherstellung"_qs;
+        auto m = smallState();
+        if (kind == u"cut"_qs) {
+            writeBytes(name, recoveryBytes(*m, m->bestand[1]).chopped(3));
+            const RecoveryFile copy = readRecoveryFile();
+            QCOMPARE(copy.status, textio::ReadStatus::Ok);
+            QVERIFY(copy.malformed);
+        } else {
+            QVERIFY(QDir().mkdir(name));
+            const RecoveryFile copy = readRecoveryFile();
+            QCOMPARE(copy.status, textio::ReadStatus::Unreadable);
+            QVERIFY(copy.errnum != 0);
+            int errnum = 0;
+            QVERIFY(!removeRecoveryFile(name, &errnum));
+            QCOMPARE(errnum, EISDIR);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecovery)
+#include "tst_recovery.moc"
