@@ -7,10 +7,8 @@
 #include "mainwindow/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
-#include "painting/formunits.h"
 #include "reports/booknumbers.h"
 #include "viewer/form1.h"
-#include "viewer/viewertarget.h"
 
 #include <QApplication>
 #include <QDir>
@@ -116,31 +114,8 @@ static void BM_FehlendeBuchNrClick2000_Floor_SyncedReplace(benchmark::State &sta
 }
 BENCHMARK(BM_FehlendeBuchNrClick2000_Floor_SyncedReplace)->Unit(benchmark::kMicrosecond);
 
-// Printing a 2000-line text item onto the viewer's surface.
-static void BM_ViewerDraw2000Lines(benchmark::State &state)
-{
-    if (!haveApplication()) {
-        state.SkipWithError("no QApplication");
-        return;
-    }
-    const QString text = textOfLines(2000);
-    ViewerTarget target;
-    QFont font(QStringLiteral("Lucida Console"));
-    font.setPointSizeF(10);
-    target.setFont(font);
-    for (auto _ : state) {
-        target.clear();
-        target.setPosition(QPointF(0, form::exactPixels(100)));
-        target.print(textio::PrintList() << text);
-        target.print(textio::PrintList());
-        target.print(textio::PrintList() << u"Gespeichert in " << QStringLiteral("liesmich.txt"));
-        benchmark::DoNotOptimize(target.drawn().size());
-    }
-}
-BENCHMARK(BM_ViewerDraw2000Lines)->Unit(benchmark::kMicrosecond);
-
-// "Text ansehen" on a 2000-line file: read, decode, split, draw; then the
-// window painted once.
+// "Text ansehen" on a 2000-line file: read, decode, split, set into the
+// text area; then the window painted once.
 static void BM_TextAnsehen2000Lines(benchmark::State &state)
 {
     if (!haveApplication()) {

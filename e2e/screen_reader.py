@@ -2,7 +2,7 @@
 """The main window and the viewer as a screen reader meets them on the
 desktop accessibility bus: the names it announces, the label of each edit
 field, what the buttons say they do, the mark of unsaved changes in the
-title, and the text the viewer draws. Buttons are pressed through their
+title, and the text the viewer shows. Buttons are pressed through their
 accessible action, as a screen reader's user does.
     screen_reader.py FOLDER      (the program's working folder)
 Prints one line a check; exits 1 at the first that fails."""
@@ -122,18 +122,28 @@ press(main, "Datei speichern")
 until("the mark to go", lambda: fresh(main).name == "Quellborn-Bibliothek")
 ok("saved: the title reads Quellborn-Bibliothek again")
 
-# The viewer's drawn text, readable line by line.
+# The viewer's text, readable line by line in its text area, which has the
+# focus at the start of the text.
 press(main, "Info")
 viewer = until("the viewer", lambda: window("Text ansehen"))
 press(viewer, "Text ansehen")
 expected = "Liesmich\n\nDie Bücher der Vereinsbibliothek.\n\n\nGespeichert in liesmich.txt"
-until("the drawn text", lambda: fresh(viewer).description == expected)
-text = viewer.queryText()
-if text.getText(0, text.characterCount) != expected:
-    fail("the viewer's text %r is not its description" % text.getText(0, text.characterCount))
-ok("the viewer offers its drawn text")
+
+
+def shown_text():
+    text = fresh(control(fresh(viewer), "text", "Inhalt der Text-Datei")).queryText()
+    return text.getText(0, text.characterCount)
+
+
+until("the text", lambda: shown_text() == expected)
+area = control(viewer, "text", "Inhalt der Text-Datei")
+if not area.getState().contains(pyatspi.STATE_FOCUSED):
+    fail("the viewer's text does not have the focus after Text ansehen")
+if area.queryText().caretOffset != 0:
+    fail("the caret is at %d, not at the start of the text" % area.queryText().caretOffset)
+ok("the viewer offers its text, the caret at its start")
 press(viewer, "Zurück")
 until("the main window back", lambda: window("Quellborn-Bibliothek"))
-if fresh(viewer).description:
+if shown_text():
     fail("the viewer keeps its text after Zurück")
 ok("Zurück clears it and brings the main window back")

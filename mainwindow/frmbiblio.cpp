@@ -154,19 +154,23 @@ void FrmBiblio::buildControls()
     lblCopy = label("lblCopy", QStringLiteral("Buchkartei\n© Quellborn"), twips(1440, 240, 1455, 495), 0, centre);
     lblBiblio = label("lblBiblio", QStringLiteral("Vereins-Bibliothek "), twips(3120, 240, 4575, 495), 24, centre);
     Command1 = button("Command1", QStringLiteral("Info"), twips(1800, 960, 735, 375), 12);
-    adrLfd = label("adrLfd", QString(), twips(4440, 960, 375, 255), 0, centre);
+    // The number labels hold four digits of the face that stands in for "MS
+    // Sans Serif", which is wider than the one the window was drawn for:
+    // each was widened, towards the side its text is not aligned to (both
+    // sides for a centred one), so its text stays where it was drawn.
+    adrLfd = label("adrLfd", QString(), twips(4410, 960, 435, 255), 0, centre);
     Label2 = label("Label2", QStringLiteral("von"), twips(5040, 960, 375, 255));
     lblAnzahl = place(new ClickLabel(this), this, "lblAnzahl", twips(5520, 960, 495, 255), 0, false);
     lblAnzahl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    mAnzahl = label("mAnzahl", QString(), twips(7920, 120, 495, 255), 12, right);
+    mAnzahl = label("mAnzahl", QString(), twips(7875, 120, 540, 255), 12, right);
     lblEintrag = label("lblEintrag", QStringLiteral("Einträge:"), twips(8520, 120, 975, 375), 12);
     xAnzahl = label("xAnzahl", QString(), twips(7920, 480, 495, 255), 0, right);
     lblDa = label("lblDa", QStringLiteral("vorhanden"), twips(8520, 480, 1095, 255));
     yAnzahl = label("yAnzahl", QString(), twips(7920, 840, 495, 255), 0, right);
     lblFehlt = label("lblFehlt", QStringLiteral("fehlend"), twips(8520, 840, 855, 255));
-    sAnzahl = label("sAnzahl", QString(), twips(9840, 120, 375, 255), 0, right);
+    sAnzahl = label("sAnzahl", QString(), twips(9780, 120, 435, 255), 0, right);
     lblStation = label("lblStation", QStringLiteral("Station"), twips(10320, 120, 735, 255));
-    gAnzahl = label("gAnzahl", QString(), twips(9840, 480, 375, 255), 0, right);
+    gAnzahl = label("gAnzahl", QString(), twips(9780, 480, 435, 255), 0, right);
     lblGross = label("lblGross", QStringLiteral("Großformat"), twips(10320, 480, 1095, 255));
     cmdAkt = button("cmdAkt", QStringLiteral("!"), twips(11040, 840, 375, 375));
     lblAutor = label("lblAutor", QStringLiteral("Autor:"), twips(840, 1920, 855, 255), 12);

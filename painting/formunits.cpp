@@ -10,28 +10,42 @@ QRect twips(int left, int top, int width, int height)
     return QRect(pixels(left), pixels(top), pixels(width), pixels(height));
 }
 
+namespace {
+
+// Qt asked for a face the machine lacks first has fontconfig sort every face
+// for a stand-in, once for the name and once more for the face it found: a
+// good part of the start-up, before the first control is laid out. The face
+// Qt ends up with is the first of the name and its substitutes that is
+// installed, so that one is asked for at once.
+QString installedFace(const QString &wanted)
+{
+    const QStringList installed = QFontDatabase::families();
+    // Qt keeps the substitutes in lower case; the face keeps its own spelling.
+    for (const QString &name : QStringList{wanted} + QFont::substitutes(wanted)) {
+        for (const QString &family : installed) {
+            if (family.compare(name, Qt::CaseInsensitive) == 0)
+                return family;
+        }
+    }
+    return wanted;
+}
+
+} // namespace
+
+// Each face is looked up once: the machine's faces do not change while the
+// program runs, and the substitutes are in place before the first window.
 QString faceFamily()
 {
-    // Qt asked for a face the machine lacks first has fontconfig sort every
-    // face for a stand-in, once for the name and once more for the face it
-    // found: a good part of the start-up, before the first control is laid
-    // out. The face Qt ends up with is the first of the name and its
-    // substitutes that is installed, so that one is asked for at once.
-    // Looked up once: the machine's faces do not change while the program
-    // runs, and the substitutes are in place before the first window.
-    static const QString face = [] {
-        const QString wanted = QStringLiteral("MS Sans Serif");
-        const QStringList installed = QFontDatabase::families();
-        // Qt keeps the substitutes in lower case; the face keeps its own spelling.
-        for (const QString &name : QStringList{wanted} + QFont::substitutes(wanted)) {
-            for (const QString &family : installed) {
-                if (family.compare(name, Qt::CaseInsensitive) == 0)
-                    return family;
-            }
-        }
-        return wanted;
-    }();
+    static const QString face = installedFace(QStringLiteral("MS Sans Serif"));
     return face;
+}
+
+QFont textFont()
+{
+    static const QString face = installedFace(QStringLiteral("Lucida Console"));
+    QFont f(face);
+    f.setPointSizeF(10);
+    return f;
 }
 
 QFont font(double points, bool bold)

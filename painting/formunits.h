@@ -25,4 +25,8 @@ QString faceFamily();
 // The controls' face at `points` (9.75 is the window's own size).
 QFont font(double points = 9.75, bool bold = false);
 
+// The viewer's face for the text it shows: "Lucida Console" 10 points, or
+// the face that stands in for it.
+QFont textFont();
+
 } // namespace form

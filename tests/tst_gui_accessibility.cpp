@@ -1,18 +1,20 @@
 // What a screen reader reads from both windows, through Qt's accessibility
 // interfaces as the desktop's accessibility bus gets them: the names of
 // the controls, the labels that belong to the edit fields, the counts with
-// what they count, the picture, the tooltips, and the viewer's drawn text.
+// what they count, the picture, the tooltips, and the viewer's text.
 
 #include "mainwindow/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
+#include "support/layoutcheck.h"
 #include "support/program.h"
 #include "viewer/form1.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QTextEdit>
 #include <QDir>
 #include <QSet>
 #include <QTest>
@@ -49,17 +51,18 @@ QStringList labelledBy(QWidget *control)
     return out;
 }
 
-// What a screen reader reads of the viewer's drawn text: its description,
-// which must be the same as its read-only text.
+// What a screen reader reads of the viewer's text: the text interface of
+// its text area, the window's one text control.
 QString viewerReads(Form1 *f)
 {
-    QAccessibleInterface *iface = accessible(f);
-    const QString description = iface->text(QAccessible::Description);
-    QAccessibleTextInterface *text = iface->textInterface();
+    QList<QTextEdit *> areas = f->findChildren<QTextEdit *>();
+    if (areas.size() != 1)
+        return u"(%1 text areas)"_qs.arg(areas.size());
+    QAccessibleInterface *iface = accessible(areas.first());
+    QAccessibleTextInterface *text = iface ? iface->textInterface() : nullptr;
     if (!text)
         return u"(no text interface)"_qs;
-    const QString all = text->text(0, text->characterCount());
-    return all == description ? description : u"text "_qs + all + u" differs from description "_qs + description;
+    return text->text(0, text->characterCount());
 }
 
 } // namespace
@@ -212,8 +215,9 @@ void TestGuiAccessibility::tooltips()
     QCOMPARE(p.w.cmdAkt->text(), u"!"_qs);
 }
 
-// The drawn text is the viewer's description, line by line, from "Text
-// ansehen" until "Zurück" clears it; the window keeps its title.
+// The viewer's text is read through its text area from "Text ansehen"
+// until "Zurück" clears it, each character with its place on the screen;
+// the window keeps its title.
 void TestGuiAccessibility::viewerText()
 {
     writeBytes(u"liesmich.txt"_qs, cp1252(u"Willkommen\r\nGröße: Ä Ö Ü ß\r\n\r\nEnde\r\n"_qs));
@@ -228,6 +232,20 @@ void TestGuiAccessibility::viewerText()
     f->Command1->click();
     const QString expected = u"Willkommen\nGröße: Ä Ö Ü ß\n\nEnde\n\n\nGespeichert in liesmich.txt"_qs;
     QCOMPARE(viewerReads(f), expected);
+    QAccessibleInterface *area = accessible(f->txtAnzeige);
+    QCOMPARE(area->text(QAccessible::Name), u"Inhalt der Text-Datei"_qs);
+    QVERIFY(area->state().readOnly);
+    QVERIFY(area->state().focusable);
+    // The caret stands at the start, where a screen reader begins to read;
+    // "G" of "Größe" stands a line below "W", in the text area on screen.
+    QAccessibleTextInterface *text = area->textInterface();
+    QCOMPARE(text->cursorPosition(), 0);
+    const QRect w = text->characterRect(0), g = text->characterRect(int(expected.indexOf(u'G')));
+    const QRect onScreen(f->txtAnzeige->mapToGlobal(QPoint(0, 0)), f->txtAnzeige->size());
+    QVERIFY2(onScreen.contains(w) && onScreen.contains(g), qPrintable(layoutcheck::describe(w)));
+    QCOMPARE(g.left(), w.left());
+    QVERIFY(g.top() >= w.bottom());
+    QCOMPARE(text->offsetAtPoint(g.center()), int(expected.indexOf(u'G')));
 
     // Read afresh on the next click, not piled onto the old text.
     writeBytes(u"liesmich.txt"_qs, QByteArray("neu\r\n"));

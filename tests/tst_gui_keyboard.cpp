@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTextBlock>
 #include <memory>
 
 using fixtures::readBytes;
@@ -278,11 +279,13 @@ void TestGuiKeyboard::deleteByKeyKeepsTheBox()
     QCOMPARE(p.row(2), threeBooks[2]);
 }
 
-// F1 is "Info"; in the viewer Return on "Text ansehen" draws the file and
-// Escape is "Zurück", which brings the main window back as it was.
+// F1 is "Info"; in the viewer Return on "Text ansehen" shows the file and
+// puts the focus into it at its start, Tab goes round both buttons and the
+// text, the arrow keys move through the text, and Escape is "Zurück", which
+// brings the main window back as it was.
 void TestGuiKeyboard::viewerByKeys()
 {
-    writeBytes(u"liesmich.txt"_qs, QByteArray("Hallo\r\n"));
+    writeBytes(u"liesmich.txt"_qs, QByteArray("Hallo\r\nzweite Zeile\r\n"));
     Window p;
     p.goTo(2);
     p.focus(p.w.adrAutor);
@@ -292,19 +295,37 @@ void TestGuiKeyboard::viewerByKeys()
     QVERIFY(f->isVisible());
     QVERIFY(!p.w.isVisible());
     QVERIFY(Window::activate(f));
-    QVERIFY(f->surface().drawn().isEmpty());
-
-    f->Command1->setFocus(Qt::TabFocusReason);
+    QVERIFY(f->txtAnzeige->toPlainText().isEmpty());
+    // The viewer opens with the focus on "Text ansehen".
     QTRY_COMPARE(QApplication::focusWidget(), f->Command1);
     p.key(Qt::Key_Return);
-    QCOMPARE(f->surface().drawn().first().text, u"Hallo"_qs);
+    QCOMPARE(f->txtAnzeige->document()->firstBlock().text(), u"Hallo"_qs);
+    QTRY_COMPARE(QApplication::focusWidget(), f->txtAnzeige);
+    QCOMPARE(f->txtAnzeige->textCursor().position(), 0);
 
-    // Escape wherever the focus stands in the viewer.
-    p.key(Qt::Key_Tab);
+    // Return in the text does nothing; the arrow keys move the caret.
+    p.key(Qt::Key_Return);
+    QCOMPARE(f->txtAnzeige->document()->firstBlock().text(), u"Hallo"_qs);
+    p.key(Qt::Key_Down);
+    p.key(Qt::Key_End);
+    QCOMPARE(f->txtAnzeige->textCursor().block().text(), u"zweite Zeile"_qs);
+    QCOMPARE(f->txtAnzeige->textCursor().positionInBlock(), 12);
+
+    QStringList round;
+    for (int i = 0; i < 3; ++i) {
+        p.key(Qt::Key_Tab);
+        round << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(round, (QStringList{u"Command1"_qs, u"Command2"_qs, u"txtAnzeige"_qs}));
+    p.key(Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), f->Command2);
+
+    // Escape wherever the focus stands in the viewer, the text included.
+    p.key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f->txtAnzeige);
     p.key(Qt::Key_Escape);
     QVERIFY(!f->isVisible());
-    QVERIFY(f->surface().drawn().isEmpty());
+    QVERIFY(f->txtAnzeige->toPlainText().isEmpty());
     QVERIFY(p.w.isVisible());
     QCOMPARE(p.w.adrLfd->text(), u"2"_qs);
     QCOMPARE(p.shown(), threeBooks[1]);

@@ -1,9 +1,11 @@
-// The main window as the librarian first sees it: every control in its
-// place, with its caption, face and alignment, and the order of the Tab key.
+// The main window as the librarian sees it: every caption and number shown
+// whole in the face the window really shows, no control over another or past
+// the window's edge, and the order of the Tab key.
 
 #include "catalogue/datafile.h"
 #include "mainwindow/appsetup.h"
 #include "support/fixtures.h"
+#include "support/layoutcheck.h"
 #include "support/program.h"
 
 #include <QApplication>
@@ -22,8 +24,8 @@ private slots:
     void init();
     void cleanup();
 
-    void windowLayout_data();
-    void windowLayout();
+    void everyTextFits();
+    void noControlCoversAnother();
     void windowAndFocusOrder();
 
 private:
@@ -47,112 +49,71 @@ void TestLayout::cleanup()
     QCOMPARE(windowsLeft(), QStringList());
 }
 
-void TestLayout::windowLayout_data()
+namespace {
+
+// The seven labels that show a number.
+const QStringList numberLabels{u"adrLfd"_qs, u"lblAnzahl"_qs, u"mAnzahl"_qs, u"xAnzahl"_qs,
+                               u"yAnzahl"_qs, u"sAnzahl"_qs, u"gAnzahl"_qs};
+
+// A full catalogue whose every count has four digits: three books in four
+// on the shelves "STUG" (each letter counts), the fourth without a code.
+QList<QStringList> fullCatalogue()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QRect>("twips");
-    QTest::addColumn<double>("points");
-    QTest::addColumn<bool>("bold");
-    QTest::addColumn<int>("align");
-    const int L = Qt::AlignLeft, C = Qt::AlignHCenter, R = Qt::AlignRight;
-    auto row = [&](const char *name, const char *kind, const QString &caption, int x, int y, int w, int h,
-                   double pt = 9.75, bool bold = false, int align = Qt::AlignLeft) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << caption
-                            << QRect(x, y, w, h) << pt << bold << align;
-    };
-    row("Image1", "QLabel", QString(), 120, 120, 960, 945);
-    row("lblBiblio", "QLabel", u"Vereins-Bibliothek "_qs, 3120, 240, 4575, 495, 24, false, C);
-    row("Command1", "QPushButton", u"Info"_qs, 1800, 960, 735, 375, 12);
-    row("adrLfd", "QLabel", u"0"_qs, 4440, 960, 375, 255, 9.75, false, C);
-    row("Label2", "QLabel", u"von"_qs, 5040, 960, 375, 255);
-    row("lblAnzahl", "QLabel", u"3"_qs, 5520, 960, 495, 255);
-    row("mAnzahl", "QLabel", u"3"_qs, 7920, 120, 495, 255, 12, false, R);
-    row("lblEintrag", "QLabel", u"Einträge:"_qs, 8520, 120, 975, 375, 12);
-    row("xAnzahl", "QLabel", u"2"_qs, 7920, 480, 495, 255, 9.75, false, R);
-    row("lblDa", "QLabel", u"vorhanden"_qs, 8520, 480, 1095, 255);
-    row("yAnzahl", "QLabel", u"1"_qs, 7920, 840, 495, 255, 9.75, false, R);
-    row("lblFehlt", "QLabel", u"fehlend"_qs, 8520, 840, 855, 255);
-    row("sAnzahl", "QLabel", u"2"_qs, 9840, 120, 375, 255, 9.75, false, R);
-    row("lblStation", "QLabel", u"Station"_qs, 10320, 120, 735, 255);
-    row("gAnzahl", "QLabel", u"1"_qs, 9840, 480, 375, 255, 9.75, false, R);
-    row("lblGross", "QLabel", u"Großformat"_qs, 10320, 480, 1095, 255);
-    row("cmdAkt", "QPushButton", u"!"_qs, 11040, 840, 375, 375);
-    row("lblAutor", "QLabel", u"Autor:"_qs, 840, 1920, 855, 255, 12);
-    row("lblTitel", "QLabel", u"Titel:"_qs, 4920, 1920, 615, 255, 12);
-    row("lblNr", "QLabel", u"Buch-Nr"_qs, 8280, 1800, 975, 375, 12);
-    row("lblJahr", "QLabel", u"Jahr"_qs, 9840, 1800, 855, 255, 12, false, C);
-    row("lblKz", "QLabel", u"Fach"_qs, 10920, 1800, 615, 255, 12, false, C);
-    row("adrAutor", "QLineEdit", QString(), 240, 2280, 3495, 375);
-    row("adrTitel", "QLineEdit", QString(), 3840, 2280, 3975, 375);
-    row("adrNr", "QLineEdit", QString(), 7920, 2280, 1575, 375, 9.75, false, C);
-    row("adrJahr", "QLineEdit", QString(), 9600, 2280, 1335, 375, 9.75, false, C);
-    row("adrKz", "QLineEdit", QString(), 11040, 2280, 495, 375, 9.75, false, C);
-    row("Option1", "QRadioButton", QString(), 1440, 2880, 255, 255);
-    row("Option2", "QRadioButton", QString(), 4440, 2880, 255, 255);
-    row("Option3", "QRadioButton", QString(), 8520, 2880, 255, 255);
-    row("Option4", "QRadioButton", QString(), 9960, 2880, 255, 255);
-    row("Option5", "QRadioButton", QString(), 11160, 2880, 255, 255);
-    row("cmdSortierNr", "QPushButton", u"Sortieren"_qs, 2040, 2760, 1335, 495);
-    row("cmdzurueck", "QPushButton", u"Zurück"_qs, 480, 3480, 1335, 495);
-    row("cmdVor", "QPushButton", u"Vorwärts"_qs, 2040, 3480, 1335, 495);
-    row("cndLoesch", "QPushButton", u"Eintrag löschen"_qs, 5520, 3360, 1695, 495);
-    row("cmddrucken", "QPushButton", u"Karte drucken"_qs, 7440, 3360, 1575, 495);
-    row("cmdNeu", "QPushButton", u"Neu-Eintrag"_qs, 9240, 3360, 1695, 495);
-    row("Label1", "QLabel", u"Text-Datei:"_qs, 3840, 3600, 1335, 255, 9.75, false, C);
-    row("cmdNr", "QPushButton", u"Vergebene Buch-Nr."_qs, 3840, 3960, 1335, 615);
-    row("cmdImport", "QPushButton", u"Excel Import .csv"_qs, 5520, 3960, 1695, 615);
-    row("cmdDrukAll", "QPushButton", u"Liste drucken Alle"_qs, 7440, 3960, 1575, 615);
-    row("cmdSpeichern", "QPushButton", u"Datei speichern"_qs, 9240, 3960, 1695, 615);
-    row("txtSuchen", "QLineEdit", QString(), 480, 4320, 1335, 375, 9.75, false, C);
-    row("cmdSuchen", "QPushButton", u"Suchen"_qs, 2160, 4320, 1215, 495);
-    row("cmdNrfehl", "QPushButton", u"Fehlende Buch-Nr."_qs, 3840, 4680, 1335, 615);
-    row("cmdExport", "QPushButton", u"Excel Export .txt"_qs, 5520, 4680, 1695, 615);
-    row("cmdDrukFehl", "QPushButton", u"Liste drucken Fehlende"_qs, 7440, 4680, 1575, 615);
-    row("cmdEnde", "QPushButton", u"Ende"_qs, 9600, 4680, 1335, 615, 12, true);
-    row("txtNrsuch", "QLineEdit", QString(), 480, 4920, 1335, 375, 9.75, false, C);
-    row("cmdNrSuch", "QPushButton", u"Lfd Nr suchen"_qs, 1920, 4920, 1455, 495);
-    Q_UNUSED(L);
+    QList<QStringList> records = fixtures::numberedRecords(2000);
+    for (int i = 0; i < records.size(); ++i)
+        records[i][Kz - 1] = (i + 1) % 4 == 0 ? QString() : u"STUG"_qs;
+    return records;
 }
 
-void TestLayout::windowLayout()
+} // namespace
+
+// At 2000 books, with book 2000 shown and the shelves counted again, every
+// caption and every number is shown whole, and a number label holds any
+// four digits; in the face the window really shows, at any scale.
+void TestLayout::everyTextFits()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, kind);
-    QFETCH(QString, caption);
-    QFETCH(QRect, twips);
-    QFETCH(double, points);
-    QFETCH(bool, bold);
-    QFETCH(int, align);
+    Program p(fullCatalogue());
+    p.goTo(2000);
+    p.w.cmdAkt->click();
+    // The scenario really gives four digits everywhere.
+    QStringList counts;
+    for (const QString &name : numberLabels)
+        counts << p.w.findChild<QLabel *>(name)->text();
+    QCOMPARE(counts, (QStringList{u"2000"_qs, u"2000"_qs, u"2000"_qs, u"1500"_qs, u"500"_qs, u"4500"_qs,
+                                  u"1500"_qs}));
 
-    writeBytes(dataFileName, fixtures::dataFileBytes(fixtures::threeBooks()));
-    Program p;
-    auto *control = p.w.findChild<QWidget *>(name);
-    QVERIFY2(control, qPrintable(name));
-    QVERIFY(control->inherits(kind.toLatin1()));
-    QCOMPARE(control->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
-    QCOMPARE(control->font().pointSizeF(), points);
-    QCOMPARE(control->font().bold(), bold);
-    // The face the control shows is the one Qt itself puts in for the
-    // layout's "MS Sans Serif", asked for by a name the machine has, so
-    // that Qt need not search for a stand-in.
-    QCOMPARE(QFontInfo(control->font()).family(), QFontInfo(QFont(u"MS Sans Serif"_qs)).family());
-    QVERIFY2(QFontDatabase::families().contains(control->font().family()), qPrintable(control->font().family()));
-    QVERIFY(control->isEnabled());
-
-    if (auto *l = qobject_cast<QLabel *>(control)) {
-        if (name != u"Image1")
-            QCOMPARE(l->text(), caption);
-        QCOMPARE(int(l->alignment() & Qt::AlignHorizontal_Mask), align);
-    } else if (auto *b = qobject_cast<QAbstractButton *>(control)) {
-        QCOMPARE(b->text(), caption);
-        if (auto *p = qobject_cast<QPushButton *>(b))
-            QVERIFY(!p->isDefault() && !p->autoDefault());
-    } else if (auto *e = qobject_cast<QLineEdit *>(control)) {
-        QCOMPARE(e->text(), QString());
-        QCOMPARE(int(e->alignment() & Qt::AlignHorizontal_Mask), align);
+    const QString face = QFontInfo(QFont(u"MS Sans Serif"_qs)).family();
+    QStringList faults;
+    for (QWidget *control : layoutcheck::controls(&p.w)) {
+        const QString name = control->objectName();
+        // The face the control shows is the one Qt itself puts in for
+        // "MS Sans Serif", asked for by a name the machine has, so that Qt
+        // need not search for a stand-in.
+        if (QFontInfo(control->font()).family() != face || !QFontDatabase::families().contains(control->font().family()))
+            faults << name + u" is set in "_qs + control->font().family();
+        QString text;
+        if (auto *l = qobject_cast<QLabel *>(control))
+            text = l->text();
+        else if (auto *b = qobject_cast<QAbstractButton *>(control))
+            text = b->text();
+        if (!text.isEmpty())
+            faults << layoutcheck::textDoesNotFit(control, text, control->inherits("WrapButton"));
+        if (numberLabels.contains(name))
+            faults << layoutcheck::textDoesNotFit(control, layoutcheck::widestFourDigits(control), false);
     }
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+// Controls stand side by side inside the window; only these pairs overlap,
+// as the window was drawn: each caption's box reaches into the line below
+// it, which is empty where they meet.
+void TestLayout::noControlCoversAnother()
+{
+    Program p;
+    const QSet<QString> drawnSo{u"lblEintrag+lblDa"_qs};
+    const QStringList faults = layoutcheck::overlaps(&p.w, drawnSo) + layoutcheck::outside(&p.w);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 void TestLayout::windowAndFocusOrder()

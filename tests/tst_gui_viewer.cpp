@@ -9,12 +9,15 @@
 #include "reports/booknumbers.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
+#include "support/layoutcheck.h"
 #include "support/program.h"
 #include "textio/printlist.h"
 #include "viewer/form1.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -38,44 +41,49 @@ void click(QWidget *button)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// The window's drawn pieces, put together into the lines they stand on.
-// Line 0 is the line at y = 100 twips; a line that received nothing is
-// empty. `problem` names the first piece that is not where a line starts
-// or not in the viewer's font.
-QStringList drawnLines(const Form1 &viewer, QString *problem)
+// The lines the viewer shows, one a line of its text area; a lone LF the
+// file holds inside a line stands there as a line separator. When the text
+// is not in the viewer's face, that is all it gives.
+QStringList shown(const Form1 &viewer)
 {
-    const ViewerTarget &surface = viewer.surface();
-    const double top = 100 / 15.0;
-    const double height = surface.lineHeight();
+    const QFont font = viewer.txtAnzeige->font();
+    if (QFontInfo(font).family() != QFontInfo(QFont(u"Lucida Console"_qs)).family() || font.pointSizeF() != 10)
+        return {u"PROBLEM wrong font: "_qs + font.toString()};
     QStringList lines;
-    double lineEnd = 0;
-    for (const ViewerTarget::Drawn &piece : surface.drawn()) {
-        const double row = (piece.topLeft.y() - top) / height;
-        const int r = qRound(row);
-        if (problem->isEmpty()) {
-            if (qAbs(row - r) > 1e-6 || r < 0)
-                *problem = QStringLiteral("off the line grid: ") + piece.text;
-            else if (piece.font.family() != QStringLiteral("Lucida Console") || piece.font.pointSizeF() != 10)
-                *problem = QStringLiteral("wrong font: ") + piece.font.toString();
-        }
-        const bool newLine = r >= lines.size();
-        while (lines.size() <= r)
-            lines << QString();
-        if (problem->isEmpty() && qAbs(piece.topLeft.x() - (newLine ? 0 : lineEnd)) > 1e-6)
-            *problem = QStringLiteral("not where the line stands: ") + piece.text;
-        lines[r] += piece.text;
-        lineEnd = piece.topLeft.x() + QFontMetricsF(piece.font, &viewer).horizontalAdvance(piece.text);
-    }
+    for (QTextBlock b = viewer.txtAnzeige->document()->begin(); b.isValid(); b = b.next())
+        lines << b.text().replace(QChar::LineSeparator, u'\n');
     return lines;
 }
 
-QStringList shown(const Form1 &viewer)
+// Where the viewer's text area shows the given end of a line, or an empty
+// rectangle when that is out of its view.
+QRect shownAt(const QTextEdit *t, const QTextBlock &block, QTextCursor::MoveOperation end)
 {
-    QString problem;
-    const QStringList lines = drawnLines(viewer, &problem);
-    if (!problem.isEmpty())
-        return {QStringLiteral("PROBLEM ") + problem};
-    return lines;
+    QTextCursor c(block);
+    c.movePosition(end);
+    const QRect at = t->cursorRect(c);
+    return t->viewport()->rect().contains(at) ? at : QRect();
+}
+
+bool wholeLineInView(const QTextEdit *t, const QTextBlock &block)
+{
+    return !shownAt(t, block, QTextCursor::StartOfBlock).isNull() && !shownAt(t, block, QTextCursor::EndOfBlock).isNull();
+}
+
+bool endInView(const QTextEdit *t, const QTextBlock &block)
+{
+    return !shownAt(t, block, QTextCursor::EndOfBlock).isNull();
+}
+
+bool blank(const Form1 &viewer)
+{
+    return viewer.txtAnzeige->toPlainText().isEmpty();
+}
+
+bool hasViewerFont(const Form1 &viewer)
+{
+    const QFont font = viewer.txtAnzeige->font();
+    return QFontInfo(font).family() == QFontInfo(QFont(u"Lucida Console"_qs)).family() && font.pointSizeF() == 10;
 }
 
 } // namespace
@@ -120,14 +128,17 @@ private slots:
         click(w->Command1);
         Form1 *f = w->form1.get();
         QVERIFY(f);
+        QVERIFY(QTest::qWaitForWindowExposed(f));
         QCOMPARE(f->objectName(), QStringLiteral("Form1"));
         QCOMPARE(f->windowTitle(), QStringLiteral("Text ansehen"));
         QCOMPARE(f->size(), QSize(622, 604));
-        // Two buttons and nothing else: no scroll bar, no text control.
-        const QList<QWidget *> controls = f->findChildren<QWidget *>();
-        QCOMPARE(controls.size(), 2);
+        // The two buttons where the window was drawn, the text area above
+        // them, and nothing else.
+        const QList<QWidget *> controls = layoutcheck::controls(f);
+        QCOMPARE(controls.size(), 3);
         QCOMPARE(f->findChild<QPushButton *>(QStringLiteral("Command1")), f->Command1);
         QCOMPARE(f->findChild<QPushButton *>(QStringLiteral("Command2")), f->Command2);
+        QCOMPARE(f->findChild<QTextEdit *>(QStringLiteral("txtAnzeige")), f->txtAnzeige);
         QCOMPARE(f->Command1->text(), QStringLiteral("Text ansehen"));
         QCOMPARE(f->Command2->text(), QStringLiteral("Zurück"));
         QCOMPARE(f->Command1->geometry(), QRect(400, 552, 121, 33));
@@ -136,9 +147,109 @@ private slots:
             QCOMPARE(QFontInfo(b->font()).family(), QFontInfo(QFont(QStringLiteral("MS Sans Serif"))).family());
             QCOMPARE(b->font().pointSizeF(), 12.0);
             QVERIFY(!b->font().bold());
+            QCOMPARE(layoutcheck::textDoesNotFit(b, b->text(), false), QString());
         }
         QCOMPARE(f->Command1->nextInFocusChain(), f->Command2);
-        QVERIFY(f->surface().drawn().isEmpty());
+        QVERIFY(blank(*f));
+        QVERIFY(f->txtAnzeige->isReadOnly());
+        QCOMPARE(f->txtAnzeige->frameShape(), QFrame::NoFrame);
+        QCOMPARE(f->txtAnzeige->lineWrapMode(), QTextEdit::NoWrap);
+        QVERIFY(boxes.seen.isEmpty());
+
+        // Every size the window can take keeps the buttons whole, in the
+        // window and clear of the text; a larger one gives the text room.
+        for (const QSize &size : {QSize(622, 604), QSize(1200, 900), f->minimumSize()}) {
+            f->resize(size);
+            QCOMPARE(f->size(), size);
+            const QStringList faults = layoutcheck::overlaps(f) + layoutcheck::outside(f);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+            QCOMPARE(f->txtAnzeige->geometry().topLeft(), QPoint(0, 0));
+            QCOMPARE(f->txtAnzeige->width(), size.width());
+            QVERIFY(f->txtAnzeige->height() > f->Command1->height());
+        }
+        f->resize(622, 604);
+        QCOMPARE(f->Command1->geometry(), QRect(400, 552, 121, 33));
+        QCOMPARE(f->Command2->geometry(), QRect(536, 552, 73, 33));
+    }
+
+    // A short readme looks as it was drawn: its first line at the left
+    // edge, 100 twips below the top of the window, no scroll bar.
+    void shortTextAsDrawn()
+    {
+        writeBytes(QStringLiteral("liesmich.txt"), QByteArray("Willkommen\r\nim Verein\r\n"));
+        start();
+        click(w->Command1);
+        Form1 *f = w->form1.get();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        click(f->Command1);
+        QTextEdit *t = f->txtAnzeige;
+        const QRect first = t->cursorRect(QTextCursor(t->document()->firstBlock()));
+        QCOMPARE(t->viewport()->mapTo(f, first.topLeft()), QPoint(0, 7));
+        QVERIFY(!t->verticalScrollBar()->isVisible());
+        QVERIFY(!t->horizontalScrollBar()->isVisible());
+        // The text stands on the window's own colour, as if drawn onto it.
+        QCOMPARE(t->viewport()->palette().color(t->viewport()->backgroundRole()),
+                 f->palette().color(QPalette::Window));
+    }
+
+    // The number list of 2000 books is taller and wider than the window:
+    // the keyboard brings its last line and the end of its widest line into
+    // view, and the buttons stay where they are.
+    void longReportByKeys()
+    {
+        writeBytes(QStringLiteral("buchkart.dat"), dataFileBytes(numberedRecords(2000)));
+        start();
+        BoxAnswerer boxes;
+        click(w->cmdNr);
+        Form1 *f = w->form1.get();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        click(f->Command1);
+        QTextEdit *t = f->txtAnzeige;
+        const QTextDocument *doc = t->document();
+        QCOMPARE(doc->lastBlock().text(), QStringLiteral("Gespeichert in bibnummern.txt"));
+        QCOMPARE(doc->blockCount(), 1 + 223 + 3); // the heading, 2000 numbers nine a line, three more
+        // The scroll bars come once the text is laid out.
+        QTRY_VERIFY(t->verticalScrollBar()->isVisible());
+        QTRY_VERIFY(t->horizontalScrollBar()->isVisible());
+        QCOMPARE(f->Command1->geometry(), QRect(400, 552, 121, 33));
+        QVERIFY(!t->geometry().intersects(f->Command1->geometry()));
+
+        // The focus is in the text, at its start, and the first line shows.
+        QTRY_COMPARE(QApplication::focusWidget(), t);
+        QCOMPARE(t->textCursor().position(), 0);
+        QVERIFY(wholeLineInView(t, doc->firstBlock()));
+        QVERIFY(!wholeLineInView(t, doc->lastBlock()));
+
+        QTest::keyClick(t, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(wholeLineInView(t, doc->lastBlock()));
+        QVERIFY(!wholeLineInView(t, doc->firstBlock()));
+        QTest::keyClick(t, Qt::Key_Home, Qt::ControlModifier);
+        QVERIFY(wholeLineInView(t, doc->firstBlock()));
+
+        // Page Down goes on by a window of lines, Page Up back.
+        QTest::keyClick(t, Qt::Key_PageDown);
+        const int afterPage = t->textCursor().blockNumber();
+        QVERIFY2(afterPage > 20, qPrintable(QString::number(afterPage)));
+        QVERIFY(t->viewport()->rect().contains(t->cursorRect()));
+        QVERIFY(!wholeLineInView(t, doc->firstBlock()));
+        QTest::keyClick(t, Qt::Key_PageUp);
+        QVERIFY(wholeLineInView(t, doc->firstBlock()));
+
+        // Down to the widest line, then End: its last number shows.
+        QTextBlock widest = doc->firstBlock();
+        const QFontMetricsF fm(t->font(), t);
+        for (QTextBlock b = widest; b.isValid(); b = b.next()) {
+            if (fm.horizontalAdvance(b.text()) > fm.horizontalAdvance(widest.text()))
+                widest = b;
+        }
+        QVERIFY(fm.horizontalAdvance(widest.text()) > t->viewport()->width());
+        QTest::keyClick(t, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < widest.blockNumber(); ++i)
+            QTest::keyClick(t, Qt::Key_Down);
+        QCOMPARE(t->textCursor().blockNumber(), widest.blockNumber());
+        QVERIFY(!endInView(t, widest));
+        QTest::keyClick(t, Qt::Key_End);
+        QVERIFY(endInView(t, widest));
         QVERIFY(boxes.seen.isEmpty());
     }
 
@@ -174,7 +285,7 @@ private slots:
         start();
         BoxAnswerer boxes;
         click(w->Command1);
-        QVERIFY(w->form1->surface().drawn().isEmpty()); // "Info" does not draw
+        QVERIFY(blank(*w->form1)); // "Info" does not draw
         click(w->form1->Command1);
         QCOMPARE(shown(*w->form1), lines);
 
@@ -234,7 +345,7 @@ private slots:
         Form1 *f = w->form1.get();
         const QString name = state->textDatei;
         click(f->Command1);
-        QVERIFY(!f->surface().drawn().isEmpty());
+        QVERIFY(!blank(*f));
 
         QVERIFY(QFile::remove(name));
         if (folderInTheWay)
@@ -252,9 +363,8 @@ private slots:
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         // Cleared, with the new font set; the file name is kept.
-        QVERIFY(f->surface().drawn().isEmpty());
-        QCOMPARE(f->surface().font().family(), QStringLiteral("Lucida Console"));
-        QCOMPARE(f->surface().font().pointSizeF(), 10.0);
+        QVERIFY(blank(*f));
+        QVERIFY(hasViewerFont(*f));
         QCOMPARE(state->textDatei, name);
         QVERIFY(f->isVisible());
     }
@@ -266,7 +376,7 @@ private slots:
         click(w->Command1);
         QVERIFY(!w->isVisible());
         QVERIFY(w->form1->isVisible());
-        QVERIFY(w->form1->surface().drawn().isEmpty());
+        QVERIFY(blank(*w->form1));
         QVERIFY(boxes.seen.isEmpty());
     }
 
@@ -295,7 +405,7 @@ private slots:
         QVERIFY(f->isVisible());
         QCOMPARE(state->textDatei, QStringLiteral("liesmich.txt"));
         click(f->Command1);
-        QVERIFY(!f->surface().drawn().isEmpty());
+        QVERIFY(!blank(*f));
 
         if (throughFrame)
             QVERIFY(!f->close()); // the viewer stays, only hidden
@@ -303,7 +413,7 @@ private slots:
             click(f->Command2);
         QVERIFY(w->isVisible());
         QVERIFY(!f->isVisible());
-        QVERIFY(f->surface().drawn().isEmpty());
+        QVERIFY(blank(*f));
         QCOMPARE(lastClosed.count(), 0);
         QCOMPARE(state->lfd, qint16(2));
         QCOMPARE(w->adrLfd->text(), QStringLiteral("2"));
@@ -316,8 +426,8 @@ private slots:
         // The same window again, still empty, keeping its font.
         click(w->Command1);
         QCOMPARE(w->form1.get(), f);
-        QVERIFY(f->surface().drawn().isEmpty());
-        QCOMPARE(f->surface().font().family(), QStringLiteral("Lucida Console"));
+        QVERIFY(blank(*f));
+        QVERIFY(hasViewerFont(*f));
         QVERIFY(boxes.seen.isEmpty());
     }
 
@@ -355,7 +465,7 @@ private slots:
         QVERIFY(w->isVisible());
         Form1 *f = w->form1.get();
         QVERIFY(f && f->isVisible());
-        QVERIFY(f->surface().drawn().isEmpty()); // shown, not drawn
+        QVERIFY(blank(*f)); // shown, not drawn
         QCOMPARE(state->lfd, qint16(1));
         QCOMPARE(w->adrNr->text(), QStringLiteral("Z-999"));
         QCOMPARE(state->bestand[1][Nr], QStringLiteral("A-001"));

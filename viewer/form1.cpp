@@ -1,64 +1,153 @@
 #include "viewer/form1.h"
 
 #include "mainwindow/boxes.h"
+#include "mainwindow/keyboard.h"
 #include "painting/formunits.h"
 #include "textio/codepage.h"
 #include "textio/textfile.h"
-#include "viewer/vieweraccess.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QFontMetricsF>
-#include <QPaintEvent>
-#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStringList>
 
 namespace {
 
-using form::twips;
+using form::pixels;
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption, QRect geometry)
+// The window was drawn 9330 twips wide and 9060 high, with its buttons at
+// the bottom right; the text stands above them, starting 100 twips below
+// the top at the left edge.
+constexpr int clientWidth = 9330, clientHeight = 9060;
+constexpr int buttonTop = 8280, buttonHeight = 495;
+constexpr int textTop = 100;
+// Between the text area and the buttons, so that a horizontal scroll bar
+// does not touch them.
+constexpr int gapAboveButtons = 120;
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(geometry);
     b->setFont(form::font(12));
     b->setAutoDefault(false);
     return b;
 }
 
+// The first line stands 100 twips below the top; the margin stays when the
+// text scrolls, as a window's edge does. The text keeps a pixel of room on
+// either side, so that the caret shows at the end of the widest line too;
+// the one on the left lies just outside the window, so the first character
+// still stands at its left edge.
+class TextArea : public QTextEdit {
+public:
+    explicit TextArea(QWidget *parent) : QTextEdit(parent)
+    {
+        document()->setDocumentMargin(caretRoom);
+        setViewportMargins(-caretRoom, qRound(form::exactPixels(textTop)) - caretRoom, 0, 0);
+    }
+
+private:
+    static constexpr int caretRoom = 1;
+};
+
+// A text edit, not a plain one: a plain text edit tells a screen reader the
+// place of every line as if it were the first.
+QTextEdit *textArea(QWidget *parent)
+{
+    auto *t = new TextArea(parent);
+    t->setObjectName(QStringLiteral("txtAnzeige"));
+    t->setReadOnly(true);
+    // Read only, but with a caret the keyboard moves, so that the arrow
+    // keys scroll and a screen reader can follow line by line.
+    t->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    t->setTabChangesFocus(true);
+    t->setAcceptRichText(false);
+    t->setLineWrapMode(QTextEdit::NoWrap);
+    t->setFrameShape(QFrame::NoFrame);
+    t->setFocusPolicy(Qt::StrongFocus);
+    // The text stands on the window as if drawn onto it: the window's own
+    // colour, the first character at the left edge.
+    QPalette palette = t->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    t->setPalette(palette);
+    t->setBackgroundRole(QPalette::Base);
+    t->setAutoFillBackground(true);
+    t->setAccessibleName(QStringLiteral("Inhalt der Text-Datei"));
+    return t;
+}
+
+// The lines the window shows for a file: each of its lines, two empty ones
+// and where it is saved. A lone LF, which does not end a line of the file,
+// stays inside its line as a line separator.
+QString viewerText(const QStringList &lines, const QString &name)
+{
+    QString text;
+    text.reserve(int(lines.size()) * 64 + name.size() + 24);
+    for (const QString &line : lines) {
+        if (line.contains(u'\n'))
+            text += QString(line).replace(u'\n', QChar::LineSeparator);
+        else
+            text += line;
+        text += u'\n';
+    }
+    text += QStringLiteral("\n\nGespeichert in ");
+    text += name;
+    return text;
+}
+
+void wireKeys(Form1 &f)
+{
+    clickOnReturn(&f);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), &f);
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, f.Command2, &QPushButton::click);
+
+    f.Command1->setToolTip(QStringLiteral("Liest die Text-Datei und zeigt sie in diesem Fenster"));
+    f.Command2->setToolTip(QStringLiteral("Leert das Fenster und kehrt zum Hauptfenster zurück (Esc)"));
+}
+
 } // namespace
 
-Form1::Form1(Module1 &state, QWidget *mainWindow_)
-    : QWidget(nullptr), m(state), target(this), mainWindow(mainWindow_)
+Form1::Form1(Module1 &state, QWidget *mainWindow_) : QWidget(nullptr), m(state), mainWindow(mainWindow_)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Text ansehen"));
-    resize(form::pixels(9330), form::pixels(9060));
-    // Drawn text uses the platform's default font until "Text ansehen"
-    // sets its own.
-    target.setFont(QFont());
-
-    Command1 = button(this, "Command1", QStringLiteral("Text ansehen"), twips(6000, 8280, 1815, 495));
-    Command2 = button(this, "Command2", QStringLiteral("Zurück"), twips(8040, 8280, 1095, 495));
+    Command1 = button(this, "Command1", QStringLiteral("Text ansehen"));
+    Command2 = button(this, "Command2", QStringLiteral("Zurück"));
+    txtAnzeige = textArea(this);
+    // The buttons first, as the window was drawn; the text after them.
     setTabOrder(Command1, Command2);
+    setTabOrder(Command2, txtAnzeige);
+    Command1->setFocus();
+    // Both buttons and a few lines of text stay in the window however small
+    // it is made.
+    setMinimumSize(pixels(clientWidth - 6000), pixels(clientHeight - buttonTop + 1440));
+    resize(pixels(clientWidth), pixels(clientHeight));
     connect(Command1, &QPushButton::clicked, this, &Form1::command1Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::command2Click);
-    wireViewer(*this);
+    wireKeys(*this);
 }
 
-void Form1::clearSurface()
+void Form1::resizeEvent(QResizeEvent *event)
 {
-    target.clear();
-    update();
+    // At the size it opens with, every control stands where it was drawn; a
+    // larger window gives the text more room and keeps the buttons at the
+    // bottom right.
+    const int right = width(), bottom = height();
+    const int top = bottom - pixels(clientHeight - buttonTop);
+    Command1->setGeometry(right - pixels(clientWidth - 6000), top, pixels(1815), pixels(buttonHeight));
+    Command2->setGeometry(right - pixels(clientWidth - 8040), top, pixels(1095), pixels(buttonHeight));
+    txtAnzeige->setGeometry(0, 0, right, top - pixels(gapAboveButtons));
+    QWidget::resizeEvent(event);
 }
 
 void Form1::command1Click()
 {
-    clearSurface();
-    QFont font = target.font();
-    font.setPointSizeF(10);
-    font.setFamily(QStringLiteral("Lucida Console"));
-    target.setFont(font);
+    txtAnzeige->clear();
+    txtAnzeige->setFont(form::textFont());
 
     QByteArray bytes;
     int errnum = 0;
@@ -67,22 +156,16 @@ void Form1::command1Click()
         hinweisTextFehlt(this, QFileInfo(m.textDatei).absoluteFilePath(), errnum);
         return;
     }
-
-    QString text;
-    text.reserve(bytes.size() + bytes.size() / 16);
-    for (const QString &line : textio::splitLines(textio::decodeFile(bytes)))
-        text += line + QStringLiteral("\r\n");
-
-    target.setPosition(QPointF(0, form::exactPixels(100)));
-    target.print(textio::PrintList() << text);
-    target.print(textio::PrintList());
-    target.print(textio::PrintList() << u"Gespeichert in " << m.textDatei);
-    update();
+    txtAnzeige->setPlainText(viewerText(textio::splitLines(textio::decodeFile(bytes)), m.textDatei));
+    // At the start, so that a screen reader reads the first line.
+    txtAnzeige->moveCursor(QTextCursor::Start);
+    txtAnzeige->horizontalScrollBar()->setValue(0);
+    txtAnzeige->setFocus(Qt::OtherFocusReason);
 }
 
 void Form1::command2Click()
 {
-    clearSurface();
+    txtAnzeige->clear();
     hide();
     if (!mainWindow)
         return;
@@ -101,30 +184,4 @@ void Form1::closeEvent(QCloseEvent *event)
     // window to end it.
     event->ignore();
     command2Click();
-}
-
-void Form1::paintEvent(QPaintEvent *event)
-{
-    QPainter p(this);
-    const QRectF area = event->rect();
-    QFont current;
-    double ascent = 0, height = 0;
-    bool haveMetrics = false;
-    for (const ViewerTarget::Drawn &piece : target.drawn()) {
-        if (!haveMetrics || piece.font != current) {
-            current = piece.font;
-            const QFontMetricsF fm(current, this);
-            ascent = fm.ascent();
-            height = fm.height();
-            haveMetrics = true;
-            p.setFont(current);
-        }
-        // Pieces come top to bottom: everything after the first one below
-        // the area is below it too.
-        if (piece.topLeft.y() > area.bottom())
-            break;
-        if (piece.topLeft.y() + height < area.top())
-            continue;
-        p.drawText(QPointF(piece.topLeft.x(), piece.topLeft.y() + ascent), piece.text);
-    }
 }

@@ -1,11 +1,11 @@
 #pragma once
-// The viewer window: draws the file that textDatei names onto its surface
-// when "Text ansehen" is clicked. It has no scroll bar and no text control;
-// what does not fit is simply not visible.
+// The viewer window: shows the file that textDatei names when "Text
+// ansehen" is clicked, in a read-only text area that scrolls where the text
+// is taller or wider than the window, above the window's two buttons.
 
 #include "catalogue/module1.h"
-#include "viewer/viewertarget.h"
 
+#include <QTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
@@ -18,23 +18,19 @@ public:
     explicit Form1(Module1 &state, QWidget *mainWindow);
 
     Module1 &m;
+    // The text shown: each line of the file one line here, read only.
+    QTextEdit *txtAnzeige;
     QPushButton *Command1, *Command2;
 
-    // What the surface shows: the pieces drawn since the last clear.
-    const ViewerTarget &surface() const { return target; }
-
-    // "Text ansehen": read the file textDatei names and draw it.
+    // "Text ansehen": read the file textDatei names and show it.
     void command1Click();
     // "Zurück": clear, hide, show the main window.
     void command2Click();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void clearSurface();
-
-    ViewerTarget target;
     QPointer<QWidget> mainWindow;
 };
