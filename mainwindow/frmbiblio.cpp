@@ -3,6 +3,7 @@
 #include "catalogue/records.h"
 #include "mainwindow/accessibility.h"
 #include "mainwindow/commands.h"
+#include "mainwindow/fieldaccess.h"
 #include "mainwindow/keyboard.h"
 #include "mainwindow/recovery.h"
 #include "mainwindow/unsaved.h"
@@ -82,6 +83,7 @@ QLineEdit *FrmBiblio::edit(int feld) const
 FrmBiblio::FrmBiblio(Module1 &state, QWidget *parent) : QWidget(parent), m(state)
 {
     initResources();
+    installFieldAccess();
     setObjectName(QStringLiteral("frmBiblio"));
     // "[*]" is where Qt shows the mark of unsaved changes.
     setWindowTitle(QStringLiteral("Quellborn-Bibliothek[*]"));
