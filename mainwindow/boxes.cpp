@@ -66,12 +66,51 @@ bool frageVorDemSpeichern(QWidget *parent, const QString &question)
     return frage(parent, question, QMessageBox::No);
 }
 
+// What a failed write left of the file: the old file whole (`unchanged`),
+// or, when it was rewritten in place, a file half written or one whose
+// new text the system could not confirm to be on the disk.
+static QString nichtGeschrieben(const QString &fileName, const textio::WriteResult &result,
+                                const QString &unchanged, const QString &kept)
+{
+    if (result.inPlace && result.damaged)
+        return QStringLiteral("%1 konnte nicht vollständig geschrieben werden und ist jetzt beschädigt.\n")
+                   .arg(fileName)
+            + kept;
+    if (result.inPlace && result.step == textio::WriteStep::Sync)
+        return QStringLiteral("%1 wurde neu geschrieben, aber das System konnte nicht bestätigen, "
+                              "dass die Datei sicher auf dem Datenträger angekommen ist.\n")
+                   .arg(fileName)
+            + kept;
+    return unchanged;
+}
+
 void warnungNichtGespeichert(QWidget *parent, const textio::WriteResult &result)
 {
+    const QString kept = result.backupKept
+        ? QStringLiteral("Der Katalog vom letzten Speichern ist in buchkart.bak erhalten; "
+                         "der Katalog im Programm ist vollständig. Bitte erneut speichern.")
+        : QStringLiteral("Es gibt keine Sicherung buchkart.bak; der Katalog im Programm ist "
+                         "vollständig. Bitte erneut speichern.");
     warnungNichtGeschrieben(parent,
-                            QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n"
-                                           "Die bisherige Datei ist unverändert."),
+                            nichtGeschrieben(QStringLiteral("buchkart.dat"), result,
+                                             QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n"
+                                                            "Die bisherige Datei ist unverändert."),
+                                             kept),
                             result);
+}
+
+void warnungNachDemSchreiben(QWidget *parent, const QString &fileName, const textio::WriteResult &result)
+{
+    if (result.backupErrnum != 0)
+        warnung(parent, QStringLiteral("%1 wurde gespeichert, aber es wurde keine Sicherung "
+                                       "buchkart.bak aufbewahrt.\n")
+                            .arg(fileName)
+                    + dateiUndGrund(result.backupPath, result.backupErrnum));
+    if (result.folderSyncErrnum != 0)
+        warnung(parent, QStringLiteral("%1 wurde gespeichert, ist aber womöglich noch nicht sicher "
+                                       "auf dem Datenträger: Der Ordner ließ sich nicht auf den "
+                                       "Datenträger schreiben.\nOrdner: %2\nGrund: %3")
+                            .arg(fileName, result.folderPath, textio::systemReason(result.folderSyncErrnum)));
 }
 
 void warnungErsetzt(QWidget *parent, const QString &fileName, const QList<int> &records)
@@ -283,8 +322,11 @@ void warnungLfdUngueltig(QWidget *parent, int highest)
 void warnungExportNichtGeschrieben(QWidget *parent, const textio::WriteResult &result)
 {
     warnungNichtGeschrieben(parent,
-                            QStringLiteral("buchkart.txt konnte nicht geschrieben werden.\n"
-                                           "Eine vorhandene Datei buchkart.txt ist unverändert."),
+                            nichtGeschrieben(QStringLiteral("buchkart.txt"), result,
+                                             QStringLiteral("buchkart.txt konnte nicht geschrieben werden.\n"
+                                                            "Eine vorhandene Datei buchkart.txt ist unverändert."),
+                                             QStringLiteral("Der Katalog im Programm ist unverändert. "
+                                                            "Bitte erneut exportieren.")),
                             result);
 }
 
@@ -294,9 +336,11 @@ void warnungBerichtNichtGeschrieben(QWidget *parent, const QString &fileName,
                                     const textio::WriteResult &result)
 {
     warnungNichtGeschrieben(parent,
-                            QStringLiteral("%1 konnte nicht geschrieben werden.\n"
-                                           "Eine schon vorhandene Datei ist unverändert.")
-                                .arg(fileName),
+                            nichtGeschrieben(fileName, result,
+                                             QStringLiteral("%1 konnte nicht geschrieben werden.\n"
+                                                            "Eine schon vorhandene Datei ist unverändert.")
+                                                 .arg(fileName),
+                                             QStringLiteral("Bitte die Liste erneut anlegen.")),
                             result);
 }
 

@@ -28,7 +28,13 @@ QString frageTextUnlesbarErsetzen();
 
 // The question a start left behind; "Nein" is preselected.
 bool frageVorDemSpeichern(QWidget *parent, const QString &question);
+// A save that failed: the old file is whole, or, rewritten in place, it is
+// damaged or not known to be on the disk.
 void warnungNichtGespeichert(QWidget *parent, const textio::WriteResult &result);
+
+// After a file was written: no backup could be kept, or the new name may
+// not yet be safe on the disk. Nothing when neither happened.
+void warnungNachDemSchreiben(QWidget *parent, const QString &fileName, const textio::WriteResult &result);
 
 // After a file was written with "?" in place of characters Windows-1252
 // cannot hold: names the records that lost characters. Nothing when none did.

@@ -120,12 +120,22 @@ void cmdSpeichernClick(FrmBiblio &w)
     QList<int> lossy;
     const textio::WriteResult saved = saveCatalogueFile(w.m, dataFileName, &lossy);
     if (!saved) {
+        // A rewrite in place that failed has changed the file all the same:
+        // that is this program's doing, not another's, and the next save
+        // does not ask about it. The "*" stays: the catalogue is not safe.
+        if (saved.inPlace && saved.step == textio::WriteStep::Sync)
+            w.dataFileState = saved.written;
+        else if (saved.inPlace && saved.damaged)
+            w.dataFileState = textio::fileState(dataFileName);
         warnungNichtGespeichert(&w, saved);
         return;
     }
+    // The file holds the new text from the moment it took the old one's
+    // place, even where the folder could not be synced afterwards.
     w.dataFileState = saved.written;
     w.saveQuestion.clear();
     markSaved(w);
+    warnungNachDemSchreiben(&w, dataFileName, saved);
     warnungErsetzt(&w, dataFileName, lossy);
 }
 
