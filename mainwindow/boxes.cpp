@@ -424,6 +424,35 @@ bool frageFremdGeaendert(QWidget *parent, const QString &path, bool appeared)
                  QMessageBox::No);
 }
 
+void warnungAufAnderemComputer(QWidget *parent, const QString &path, const QString &host)
+{
+    warnungNachStart(parent, QStringLiteral("Der Katalog war zuletzt auf dem Computer \u201e%1\u201c geöffnet, "
+                                            "und von hier aus lässt sich nicht prüfen, ob das Programm dort "
+                                            "noch läuft.\nDatei: %2\n"
+                                            "Dieses Fenster arbeitet weiter und hat die Sperre übernommen. "
+                                            "Hat das andere Programm die Datei inzwischen gespeichert, wird "
+                                            "vor dem Überschreiben hier nachgefragt.")
+                                 .arg(host, path));
+}
+
+void warnungSperreIstOrdner(QWidget *parent, const QString &path)
+{
+    warnungNachStart(parent, QStringLiteral("Die Sperrdatei des Katalogs lässt sich nicht anlegen: An ihrer "
+                                            "Stelle steht ein Ordner.\nOrdner: %1\n"
+                                            "Ein zweites Fenster auf diesem Katalog wird darum nicht gewarnt. "
+                                            "Der Ordner bleibt unverändert.")
+                                 .arg(path));
+}
+
+void warnungVerweisInsLeere(QWidget *parent, const QString &path, const QString &target)
+{
+    warnungNachStart(parent, QStringLiteral("buchkart.dat ist ein Verweis auf \u201e%1\u201c, aber dort gibt "
+                                            "es keine Datei.\nDatei: %2\n"
+                                            "Das Programm beginnt mit einem leeren Katalog; der Verweis "
+                                            "bleibt unverändert.")
+                                 .arg(target, path));
+}
+
 void warnungSchonGeoeffnet(QWidget *parent, const QString &path)
 {
     warnungNachStart(parent, QStringLiteral("Der Katalog ist schon in einem anderen Fenster geöffnet.\n"

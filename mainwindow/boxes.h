@@ -88,6 +88,16 @@ bool frageFremdGeaendert(QWidget *parent, const QString &path, bool appeared);
 // At start: another window already has the catalogue in this folder open.
 void warnungSchonGeoeffnet(QWidget *parent, const QString &path);
 
+// At start: the lock was left by the program on another computer, `host`;
+// it has been taken over, and the user goes on.
+void warnungAufAnderemComputer(QWidget *parent, const QString &path, const QString &host);
+
+// At start: a folder stands where the lock file belongs.
+void warnungSperreIstOrdner(QWidget *parent, const QString &path);
+
+// At start: buchkart.dat is a link to `target`, where there is nothing.
+void warnungVerweisInsLeere(QWidget *parent, const QString &path, const QString &target);
+
 // Files from elsewhere: start-up warnings over the window, why an import failed
 // A warning met during the start-up, before the window is on screen: it is
 // shown once `window` is visible and drawn, as its modal child, after the

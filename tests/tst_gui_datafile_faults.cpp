@@ -290,15 +290,17 @@ private slots:
     void strangeThingAtName_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("startReason"); // empty: no box at start
+        QTest::addColumn<QString>("startReason"); // empty: the box about the link to nothing
         QTest::addColumn<QString>("saveFile");    // named by the failed save
         QTest::addColumn<QString>("saveReason");
+        QTest::addColumn<bool>("asked");          // the save asks first
         QTest::newRow("a FIFO") << "fifo" << "Keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät)"
-                                << "buchkart.dat" << "Keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät)";
+                                << "buchkart.dat" << "Keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät)"
+                                << true;
         QTest::newRow("a link to nothing") << "dangling" << QString() << "fehlt"
-                                           << "Datei oder Verzeichnis nicht gefunden";
+                                           << "Datei oder Verzeichnis nicht gefunden" << false;
         QTest::newRow("a link to itself") << "self" << "Zu viele Ebenen symbolischer Links" << "buchkart.dat"
-                                          << "Zu viele Ebenen symbolischer Links";
+                                          << "Zu viele Ebenen symbolischer Links" << true;
     }
     // Neither the start nor the save waits for a writer or follows links
     // for ever; each says what is wrong with which file, and what stands at
@@ -309,6 +311,7 @@ private slots:
         QFETCH(QString, startReason);
         QFETCH(QString, saveFile);
         QFETCH(QString, saveReason);
+        QFETCH(bool, asked);
         QVERIFY(QDir::setCurrent(folder));
         if (kind == QLatin1String("fifo"))
             QVERIFY(::mkfifo("buchkart.dat", 0644) == 0);
@@ -319,18 +322,21 @@ private slots:
 
         auto boxes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Ok});
         Program p;
-        if (startReason.isEmpty()) {
-            QVERIFY(boxes->seen.isEmpty());
-        } else {
-            QCOMPARE(boxes->seen.size(), 1);
+        QCOMPARE(boxes->seen.size(), 1);
+        if (startReason.isEmpty())
+            checkWarning(boxes->seen[0],
+                         QStringLiteral("buchkart.dat ist ein Verweis auf \u201efehlt\u201c, aber dort gibt es "
+                                        "keine Datei.\nDatei: %1\nDas Programm beginnt mit einem leeren "
+                                        "Katalog; der Verweis bleibt unverändert.")
+                             .arg(QFileInfo(QStringLiteral("buchkart.dat")).absoluteFilePath()));
+        else
             checkWarning(boxes->seen[0], unreadable(startReason));
-        }
         // Asked first where the file could not be read; the save then fails.
         boxes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Ok});
         p.w.cmdNeu->click();
         p.w.adrAutor->setText(QStringLiteral("Neu, Nora"));
         p.w.cmdSpeichern->click();
-        QCOMPARE(boxes->seen.size(), startReason.isEmpty() ? 1 : 2);
+        QCOMPARE(boxes->seen.size(), asked ? 2 : 1);
         checkWarning(boxes->seen.last(),
                      QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n"
                                     "Die bisherige Datei ist unverändert.")
