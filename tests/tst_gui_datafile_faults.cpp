@@ -155,6 +155,7 @@ private slots:
         QTest::addColumn<int>("step");
         QTest::addColumn<int>("errnum");
         QTest::addColumn<bool>("inPlace");      // the folder takes no new file
+        QTest::addColumn<bool>("secondName");   // the file has another hard link
         QTest::addColumn<bool>("folderAtBackup");
         QTest::addColumn<QString>("box");       // what the save says; empty: nothing
         QTest::addColumn<QString>("file");      // "new", "old" or "damaged"
@@ -171,25 +172,25 @@ private slots:
             return QStringLiteral("\nDatei: %FOLDER%/%1\nGrund: %2").arg(file, reason);
         };
         const int folderSync = int(textio::WriteStep::FolderSync);
-        QTest::newRow("folder sync EINVAL") << folderSync << EINVAL << false << false << QString() << "new" << false;
-        QTest::newRow("folder sync ENOTSUP") << folderSync << ENOTSUP << false << false << QString() << "new" << false;
-        QTest::newRow("folder sync EIO") << folderSync << EIO << false << false
+        QTest::newRow("folder sync EINVAL") << folderSync << EINVAL << false << false << false << QString() << "new" << false;
+        QTest::newRow("folder sync ENOTSUP") << folderSync << ENOTSUP << false << false << false << QString() << "new" << false;
+        QTest::newRow("folder sync EIO") << folderSync << EIO << false << false << false
                                          << notSafe(QStringLiteral("Ein-/Ausgabefehler")) << "new" << false;
         QTest::newRow("buchkart.bak taken by a folder")
-            << int(textio::WriteStep::Done) << 0 << false << true
+            << int(textio::WriteStep::Done) << 0 << false << false << true
             << QStringLiteral("buchkart.dat wurde gespeichert, aber es wurde keine Sicherung buchkart.bak "
                               "aufbewahrt.")
                 + inFolder(QStringLiteral("buchkart.bak"), QStringLiteral("Ist ein Verzeichnis"))
             << "new" << false;
         QTest::newRow("in place, write fails half-way")
-            << int(textio::WriteStep::Write) << EIO << true << false
+            << int(textio::WriteStep::Write) << EIO << true << false << false
             << QStringLiteral("buchkart.dat konnte nicht vollständig geschrieben werden und ist jetzt "
                               "beschädigt.\nEs gibt keine Sicherung buchkart.bak; der Katalog im Programm "
                               "ist vollständig. Bitte erneut speichern.")
                 + inFolder(dat, QStringLiteral("Ein-/Ausgabefehler"))
             << "damaged" << true;
         QTest::newRow("in place, sync fails")
-            << int(textio::WriteStep::Sync) << EIO << true << false
+            << int(textio::WriteStep::Sync) << EIO << true << false << false
             << QStringLiteral("buchkart.dat wurde neu geschrieben, aber das System konnte nicht bestätigen, "
                               "dass die Datei sicher auf dem Datenträger angekommen ist.\nEs gibt keine "
                               "Sicherung buchkart.bak; der Katalog im Programm ist vollständig. Bitte erneut "
@@ -197,10 +198,17 @@ private slots:
                 + inFolder(dat, QStringLiteral("Ein-/Ausgabefehler"))
             << "new" << true;
         QTest::newRow("sync of the new file fails")
-            << int(textio::WriteStep::Sync) << EIO << false << false
+            << int(textio::WriteStep::Sync) << EIO << false << false << false
             << QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\nDie bisherige Datei ist unverändert.")
                 + inFolder(dat, QStringLiteral("Ein-/Ausgabefehler"))
             << "old" << true;
+        QTest::newRow("second hard link, write fails half-way")
+            << int(textio::WriteStep::Write) << EIO << false << true << false
+            << QStringLiteral("buchkart.dat konnte nicht vollständig geschrieben werden und ist jetzt "
+                              "beschädigt.\nDer Katalog vom letzten Speichern ist in buchkart.bak erhalten; "
+                              "der Katalog im Programm ist vollständig. Bitte erneut speichern.")
+                + inFolder(dat, QStringLiteral("Ein-/Ausgabefehler"))
+            << "damaged" << true;
     }
     // Each save says what became of the file, and only that: saved (with
     // what could not be kept or made safe), unchanged, or damaged. The
@@ -211,6 +219,7 @@ private slots:
         QFETCH(int, step);
         QFETCH(int, errnum);
         QFETCH(bool, inPlace);
+        QFETCH(bool, secondName);
         QFETCH(bool, folderAtBackup);
         QFETCH(QString, box);
         QFETCH(QString, file);
@@ -220,6 +229,8 @@ private slots:
         writeBytes(QStringLiteral("buchkart.dat"), before);
         if (folderAtBackup)
             QVERIFY(QDir().mkdir(QStringLiteral("buchkart.bak")));
+        if (secondName)
+            QVERIFY(::link("buchkart.dat", "zweitname.dat") == 0);
 
         auto boxes = std::make_unique<BoxAnswerer>();
         Program p;
@@ -247,6 +258,9 @@ private slots:
         else
             QVERIFY(now != before && now != fixtures::dataFileBytes(changed));
         QCOMPARE(p.w.isWindowModified(), starStays);
+        // The file as it was before, wherever the save kept it.
+        if (secondName)
+            QCOMPARE(readBytes(QStringLiteral("buchkart.bak")), before);
 
         // The fault gone, the next save writes without a question.
         textio::testing::failStep = nullptr;
