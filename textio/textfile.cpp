@@ -501,14 +501,14 @@ bool keepBackup(const Target &target, int heldFd, const QByteArray &backup, bool
             return false;
         }
         QByteArray old;
-        Fd copy;
+        Fd duplicate;
         if (::lseek(heldFd, 0, SEEK_SET) != 0 || !readAll(heldFd, &old, target.st.st_size)
-            || !makeTemporary(folder, base, &copy, &temp)) {
+            || !makeTemporary(folder, base, &duplicate, &temp)) {
             *errnum = errno;
             return false;
         }
-        ::fchmod(copy.fd, target.st.st_mode & 07777);
-        if (!writeAll(copy.fd, old) || !syncFd(copy.fd)) {
+        ::fchmod(duplicate.fd, target.st.st_mode & 07777);
+        if (!writeAll(duplicate.fd, old) || !syncFd(duplicate.fd)) {
             *errnum = errno;
             ::unlink(temp.constData());
             return false;
