@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 #include <cstdio>
 #include <memory>
@@ -17,9 +18,12 @@ int main(int argc, char *argv[])
     // display. Only what is printed needs a plain core application, for
     // Qt's German headings of the help and the program's name in it.
     QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    StartRequest request = parseCommandLine(arguments);
+    QList<QByteArray> raw;
+    for (int i = 0; i < argc; ++i) {
+        raw << QByteArray(argv[i]);
+        arguments << QFile::decodeName(raw.last());
+    }
+    StartRequest request = parseCommandLine(arguments, raw);
     if (request.action != StartRequest::Action::Start) {
         QCoreApplication core(argc, argv);
         installGermanQtTexts(core);
@@ -36,7 +40,8 @@ int main(int argc, char *argv[])
         break;
     }
     if (request.folder == StartRequest::Folder::Given) {
-        const QString reason = enterFolder(request.path);
+        // By its bytes, before any text is made of them.
+        const QString reason = enterFolder(request.rawPath);
         if (!reason.isEmpty()) {
             std::fprintf(stderr, "bibliothek: %s: %s\n", request.path.toLocal8Bit().constData(),
                          reason.toLocal8Bit().constData());

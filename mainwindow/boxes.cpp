@@ -76,12 +76,51 @@ bool frageVorDemSpeichern(QWidget *parent, const QString &question)
     return frage(parent, question, QMessageBox::No);
 }
 
+// What a failed write left of the file: the old file whole (`unchanged`),
+// or, when it was rewritten in place, a file half written or one whose
+// new text the system could not confirm to be on the disk.
+static QString nichtGeschrieben(const QString &fileName, const textio::WriteResult &result,
+                                const QString &unchanged, const QString &kept)
+{
+    if (result.inPlace && result.damaged)
+        return QStringLiteral("%1 konnte nicht vollständig geschrieben werden und ist jetzt beschädigt.\n")
+                   .arg(fileName)
+            + kept;
+    if (result.inPlace && result.step == textio::WriteStep::Sync)
+        return QStringLiteral("%1 wurde neu geschrieben, aber das System konnte nicht bestätigen, "
+                              "dass die Datei sicher auf dem Datenträger angekommen ist.\n")
+                   .arg(fileName)
+            + kept;
+    return unchanged;
+}
+
 void warnungNichtGespeichert(QWidget *parent, const textio::WriteResult &result)
 {
+    const QString kept = result.backupKept
+        ? QStringLiteral("Der Katalog vom letzten Speichern ist in buchkart.bak erhalten; "
+                         "der Katalog im Programm ist vollständig. Bitte erneut speichern.")
+        : QStringLiteral("Es gibt keine Sicherung buchkart.bak; der Katalog im Programm ist "
+                         "vollständig. Bitte erneut speichern.");
     warnungNichtGeschrieben(parent,
-                            QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n"
-                                           "Die bisherige Datei ist unverändert."),
+                            nichtGeschrieben(QStringLiteral("buchkart.dat"), result,
+                                             QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n"
+                                                            "Die bisherige Datei ist unverändert."),
+                                             kept),
                             result);
+}
+
+void warnungNachDemSchreiben(QWidget *parent, const QString &fileName, const textio::WriteResult &result)
+{
+    if (result.backupErrnum != 0)
+        warnung(parent, QStringLiteral("%1 wurde gespeichert, aber es wurde keine Sicherung "
+                                       "buchkart.bak aufbewahrt.\n")
+                            .arg(fileName)
+                    + dateiUndGrund(result.backupPath, result.backupErrnum));
+    if (result.folderSyncErrnum != 0)
+        warnung(parent, QStringLiteral("%1 wurde gespeichert, ist aber womöglich noch nicht sicher "
+                                       "auf dem Datenträger: Der Ordner ließ sich nicht auf den "
+                                       "Datenträger schreiben.\nOrdner: %2\nGrund: %3")
+                            .arg(fileName, result.folderPath, textio::systemReason(result.folderSyncErrnum)));
 }
 
 void warnungErsetzt(QWidget *parent, const QString &fileName, const QList<int> &records)
@@ -310,8 +349,11 @@ void warnungLfdUngueltig(QWidget *parent, int highest)
 void warnungExportNichtGeschrieben(QWidget *parent, const textio::WriteResult &result)
 {
     warnungNichtGeschrieben(parent,
-                            QStringLiteral("buchkart.txt konnte nicht geschrieben werden.\n"
-                                           "Eine vorhandene Datei buchkart.txt ist unverändert."),
+                            nichtGeschrieben(QStringLiteral("buchkart.txt"), result,
+                                             QStringLiteral("buchkart.txt konnte nicht geschrieben werden.\n"
+                                                            "Eine vorhandene Datei buchkart.txt ist unverändert."),
+                                             QStringLiteral("Der Katalog im Programm ist unverändert. "
+                                                            "Bitte erneut exportieren.")),
                             result);
 }
 
@@ -321,9 +363,11 @@ void warnungBerichtNichtGeschrieben(QWidget *parent, const QString &fileName,
                                     const textio::WriteResult &result)
 {
     warnungNichtGeschrieben(parent,
-                            QStringLiteral("%1 konnte nicht geschrieben werden.\n"
-                                           "Eine schon vorhandene Datei ist unverändert.")
-                                .arg(fileName),
+                            nichtGeschrieben(fileName, result,
+                                             QStringLiteral("%1 konnte nicht geschrieben werden.\n"
+                                                            "Eine schon vorhandene Datei ist unverändert.")
+                                                 .arg(fileName),
+                                             QStringLiteral("Bitte die Liste erneut anlegen.")),
                             result);
 }
 
@@ -397,6 +441,35 @@ bool frageFremdGeaendert(QWidget *parent, const QString &path, bool appeared)
                                        "ersetzt werden?")
                             .arg(path),
                  QMessageBox::No);
+}
+
+void warnungAufAnderemComputer(QWidget *parent, const QString &path, const QString &host)
+{
+    warnungNachStart(parent, QStringLiteral("Der Katalog war zuletzt auf dem Computer \u201e%1\u201c geöffnet, "
+                                            "und von hier aus lässt sich nicht prüfen, ob das Programm dort "
+                                            "noch läuft.\nDatei: %2\n"
+                                            "Dieses Fenster arbeitet weiter und hat die Sperre übernommen. "
+                                            "Hat das andere Programm die Datei inzwischen gespeichert, wird "
+                                            "vor dem Überschreiben hier nachgefragt.")
+                                 .arg(host, path));
+}
+
+void warnungSperreIstOrdner(QWidget *parent, const QString &path)
+{
+    warnungNachStart(parent, QStringLiteral("Die Sperrdatei des Katalogs lässt sich nicht anlegen: An ihrer "
+                                            "Stelle steht ein Ordner.\nOrdner: %1\n"
+                                            "Ein zweites Fenster auf diesem Katalog wird darum nicht gewarnt. "
+                                            "Der Ordner bleibt unverändert.")
+                                 .arg(path));
+}
+
+void warnungVerweisInsLeere(QWidget *parent, const QString &path, const QString &target)
+{
+    warnungNachStart(parent, QStringLiteral("buchkart.dat ist ein Verweis auf \u201e%1\u201c, aber dort gibt "
+                                            "es keine Datei.\nDatei: %2\n"
+                                            "Das Programm beginnt mit einem leeren Katalog; der Verweis "
+                                            "bleibt unverändert.")
+                                 .arg(target, path));
 }
 
 void warnungSchonGeoeffnet(QWidget *parent, const QString &path)

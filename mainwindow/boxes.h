@@ -29,7 +29,13 @@ QString frageTextUnlesbarErsetzen();
 
 // The question a start left behind; "Nein" is preselected.
 bool frageVorDemSpeichern(QWidget *parent, const QString &question);
+// A save that failed: the old file is whole, or, rewritten in place, it is
+// damaged or not known to be on the disk.
 void warnungNichtGespeichert(QWidget *parent, const textio::WriteResult &result);
+
+// After a file was written: no backup could be kept, or the new name may
+// not yet be safe on the disk. Nothing when neither happened.
+void warnungNachDemSchreiben(QWidget *parent, const QString &fileName, const textio::WriteResult &result);
 
 // After a file was written with "?" in place of characters Windows-1252
 // cannot hold: names the records that lost characters. Nothing when none did.
@@ -82,6 +88,16 @@ bool frageFremdGeaendert(QWidget *parent, const QString &path, bool appeared);
 
 // At start: another window already has the catalogue in this folder open.
 void warnungSchonGeoeffnet(QWidget *parent, const QString &path);
+
+// At start: the lock was left by the program on another computer, `host`;
+// it has been taken over, and the user goes on.
+void warnungAufAnderemComputer(QWidget *parent, const QString &path, const QString &host);
+
+// At start: a folder stands where the lock file belongs.
+void warnungSperreIstOrdner(QWidget *parent, const QString &path);
+
+// At start: buchkart.dat is a link to `target`, where there is nothing.
+void warnungVerweisInsLeere(QWidget *parent, const QString &path, const QString &target);
 
 // Files from elsewhere: start-up warnings over the window, why an import failed
 // A warning met during the start-up, before the window is on screen: it is

@@ -12,7 +12,9 @@
 #include <QStandardPaths>
 #include <QTranslator>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 // BIB_VERSION, BIB_DATADIR_FROM_BINDIR and BIB_DATADIR come from CMake.
 
@@ -23,6 +25,47 @@ const QString readmeName = QStringLiteral("liesmich.txt");
 QString failure(const QString &text)
 {
     return QStringLiteral("bibliothek: %1\nHilfe: bibliothek --help\n").arg(text);
+}
+
+// The options every Qt program takes, which QGuiApplication and QApplication
+// read from the command line themselves; each with "-" or "--".
+const char *const qtOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "display", "geometry",
+    "qwindowgeometry", "title", "qwindowtitle", "icon", "qwindowicon", "name", "session",
+    "style", "stylesheet", "visual",
+};
+const char *const qtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
+
+// The arguments without Qt's own options and their values.
+QStringList withoutQtOptions(const QStringList &arguments)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        if (i > 0 && a == QLatin1String("--")) { // what follows are no options
+            out << arguments.mid(i);
+            break;
+        }
+        if (i == 0 || !a.startsWith(u'-')) {
+            out << a;
+            continue;
+        }
+        const QString name = a.mid(a.startsWith(QLatin1String("--")) ? 2 : 1);
+        bool taken = name.startsWith(QLatin1String("qmljsdebugger="))
+            || name.startsWith(QLatin1String("style=")) || name.startsWith(QLatin1String("stylesheet="));
+        for (const char *flag : qtFlags)
+            taken = taken || name == QLatin1String(flag);
+        bool withValue = false;
+        for (const char *option : qtOptionsWithValue)
+            withValue = withValue || name == QLatin1String(option);
+        if (withValue && i + 1 < arguments.size()) {
+            ++i; // its value goes with it
+            continue;
+        }
+        if (!taken)
+            out << a;
+    }
+    return out;
 }
 
 } // namespace
@@ -36,8 +79,9 @@ void installGermanQtTexts(QCoreApplication &app)
         delete translator;
 }
 
-StartRequest parseCommandLine(const QStringList &arguments)
+StartRequest parseCommandLine(const QStringList &allArguments, const QList<QByteArray> &raw)
 {
+    const QStringList arguments = withoutQtOptions(allArguments);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Katalog der Vereinsbibliothek Quellborn.\n"
@@ -95,17 +139,47 @@ StartRequest parseCommandLine(const QStringList &arguments)
     if (!folders.isEmpty() && parser.isSet(own))
         return fail(QStringLiteral("entweder ein Ordner oder --katalogordner, nicht beides"));
     if (parser.isSet(own)) {
-        r.folder = StartRequest::Folder::Own;
+        // Without a home there is no documents folder: a folder at the top
+        // of the disk would be made instead.
+        if (qEnvironmentVariableIsEmpty("HOME")) {
+            r.action = StartRequest::Action::Fail;
+            r.exitCode = exitFolderFailed;
+            r.text = QStringLiteral("bibliothek: --katalogordner braucht die Umgebungsvariable HOME, "
+                                    "sie ist nicht gesetzt oder leer\n");
+        } else {
+            r.folder = StartRequest::Folder::Own;
+        }
     } else if (!folders.isEmpty()) {
-        const QFileInfo info(folders.first());
-        if (!info.exists())
+        // The bytes the text came from: the last argument that reads as it.
+        QByteArray bytes = QFile::encodeName(folders.first());
+        for (qsizetype i = raw.size() - 1; i > 0; --i) {
+            if (QFile::decodeName(raw[i]) == folders.first()) {
+                bytes = raw[i];
+                break;
+            }
+        }
+        struct stat st;
+        if (::stat(bytes.constData(), &st) != 0)
             return fail(QStringLiteral("den Ordner \"%1\" gibt es nicht").arg(folders.first()));
-        if (!info.isDir())
+        if (!S_ISDIR(st.st_mode))
             return fail(QStringLiteral("\"%1\" ist kein Ordner").arg(folders.first()));
         r.folder = StartRequest::Folder::Given;
         r.path = folders.first();
+        r.rawPath = bytes;
     }
     return r;
+}
+
+QString enterFolder(const QByteArray &path)
+{
+    if (::chdir(path.constData()) == 0)
+        return QString();
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0)
+        return QStringLiteral("den Ordner gibt es nicht");
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("es ist kein Ordner");
+    return QStringLiteral("keine Berechtigung, ihn zu öffnen");
 }
 
 QString enterFolder(const QString &path)

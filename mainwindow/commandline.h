@@ -17,7 +17,8 @@ struct StartRequest {
     QString text;
     int exitCode = 0;
     Folder folder = Folder::Current;
-    QString path; // Folder::Given: the folder named on the command line
+    QString path; // Folder::Given: the folder named on the command line, as text
+    QByteArray rawPath; // the same by its bytes, which need be no valid text
 };
 
 // Exit codes beside 0.
@@ -29,11 +30,16 @@ constexpr int exitUsage = 2;        // an unknown option or a wrong argument
 void installGermanQtTexts(QCoreApplication &app);
 
 // Reads the arguments (the program's name first). A named folder is checked
-// here, so that a wrong one is reported before any window.
-StartRequest parseCommandLine(const QStringList &arguments);
+// here, so that a wrong one is reported before any window. `raw` holds the
+// same arguments by their bytes (argv), so that a folder whose name is no
+// valid text is found all the same; without it the texts are encoded.
+// Qt's own options (-platform, -style, -display, -reverse and the like) are
+// left to Qt, as in every Qt program.
+StartRequest parseCommandLine(const QStringList &arguments, const QList<QByteArray> &raw = {});
 
 // Makes the folder the working directory; the German reason when it cannot.
 QString enterFolder(const QString &path);
+QString enterFolder(const QByteArray &path);
 
 // "Bibliothek" in the user's documents folder.
 QString ownCatalogueFolder();

@@ -18,6 +18,12 @@ struct StartReading {
     LoadReport report;
     std::unique_ptr<QLockFile> lock;
     bool openElsewhere = false; // a running program holds the lock
+    // A lock left by the program on another computer, which cannot be
+    // asked whether it still runs: its name. The lock has been taken over.
+    QString lockHost;
+    bool lockIsFolder = false; // a folder stands at the lock's name
+    // buchkart.dat is a link to nothing: where it points.
+    QString danglingLink;
 };
 StartReading readAtStart(Module1 &m);
 // The same on a thread of its own, so that it goes on while the window is

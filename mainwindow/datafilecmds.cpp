@@ -12,8 +12,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <QSysInfo>
 
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 // The lock a running program holds on the folder's catalogue.
 static const QString lockFileName = QStringLiteral("buchkart.dat.lock");
@@ -23,6 +26,41 @@ static QString absolute(const QString &name)
     return QFileInfo(name).absoluteFilePath();
 }
 
+// Takes the lock of the folder's catalogue, or finds who holds it.
+static void takeLock(StartReading &reading)
+{
+    // By its name in the working folder, whatever bytes the folder's own
+    // name is made of.
+    reading.lock = std::make_unique<QLockFile>(lockFileName);
+    // Held for hours by a running program, the lock is never stale by age.
+    reading.lock->setStaleLockTime(0);
+    if (reading.lock->tryLock(0) || reading.lock->error() != QLockFile::LockFailedError)
+        return;
+    struct stat st;
+    if (::lstat("buchkart.dat.lock", &st) == 0 && S_ISDIR(st.st_mode)) {
+        reading.lockIsFolder = true;
+        return;
+    }
+    qint64 pid = 0;
+    QString host, application;
+    if (reading.lock->getLockInfo(&pid, &host, &application) && (host.isEmpty() || host == QSysInfo::machineHostName())) {
+        // A program on this computer that runs: a second window.
+        reading.openElsewhere = true;
+        return;
+    }
+    // A lock file that names no program (empty, unreadable, no lock file's
+    // text) was left by none that still runs. One from another computer
+    // cannot be checked from here; the user is told whose it was.
+    if (!host.isEmpty())
+        reading.lockHost = host;
+    // Qt opens the file to remove it, which a file nobody may read or
+    // write does not allow; no running program holds such a file.
+    if (!reading.lock->removeStaleLockFile() && ::access("buchkart.dat.lock", R_OK | W_OK) != 0)
+        ::unlink("buchkart.dat.lock");
+    if (!reading.lock->tryLock(0) && reading.lock->error() == QLockFile::LockFailedError)
+        reading.openElsewhere = true;
+}
+
 // A second window on the same catalogue is told so at start and may go on;
 // a lock left by a program that ended without letting go of it is taken
 // over. A folder that takes no lock file cannot be saved into either, and
@@ -30,11 +68,14 @@ static QString absolute(const QString &name)
 StartReading readAtStart(Module1 &m)
 {
     StartReading reading;
-    reading.lock = std::make_unique<QLockFile>(QDir::current().absoluteFilePath(lockFileName));
-    // Held for hours by a running program, the lock is never stale by age.
-    reading.lock->setStaleLockTime(0);
-    reading.openElsewhere = !reading.lock->tryLock(0) && reading.lock->error() == QLockFile::LockFailedError;
+    takeLock(reading);
     reading.report = loadCatalogueFile(m);
+    if (reading.report.status == textio::ReadStatus::Missing) {
+        char target[4096];
+        const ssize_t n = ::readlink("buchkart.dat", target, sizeof target);
+        if (n > 0)
+            reading.danglingLink = QFile::decodeName(QByteArray(target, qsizetype(n)));
+    }
     return reading;
 }
 
@@ -57,6 +98,12 @@ static void showLoaded(FrmBiblio &w, StartReading reading)
     w.dataFileLock = std::move(reading.lock);
     if (reading.openElsewhere)
         warnungSchonGeoeffnet(&w, absolute(dataFileName));
+    if (!reading.lockHost.isEmpty())
+        warnungAufAnderemComputer(&w, absolute(dataFileName), reading.lockHost);
+    if (reading.lockIsFolder)
+        warnungSperreIstOrdner(&w, absolute(lockFileName));
+    if (!reading.danglingLink.isEmpty())
+        warnungVerweisInsLeere(&w, absolute(dataFileName), reading.danglingLink);
     const LoadReport &report = reading.report;
     w.dataFileState = report.state;
     if (report.status == textio::ReadStatus::Unreadable || report.tooLarge)
@@ -122,13 +169,23 @@ void cmdSpeichernClick(FrmBiblio &w)
     QList<int> lossy;
     const textio::WriteResult saved = saveCatalogueFile(w.m, dataFileName, &lossy);
     if (!saved) {
+        // A rewrite in place that failed has changed the file all the same:
+        // that is this program's doing, not another's, and the next save
+        // does not ask about it. The "*" stays: the catalogue is not safe.
+        if (saved.inPlace && saved.step == textio::WriteStep::Sync)
+            w.dataFileState = saved.written;
+        else if (saved.inPlace && saved.damaged)
+            w.dataFileState = textio::fileState(dataFileName);
         warnungNichtGespeichert(&w, saved);
         return;
     }
+    // The file holds the new text from the moment it took the old one's
+    // place, even where the folder could not be synced afterwards.
     w.dataFileState = saved.written;
     w.saveQuestion.clear();
     markSaved(w);
     w.recovery->removeCopy();
+    warnungNachDemSchreiben(&w, dataFileName, saved);
     warnungErsetzt(&w, dataFileName, lossy);
 }
 

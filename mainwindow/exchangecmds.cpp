@@ -57,5 +57,6 @@ void cmdExportClick(FrmBiblio &w)
         warnungExportNichtGeschrieben(&w, written);
         return;
     }
+    warnungNachDemSchreiben(&w, exportFileName, written);
     warnungErsetzt(&w, exportFileName, lossy);
 }

@@ -41,6 +41,7 @@ void writeReport(FrmBiblio &w, const QString &name, void (*report)(const Module1
         warnungBerichtNichtGeschrieben(&w, name, written);
         return;
     }
+    warnungNachDemSchreiben(&w, name, written);
     w.m.textDatei = name;
     // Said over the main window, where the button was clicked, before the
     // viewer opens.

@@ -15,7 +15,10 @@
 #include <QIcon>
 #include <QImage>
 #include <QTest>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
@@ -41,6 +44,9 @@ private slots:
 
     void arguments_data();
     void arguments();
+    void ownFolderNeedsHome_data();
+    void ownFolderNeedsHome();
+    void folderNameOfAnyBytes();
     void helpListsEveryOption_data();
     void helpListsEveryOption();
     void documentsFolderFromUserDirs();
@@ -113,6 +119,22 @@ void TestCommandLine::arguments_data()
                                       << u"bibliothek: \"datei.txt\" ist kein Ordner"_qs + hint;
     QTest::newRow("two folders") << QStringList{u"ordner"_qs, u"Bücher"_qs} << fail << exitUsage << current
                                  << QString() << u"bibliothek: nur ein Ordner kann angegeben werden, nicht 2"_qs + hint;
+    // Qt's own options are Qt's, with or without their values, and with
+    // one dash or two; the program's options still count beside them.
+    QTest::newRow("-platform") << QStringList{u"-platform"_qs, u"offscreen"_qs} << start << 0 << current << QString()
+                               << QString();
+    QTest::newRow("--style=, folder") << QStringList{u"--style=fusion"_qs, u"ordner"_qs} << start << 0 << given
+                                      << u"ordner"_qs << QString();
+    QTest::newRow("-display, -reverse, -k")
+        << QStringList{u"-display"_qs, u":7"_qs, u"-reverse"_qs, u"-k"_qs} << start << 0 << own << QString() << QString();
+    QTest::newRow("-style, folder") << QStringList{u"-style"_qs, u"fusion"_qs, u"Bücher"_qs} << start << 0 << given
+                                    << u"Bücher"_qs << QString();
+    QTest::newRow("Qt option and an unknown one")
+        << QStringList{u"-reverse"_qs, u"-x"_qs} << fail << exitUsage << current << QString()
+        << u"bibliothek: unbekannte Option \"-x\""_qs + hint;
+    QTest::newRow("a folder named like a Qt option after --")
+        << QStringList{u"--"_qs, u"-reverse"_qs} << fail << exitUsage << current << QString()
+        << u"bibliothek: den Ordner \"-reverse\" gibt es nicht"_qs + hint;
     QTest::newRow("folder and -k") << QStringList{u"ordner"_qs, u"-k"_qs} << fail << exitUsage << current
                                    << QString()
                                    << u"bibliothek: entweder ein Ordner oder --katalogordner, nicht beides"_qs + hint;
@@ -136,6 +158,70 @@ void TestCommandLine::arguments()
     // Reading the options changes nothing on disk and leaves the folder.
     QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
     QCOMPARE(QDir::currentPath(), m_folder->path());
+}
+
+void TestCommandLine::ownFolderNeedsHome_data()
+{
+    QTest::addColumn<bool>("unset");
+    QTest::newRow("HOME unset") << true;
+    QTest::newRow("HOME empty") << false;
+}
+
+// Without a home the own catalogue folder is refused, before anything is
+// made on disk.
+void TestCommandLine::ownFolderNeedsHome()
+{
+    QFETCH(bool, unset);
+    if (unset)
+        qunsetenv("HOME");
+    else
+        qputenv("HOME", QByteArray());
+    const StartRequest r = parseCommandLine({u"bibliothek"_qs, u"-k"_qs});
+    QCOMPARE(int(r.action), int(StartRequest::Action::Fail));
+    QCOMPARE(r.exitCode, exitFolderFailed);
+    QCOMPARE(r.text, u"bibliothek: --katalogordner braucht die Umgebungsvariable HOME, sie ist nicht gesetzt "
+                     "oder leer\n"_qs);
+    QCOMPARE(int(r.folder), int(StartRequest::Folder::Current));
+}
+
+// A folder whose name is no valid UTF-8 is found by its bytes, entered,
+// and the catalogue in it loads, saves with its backup and takes its lock.
+void TestCommandLine::folderNameOfAnyBytes()
+{
+    const QByteArray name = "Vereinsb\xfc" "cher";
+    QVERIFY(::mkdir(name.constData(), 0755) == 0);
+    const QByteArray inside = m_folder->path().toUtf8() + '/' + name;
+    const QByteArray catalogue = fixtures::dataFileBytes(fixtures::threeBooks());
+    {
+        const int fd = ::open((inside + "/buchkart.dat").constData(), O_WRONLY | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        QVERIFY(::write(fd, catalogue.constData(), size_t(catalogue.size())) == catalogue.size());
+        ::close(fd);
+    }
+    const QList<QByteArray> raw{"bibliothek", inside};
+    const StartRequest r = parseCommandLine({u"bibliothek"_qs, QFile::decodeName(inside)}, raw);
+    QCOMPARE(int(r.action), int(StartRequest::Action::Start));
+    QCOMPARE(int(r.folder), int(StartRequest::Folder::Given));
+    QCOMPARE(r.rawPath, inside);
+    QCOMPARE(enterFolder(r.rawPath), QString());
+    {
+        BoxAnswerer boxes;
+        Program p;
+        QVERIFY(boxes.seen.isEmpty());
+        QCOMPARE(p.m->anzahl, qint16(3));
+        QVERIFY(p.w.dataFileLock->isLocked());
+        p.goTo(1);
+        p.w.adrJahr->setText(u"1999"_qs);
+        p.w.cmdSpeichern->click();
+        QVERIFY(boxes.seen.isEmpty());
+        QVERIFY(!p.w.isWindowModified());
+        QVERIFY(readBytes(u"buchkart.dat"_qs).contains("\r\n1999\r\n"));
+        QCOMPARE(readBytes(u"buchkart.bak"_qs), catalogue);
+    }
+    // Emptied by its bytes: the temporary folder is removed by text.
+    QVERIFY(::unlink("buchkart.dat") == 0 && ::unlink("buchkart.bak") == 0);
+    QVERIFY(QDir::setCurrent(m_folder->path()));
+    QVERIFY(::rmdir(inside.constData()) == 0);
 }
 
 void TestCommandLine::helpListsEveryOption_data()

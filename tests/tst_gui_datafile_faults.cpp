@@ -10,12 +10,20 @@
 #include "support/program.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QTest>
 #include <memory>
 #include <sys/stat.h>
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
+
+// The faults a test injects into the steps of a write: step -> errno.
+static QHash<int, int> injectedFaults;
+static int injectedFault(textio::WriteStep step)
+{
+    return injectedFaults.value(int(step));
+}
 
 // Each box about a file names it with its folder and gives the reason.
 static QString fileAndReason(const QString &file, const QString &reason)
@@ -75,6 +83,8 @@ private slots:
     }
     void cleanup()
     {
+        textio::testing::failStep = nullptr;
+        injectedFaults.clear();
         // Out of the folder, so that a file system mounted there can go.
         tmp.reset();
         QCOMPARE(windowsLeft(), QStringList());
@@ -140,6 +150,129 @@ private slots:
         QCOMPARE(readBytes(QStringLiteral("buchkart.bak")), before);
     }
 
+    void saveToldTruly_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("errnum");
+        QTest::addColumn<bool>("inPlace");      // the folder takes no new file
+        QTest::addColumn<bool>("secondName");   // the file has another hard link
+        QTest::addColumn<bool>("folderAtBackup");
+        QTest::addColumn<QString>("box");       // what the save says; empty: nothing
+        QTest::addColumn<QString>("file");      // "new", "old" or "damaged"
+        QTest::addColumn<bool>("starStays");
+        const QString dat = QStringLiteral("buchkart.dat");
+        const auto notSafe = [](const QString &reason) {
+            return QStringLiteral("buchkart.dat wurde gespeichert, ist aber womöglich noch nicht sicher auf "
+                                  "dem Datenträger: Der Ordner ließ sich nicht auf den Datenträger "
+                                  "schreiben.\nOrdner: %1\nGrund: %2")
+                .arg(QStringLiteral("%FOLDER%"), reason);
+        };
+        // The folder is known only once the test runs.
+        const auto inFolder = [](const QString &file, const QString &reason) {
+            return QStringLiteral("\nDatei: %FOLDER%/%1\nGrund: %2").arg(file, reason);
+        };
+        const int folderSync = int(textio::WriteStep::FolderSync);
+        QTest::newRow("folder sync EINVAL") << folderSync << EINVAL << false << false << false << QString() << "new" << false;
+        QTest::newRow("folder sync ENOTSUP") << folderSync << ENOTSUP << false << false << false << QString() << "new" << false;
+        QTest::newRow("folder sync EIO") << folderSync << EIO << false << false << false
+                                         << notSafe(QStringLiteral("Ein-/Ausgabefehler")) << "new" << false;
+        QTest::newRow("buchkart.bak taken by a folder")
+            << int(textio::WriteStep::Done) << 0 << false << false << true
+            << QStringLiteral("buchkart.dat wurde gespeichert, aber es wurde keine Sicherung buchkart.bak "
+                              "aufbewahrt.")
+                + inFolder(QStringLiteral("buchkart.bak"), QStringLiteral("Ist ein Verzeichnis"))
+            << "new" << false;
+        QTest::newRow("in place, write fails half-way")
+            << int(textio::WriteStep::Write) << EIO << true << false << false
+            << QStringLiteral("buchkart.dat konnte nicht vollständig geschrieben werden und ist jetzt "
+                              "beschädigt.\nEs gibt keine Sicherung buchkart.bak; der Katalog im Programm "
+                              "ist vollständig. Bitte erneut speichern.")
+                + inFolder(dat, QStringLiteral("Ein-/Ausgabefehler"))
+            << "damaged" << true;
+        QTest::newRow("in place, sync fails")
+            << int(textio::WriteStep::Sync) << EIO << true << false << false
+            << QStringLiteral("buchkart.dat wurde neu geschrieben, aber das System konnte nicht bestätigen, "
+                              "dass die Datei sicher auf dem Datenträger angekommen ist.\nEs gibt keine "
+                              "Sicherung buchkart.bak; der Katalog im Programm ist vollständig. Bitte erneut "
+                              "speichern.")
+                + inFolder(dat, QStringLiteral("Ein-/Ausgabefehler"))
+            << "new" << true;
+        QTest::newRow("sync of the new file fails")
+            << int(textio::WriteStep::Sync) << EIO << false << false << false
+            << QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\nDie bisherige Datei ist unverändert.")
+                + inFolder(dat, QStringLiteral("Ein-/Ausgabefehler"))
+            << "old" << true;
+        QTest::newRow("second hard link, write fails half-way")
+            << int(textio::WriteStep::Write) << EIO << false << true << false
+            << QStringLiteral("buchkart.dat konnte nicht vollständig geschrieben werden und ist jetzt "
+                              "beschädigt.\nDer Katalog vom letzten Speichern ist in buchkart.bak erhalten; "
+                              "der Katalog im Programm ist vollständig. Bitte erneut speichern.")
+                + inFolder(dat, QStringLiteral("Ein-/Ausgabefehler"))
+            << "damaged" << true;
+    }
+    // Each save says what became of the file, and only that: saved (with
+    // what could not be kept or made safe), unchanged, or damaged. The
+    // window's "*" goes once the file holds the catalogue, and the next save
+    // asks nothing about another program, whatever the first one met.
+    void saveToldTruly()
+    {
+        QFETCH(int, step);
+        QFETCH(int, errnum);
+        QFETCH(bool, inPlace);
+        QFETCH(bool, secondName);
+        QFETCH(bool, folderAtBackup);
+        QFETCH(QString, box);
+        QFETCH(QString, file);
+        QFETCH(bool, starStays);
+        QVERIFY(QDir::setCurrent(folder));
+        const QByteArray before = fixtures::dataFileBytes(oldRecords);
+        writeBytes(QStringLiteral("buchkart.dat"), before);
+        if (folderAtBackup)
+            QVERIFY(QDir().mkdir(QStringLiteral("buchkart.bak")));
+        if (secondName)
+            QVERIFY(::link("buchkart.dat", "zweitname.dat") == 0);
+
+        auto boxes = std::make_unique<BoxAnswerer>();
+        Program p;
+        QVERIFY(boxes->seen.isEmpty());
+        p.goTo(2);
+        p.w.adrTitel->setText(QStringLiteral("Sternenstaub, zweite Auflage"));
+        QList<QStringList> changed = oldRecords;
+        changed[1][1] = QStringLiteral("Sternenstaub, zweite Auflage");
+        if (inPlace)
+            injectedFaults[int(textio::WriteStep::Create)] = EACCES;
+        if (step != int(textio::WriteStep::Done))
+            injectedFaults[step] = errnum;
+        textio::testing::failStep = injectedFault;
+        p.w.cmdSpeichern->click();
+
+        box.replace(QStringLiteral("%FOLDER%"), QDir::currentPath());
+        QCOMPARE(texts(boxes->seen), box.isEmpty() ? QStringList() : QStringList{box});
+        for (const SeenBox &b : boxes->seen)
+            checkWarning(b, box);
+        const QByteArray now = readBytes(QStringLiteral("buchkart.dat"));
+        if (file == QLatin1String("new"))
+            QCOMPARE(now, fixtures::dataFileBytes(changed));
+        else if (file == QLatin1String("old"))
+            QCOMPARE(now, before);
+        else
+            QVERIFY(now != before && now != fixtures::dataFileBytes(changed));
+        QCOMPARE(p.w.isWindowModified(), starStays);
+        // The file as it was before, wherever the save kept it.
+        if (secondName)
+            QCOMPARE(readBytes(QStringLiteral("buchkart.bak")), before);
+
+        // The fault gone, the next save writes without a question.
+        textio::testing::failStep = nullptr;
+        boxes = std::make_unique<BoxAnswerer>();
+        p.w.adrJahr->setText(QStringLiteral("2005"));
+        changed[1][3] = QStringLiteral("2005");
+        p.w.cmdSpeichern->click();
+        QCOMPARE(texts(boxes->seen), folderAtBackup ? QStringList{box} : QStringList());
+        QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), fixtures::dataFileBytes(changed));
+        QVERIFY(!p.w.isWindowModified());
+    }
+
     // A folder named buchkart.dat can be neither read nor replaced: the
     // start says so, the save asks first, fails and says so, and the
     // folder stays as it was, with what it holds.
@@ -171,15 +304,17 @@ private slots:
     void strangeThingAtName_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("startReason"); // empty: no box at start
+        QTest::addColumn<QString>("startReason"); // empty: the box about the link to nothing
         QTest::addColumn<QString>("saveFile");    // named by the failed save
         QTest::addColumn<QString>("saveReason");
+        QTest::addColumn<bool>("asked");          // the save asks first
         QTest::newRow("a FIFO") << "fifo" << "Keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät)"
-                                << "buchkart.dat" << "Keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät)";
+                                << "buchkart.dat" << "Keine gewöhnliche Datei (etwa eine Pipe oder ein Gerät)"
+                                << true;
         QTest::newRow("a link to nothing") << "dangling" << QString() << "fehlt"
-                                           << "Datei oder Verzeichnis nicht gefunden";
+                                           << "Datei oder Verzeichnis nicht gefunden" << false;
         QTest::newRow("a link to itself") << "self" << "Zu viele Ebenen symbolischer Links" << "buchkart.dat"
-                                          << "Zu viele Ebenen symbolischer Links";
+                                          << "Zu viele Ebenen symbolischer Links" << true;
     }
     // Neither the start nor the save waits for a writer or follows links
     // for ever; each says what is wrong with which file, and what stands at
@@ -190,6 +325,7 @@ private slots:
         QFETCH(QString, startReason);
         QFETCH(QString, saveFile);
         QFETCH(QString, saveReason);
+        QFETCH(bool, asked);
         QVERIFY(QDir::setCurrent(folder));
         if (kind == QLatin1String("fifo"))
             QVERIFY(::mkfifo("buchkart.dat", 0644) == 0);
@@ -200,18 +336,21 @@ private slots:
 
         auto boxes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Ok});
         Program p;
-        if (startReason.isEmpty()) {
-            QVERIFY(boxes->seen.isEmpty());
-        } else {
-            QCOMPARE(boxes->seen.size(), 1);
+        QCOMPARE(boxes->seen.size(), 1);
+        if (startReason.isEmpty())
+            checkWarning(boxes->seen[0],
+                         QStringLiteral("buchkart.dat ist ein Verweis auf \u201efehlt\u201c, aber dort gibt es "
+                                        "keine Datei.\nDatei: %1\nDas Programm beginnt mit einem leeren "
+                                        "Katalog; der Verweis bleibt unverändert.")
+                             .arg(QFileInfo(QStringLiteral("buchkart.dat")).absoluteFilePath()));
+        else
             checkWarning(boxes->seen[0], unreadable(startReason));
-        }
         // Asked first where the file could not be read; the save then fails.
         boxes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Ok});
         p.w.cmdNeu->click();
         p.w.adrAutor->setText(QStringLiteral("Neu, Nora"));
         p.w.cmdSpeichern->click();
-        QCOMPARE(boxes->seen.size(), startReason.isEmpty() ? 1 : 2);
+        QCOMPARE(boxes->seen.size(), asked ? 2 : 1);
         checkWarning(boxes->seen.last(),
                      QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n"
                                     "Die bisherige Datei ist unverändert.")

@@ -18,6 +18,12 @@
 using fixtures::readBytes;
 using fixtures::writeBytes;
 
+static int folderSyncFault = 0;
+static int failFolderSync(textio::WriteStep step)
+{
+    return step == textio::WriteStep::FolderSync ? folderSyncFault : 0;
+}
+
 static const QList<QStringList> records = {
     {QStringLiteral("Brandner, Hedwig"), QStringLiteral("Die Mühle am Kaltenbach"), QStringLiteral("A-001"),
      QStringLiteral("1987"), QStringLiteral("S")},
@@ -42,6 +48,7 @@ private slots:
     }
     void cleanup()
     {
+        textio::testing::failStep = nullptr;
         tmp.reset();
         // The viewer lives as long as the main window, and no longer.
         QCOMPARE(windowsLeft(), QStringList());
@@ -137,6 +144,54 @@ private slots:
         expected.removeOne(QStringLiteral("fueller"));
         QCOMPARE(faults::entries(folder), expected);
         if (viewer) {
+            QVERIFY(p.w.form1 && p.w.form1->isVisible());
+            QCOMPARE(p.m->textDatei, name);
+        }
+    }
+
+    void folderSyncAfterWrite_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("errnum");
+        QTest::addColumn<bool>("told");
+        for (const auto &[button, name] : {std::pair{"cmdExport", "buchkart.txt"}, std::pair{"cmdNr", "bibnummern.txt"},
+                                           std::pair{"cmdNrfehl", "bibfehl.txt"}}) {
+            QTest::addRow("%s, EIO", name) << QString::fromLatin1(button) << QString::fromLatin1(name) << EIO << true;
+            QTest::addRow("%s, EINVAL", name) << QString::fromLatin1(button) << QString::fromLatin1(name) << EINVAL
+                                              << false;
+        }
+    }
+    // A file written whose folder could not be synced is there: the export
+    // and the reports say it may not yet be safe on the disk (nothing where
+    // the file system cannot sync folders at all), and a report opens in
+    // the viewer all the same.
+    void folderSyncAfterWrite()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        QFETCH(int, errnum);
+        QFETCH(bool, told);
+        QVERIFY(QDir::setCurrent(folder));
+        writeBytes(QStringLiteral("buchkart.dat"), fixtures::dataFileBytes(records));
+        writeBytes(name, "eine \xe4ltere Fassung\r\n");
+        BoxAnswerer boxes;
+        Program p;
+        folderSyncFault = errnum;
+        textio::testing::failStep = failFolderSync;
+        p.w.findChild<QPushButton *>(button)->click();
+
+        const QString box = QStringLiteral("%1 wurde gespeichert, ist aber womöglich noch nicht sicher auf dem "
+                                           "Datenträger: Der Ordner ließ sich nicht auf den Datenträger "
+                                           "schreiben.\nOrdner: %2\nGrund: Ein-/Ausgabefehler")
+                                .arg(name, folder);
+        QCOMPARE(boxes.seen.size(), told ? 1 : 0);
+        if (told) {
+            QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
+            QCOMPARE(boxes.seen[0].text, box);
+        }
+        QVERIFY(readBytes(name).contains("A-002"));
+        if (button != QLatin1String("cmdExport")) {
             QVERIFY(p.w.form1 && p.w.form1->isVisible());
             QCOMPARE(p.m->textDatei, name);
         }

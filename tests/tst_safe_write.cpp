@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -59,6 +61,46 @@ void holdFirstSync(const QString &temp)
     heldRelease.acquire();
 }
 
+// The faults a test injects into the steps of a write: step -> errno.
+QHash<int, int> injectedFaults;
+int injectedFault(textio::WriteStep step)
+{
+    return injectedFaults.value(int(step));
+}
+
+ino_t inodeOf(const QString &file)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// An access ACL as the kernel stores it: mode 0640 with user 4711 allowed
+// to read and write.
+QByteArray aclBytes()
+{
+    QByteArray out;
+    const auto u32 = [&out](quint32 v) { out.append(reinterpret_cast<const char *>(&v), 4); };
+    const auto entry = [&out, &u32](quint16 tag, quint16 perm, quint32 id) {
+        out.append(reinterpret_cast<const char *>(&tag), 2);
+        out.append(reinterpret_cast<const char *>(&perm), 2);
+        u32(id);
+    };
+    u32(2);                      // version
+    entry(0x01, 6, 0xffffffffu); // owner rw
+    entry(0x02, 6, 4711);        // user 4711 rw
+    entry(0x04, 4, 0xffffffffu); // group r
+    entry(0x10, 6, 0xffffffffu); // mask rw
+    entry(0x20, 0, 0xffffffffu); // others nothing
+    return out;
+}
+
+QByteArray attribute(const QString &file, const char *name)
+{
+    char buffer[4096];
+    const ssize_t n = ::getxattr(QFile::encodeName(file).constData(), name, buffer, sizeof buffer);
+    return n < 0 ? QByteArray("<none>") : QByteArray(buffer, int(n));
+}
+
 } // namespace
 
 class TestSafeWrite : public QObject {
@@ -76,6 +118,9 @@ private slots:
     {
         textio::testing::beforeSync = nullptr;
         textio::testing::namedTemporaries = false;
+        textio::testing::failStep = nullptr;
+        textio::testing::noReservation = false;
+        injectedFaults.clear();
         QDir::setCurrent(QDir::rootPath());
     }
 
@@ -275,6 +320,203 @@ private slots:
         QVERIFY(textio::writeFileAtomic(name, newBytes));
         ::umask(mask);
         QCOMPARE(modeOf(name), mode_t(0644));
+    }
+
+    // Once the new file has taken the old one's place, the write has
+    // succeeded: a folder that cannot be synced is no failure, and only
+    // a real fault of the sync is told (the file system that cannot sync
+    // folders at all answers EINVAL or ENOTSUP).
+    void folderSyncAfterRename_data()
+    {
+        QTest::addColumn<int>("errnum");
+        QTest::addColumn<int>("told");
+        QTest::newRow("EINVAL") << EINVAL << 0;
+        QTest::newRow("ENOTSUP") << ENOTSUP << 0;
+        QTest::newRow("EIO") << EIO << EIO;
+        QTest::newRow("ENOSPC") << ENOSPC << ENOSPC;
+    }
+    void folderSyncAfterRename()
+    {
+        QFETCH(int, errnum);
+        QFETCH(int, told);
+        writeBytes(name, oldBytes);
+        injectedFaults[int(textio::WriteStep::FolderSync)] = errnum;
+        textio::testing::failStep = injectedFault;
+        const textio::WriteResult r = textio::writeFileAtomic(name, newBytes, backup);
+        QVERIFY(r);
+        QCOMPARE(r.folderSyncErrnum, told);
+        QCOMPARE(r.folderPath, told ? QDir::currentPath() : QString());
+        QCOMPARE(readBytes(name), newBytes);
+        QCOMPARE(readBytes(backup), oldBytes);
+        QCOMPARE(r.written, textio::fileState(name));
+    }
+
+    // A backup that cannot be kept does not stop the write; the result
+    // says why, and where.
+    void backupThatCannotBeKept_data()
+    {
+        QTest::addColumn<bool>("folderAtBackup");
+        QTest::addColumn<int>("errnum");
+        QTest::newRow("buchkart.bak is a folder") << true << EISDIR;
+        QTest::newRow("disk fault making the copy") << false << EIO;
+    }
+    void backupThatCannotBeKept()
+    {
+        QFETCH(bool, folderAtBackup);
+        QFETCH(int, errnum);
+        writeBytes(name, oldBytes);
+        if (folderAtBackup)
+            QVERIFY(QDir().mkdir(backup));
+        else
+            injectedFaults[int(textio::WriteStep::Backup)] = errnum;
+        textio::testing::failStep = injectedFault;
+        const textio::WriteResult r = textio::writeFileAtomic(name, newBytes, backup);
+        QVERIFY(r);
+        QVERIFY(!r.backupKept);
+        QCOMPARE(r.backupErrnum, errnum);
+        QCOMPARE(r.backupPath, QDir(tmp->path()).filePath(backup));
+        QCOMPARE(readBytes(name), newBytes);
+        QCOMPARE(QFileInfo(backup).isDir(), folderAtBackup);
+        QCOMPARE(faults::entries(tmp->path()), folderAtBackup ? (QStringList{backup, name}) : QStringList{name});
+    }
+
+    // The folder takes no new file: the file is rewritten. A full disk is
+    // found before a byte is written, also where no room can be reserved;
+    // a fault half-way says that the file is damaged; a failed sync that
+    // the new text is there, not yet known to be on the disk.
+    void rewriteInPlace_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("errnum");
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<bool>("holdsNew");
+        QTest::newRow("full disk, no reservation") << true << int(textio::WriteStep::Done) << ENOSPC << false << false;
+        QTest::newRow("write fails half-way") << false << int(textio::WriteStep::Write) << EIO << true << false;
+        QTest::newRow("sync fails") << false << int(textio::WriteStep::Sync) << EIO << false << true;
+        QTest::newRow("nothing fails") << false << int(textio::WriteStep::Done) << 0 << false << true;
+    }
+    void rewriteInPlace()
+    {
+        QFETCH(bool, fullDisk);
+        QFETCH(int, step);
+        QFETCH(int, errnum);
+        QFETCH(bool, damaged);
+        QFETCH(bool, holdsNew);
+        std::unique_ptr<faults::Tmpfs> small;
+        if (fullDisk) {
+            QVERIFY(QDir().mkdir(QStringLiteral("klein")));
+            small = std::make_unique<faults::Tmpfs>(tmp->filePath(QStringLiteral("klein")), "size=64k");
+            if (!small->ok())
+                QSKIP(qPrintable(small->failure));
+            QVERIFY(QDir::setCurrent(tmp->filePath(QStringLiteral("klein"))));
+        }
+        const QByteArray longer = newBytes.repeated(400); // 20 KB, in 4 KB blocks
+        writeBytes(name, oldBytes);
+        if (fullDisk)
+            QVERIFY(faults::fillDisk(QStringLiteral("fueller")));
+        const ino_t inode = inodeOf(name);
+        injectedFaults[int(textio::WriteStep::Create)] = EACCES; // no new file in the folder
+        if (step != int(textio::WriteStep::Done))
+            injectedFaults[step] = errnum;
+        textio::testing::failStep = injectedFault;
+        textio::testing::noReservation = true;
+
+        const textio::WriteResult r = textio::writeFileAtomic(name, longer, backup);
+        QCOMPARE(bool(r), errnum == 0);
+        QVERIFY(r.inPlace);
+        QCOMPARE(r.errnum, errnum);
+        QCOMPARE(r.damaged, damaged);
+        QCOMPARE(inodeOf(name), inode);
+        if (holdsNew)
+            QCOMPARE(readBytes(name), longer);
+        else if (!damaged)
+            QCOMPARE(readBytes(name), oldBytes);
+        else
+            QVERIFY(readBytes(name) != oldBytes && readBytes(name) != longer);
+        if (holdsNew)
+            QCOMPARE(r.written, textio::fileState(name));
+        QVERIFY(!QFileInfo::exists(backup)); // the folder took none
+        QDir::setCurrent(tmp->path());
+    }
+
+    // The new file gets the ACL and the other extended attributes of the
+    // old one before it takes its place.
+    void attributesKept()
+    {
+        writeBytes(name, oldBytes);
+        QVERIFY(::chmod("buchkart.dat", 0640) == 0);
+        const QByteArray acl = aclBytes();
+        if (::setxattr("buchkart.dat", "system.posix_acl_access", acl.constData(), size_t(acl.size()), 0) != 0)
+            QSKIP("this file system keeps no ACL");
+        QVERIFY(::setxattr("buchkart.dat", "user.bibliothek.notiz", "Regal 3", 7, 0) == 0);
+        const ino_t inode = inodeOf(name);
+        const mode_t mode = modeOf(name);
+
+        const textio::WriteResult r = textio::writeFileAtomic(name, newBytes, backup);
+        QVERIFY(r);
+        QVERIFY(!r.inPlace);
+        QVERIFY(inodeOf(name) != inode);
+        QCOMPARE(readBytes(name), newBytes);
+        QCOMPARE(attribute(name, "system.posix_acl_access"), acl);
+        QCOMPARE(attribute(name, "user.bibliothek.notiz"), QByteArray("Regal 3"));
+        QCOMPARE(modeOf(name), mode);
+        QCOMPARE(readBytes(backup), oldBytes);
+    }
+
+    // Where the new file could not be the old one's heir, or the file has
+    // another name, the file is rewritten after the backup: every name sees
+    // the new text, and the backup is a copy of the old one.
+    void rewrittenWhereReplacingLoses_data()
+    {
+        QTest::addColumn<bool>("secondName");
+        QTest::addColumn<int>("attributeFault");
+        QTest::newRow("second hard link") << true << 0;
+        QTest::newRow("owner cannot be given") << false << EPERM;
+        QTest::newRow("attribute not supported there") << false << ENOTSUP;
+    }
+    void rewrittenWhereReplacingLoses()
+    {
+        QFETCH(bool, secondName);
+        QFETCH(int, attributeFault);
+        writeBytes(name, oldBytes);
+        if (secondName)
+            QVERIFY(::link("buchkart.dat", "zweitname.dat") == 0);
+        injectedFaults[int(textio::WriteStep::Attributes)] = attributeFault;
+        textio::testing::failStep = injectedFault;
+        const ino_t inode = inodeOf(name);
+
+        const textio::WriteResult r = textio::writeFileAtomic(name, newBytes, backup);
+        QVERIFY(r);
+        QVERIFY(r.inPlace);
+        QVERIFY(r.backupKept);
+        QCOMPARE(inodeOf(name), inode);
+        QCOMPARE(readBytes(name), newBytes);
+        QCOMPARE(readBytes(backup), oldBytes);
+        QVERIFY(inodeOf(backup) != inode);
+        if (secondName)
+            QCOMPARE(readBytes(QStringLiteral("zweitname.dat")), newBytes);
+        QCOMPARE(r.written, textio::fileState(name));
+        QCOMPARE(faults::entries(tmp->path()),
+                 secondName ? (QStringList{backup, name, QStringLiteral("zweitname.dat")}) : (QStringList{backup, name}));
+    }
+
+    // A working folder whose name is no valid text in any encoding is
+    // written by the names of its files, not by a path made of text.
+    void folderNameOfAnyBytes()
+    {
+        const QByteArray folder = "Vereinsb\xfc" "cher\xff";
+        QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+        QVERIFY(::chdir(folder.constData()) == 0);
+        writeBytes(name, oldBytes);
+        const textio::WriteResult r = textio::writeFileAtomic(name, newBytes, backup);
+        QVERIFY(r);
+        QCOMPARE(readBytes(name), newBytes);
+        QCOMPARE(readBytes(backup), oldBytes);
+        // Taken away by its bytes: the temporary folder's removal goes by text.
+        QVERIFY(::unlink("buchkart.dat") == 0 && ::unlink("buchkart.bak") == 0);
+        QVERIFY(QDir::setCurrent(tmp->path()));
+        QVERIFY(::rmdir(folder.constData()) == 0);
     }
 
     void reasons_data()

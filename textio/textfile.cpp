@@ -11,6 +11,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace textio {
@@ -39,6 +41,8 @@ QStringList splitLines(const QString &text)
 namespace testing {
 void (*beforeSync)(const QString &tempPath) = nullptr;
 bool namedTemporaries = false;
+int (*failStep)(WriteStep step) = nullptr;
+bool noReservation = false;
 } // namespace testing
 
 namespace {
@@ -112,11 +116,18 @@ bool readAll(int fd, QByteArray *bytes, qint64 sizeHint)
     }
 }
 
-// Writes all of `bytes` to `fd`, however the system splits the writes.
-// A write that takes nothing counts as a full disk.
-bool writeAll(int fd, const QByteArray &bytes)
+// The errno a test makes `step` fail with, or 0.
+int injected(WriteStep step)
 {
-    const char *p = bytes.constData();
+    return testing::failStep ? testing::failStep(step) : 0;
+}
+
+// Writes all of `bytes` to `fd`, however the system splits the writes.
+// A write that takes nothing counts as a full disk. `done` counts the bytes
+// that went out, also when a later write fails.
+bool writeAll(int fd, QByteArrayView bytes, qsizetype *done = nullptr)
+{
+    const char *p = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, p, size_t(left));
@@ -130,12 +141,18 @@ bool writeAll(int fd, const QByteArray &bytes)
         }
         p += n;
         left -= n;
+        if (done)
+            *done += n;
     }
     return true;
 }
 
 bool syncFd(int fd)
 {
+    if (const int e = injected(WriteStep::Sync)) {
+        errno = e;
+        return false;
+    }
     int rc;
     do
         rc = ::fdatasync(fd);
@@ -143,10 +160,38 @@ bool syncFd(int fd)
     return rc == 0;
 }
 
+// A name without a slash lies in the working folder.
 QByteArray folderOf(const QByteArray &path)
 {
     const qsizetype slash = path.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : path.left(slash);
+    if (slash < 0)
+        return QByteArray(".");
+    return slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// "." and "a/.." taken out of a path, by its bytes: a name need not be
+// valid in any encoding to be followed.
+QByteArray cleanPath(const QByteArray &path)
+{
+    const bool absolute = path.startsWith('/');
+    QList<QByteArray> parts;
+    for (const QByteArray &part : path.split('/')) {
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (!parts.isEmpty() && parts.last() != "..") {
+                parts.removeLast();
+                continue;
+            }
+            if (absolute)
+                continue;
+        }
+        parts.append(part);
+    }
+    QByteArray out = parts.join('/');
+    if (absolute)
+        return '/' + out;
+    return out.isEmpty() ? QByteArray(".") : out;
 }
 
 QByteArray baseOf(const QByteArray &path)
@@ -154,9 +199,13 @@ QByteArray baseOf(const QByteArray &path)
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
+// A path as a box names it: with its folder, as well as its bytes can be
+// shown.
 QString shown(const QByteArray &path)
 {
-    return QFile::decodeName(path);
+    if (path.startsWith('/'))
+        return QFile::decodeName(path);
+    return QDir::cleanPath(QDir::currentPath() + u'/' + QFile::decodeName(path));
 }
 
 // The six characters that make a temporary name this write's own.
@@ -310,8 +359,7 @@ bool resolveTarget(const QByteArray &name, Target *t, WriteResult *r)
             return false;
         }
         link.truncate(n);
-        current = link.startsWith('/') ? link : folderOf(current) + '/' + link;
-        current = QFile::encodeName(QDir::cleanPath(QFile::decodeName(current)));
+        current = cleanPath(link.startsWith('/') ? link : folderOf(current) + '/' + link);
     }
 }
 
@@ -324,10 +372,90 @@ WriteResult fail(WriteStep step, int errnum, const QByteArray &path)
     return r;
 }
 
+// Some network and FUSE file systems cannot sync a folder at all and say
+// so with EINVAL or ENOTSUP; that is no failure to report.
 bool syncFolder(const QByteArray &folder)
 {
-    Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return dir.ok() && ::fsync(dir.fd) == 0;
+    int e = injected(WriteStep::FolderSync);
+    if (!e) {
+        Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!dir.ok() || ::fsync(dir.fd) != 0)
+            e = errno;
+    }
+    if (e == 0 || e == EINVAL || e == ENOTSUP || e == EOPNOTSUPP)
+        return true;
+    errno = e;
+    return false;
+}
+
+// The names of the extended attributes at `path` (the ACL among them), or
+// false with errno set.
+bool attributeNames(const QByteArray &path, QList<QByteArray> *names)
+{
+    names->clear();
+    QByteArray list;
+    for (;;) {
+        const ssize_t size = ::listxattr(path.constData(), nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP || errno == EOPNOTSUPP; // none on this file system
+        list.resize(qsizetype(size));
+        const ssize_t n = ::listxattr(path.constData(), list.data(), size_t(list.size()));
+        if (n >= 0) {
+            list.truncate(qsizetype(n));
+            break;
+        }
+        if (errno != ERANGE) // grown meanwhile: ask again
+            return false;
+    }
+    for (const QByteArray &name : list.split('\0'))
+        if (!name.isEmpty())
+            names->append(name);
+    return true;
+}
+
+// Gives the file open as `to` every extended attribute of the file at
+// `from`, and takes from it those the old file lacks (an ACL inherited from
+// the folder, say). False with errno set when one cannot be copied.
+bool copyAttributes(const QByteArray &from, int to)
+{
+    if (const int e = injected(WriteStep::Attributes)) {
+        errno = e;
+        return false;
+    }
+    QList<QByteArray> names;
+    if (!attributeNames(from, &names))
+        return false;
+    for (const QByteArray &name : names) {
+        QByteArray value;
+        ssize_t n = -1;
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            const ssize_t size = ::getxattr(from.constData(), name.constData(), nullptr, 0);
+            if (size < 0)
+                return false;
+            value.resize(qsizetype(size));
+            n = ::getxattr(from.constData(), name.constData(), value.data(), size_t(value.size()));
+            if (n >= 0 || errno != ERANGE)
+                break;
+        }
+        if (n < 0)
+            return false;
+        value.truncate(qsizetype(n));
+        // One the new file already has (a security label given to every
+        // new file, say) need not be set, which this user may not do.
+        QByteArray there(value.size(), Qt::Uninitialized);
+        if (::fgetxattr(to, name.constData(), there.data(), size_t(there.size())) == n && there == value)
+            continue;
+        if (::fsetxattr(to, name.constData(), value.constData(), size_t(n), 0) != 0)
+            return false;
+    }
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(to);
+    QList<QByteArray> extra;
+    if (attributeNames(self, &extra)) {
+        for (const QByteArray &name : extra)
+            if (!names.contains(name) && ::fremovexattr(to, name.constData()) != 0 && errno != ENODATA)
+                return false;
+    }
+    return true;
 }
 
 // Keeps the file at `target` as `backup`: a new name for it (or a copy)
@@ -335,8 +463,15 @@ bool syncFolder(const QByteArray &folder)
 // the old backup or the new one, whole. The caller holds a shared lock on
 // the file, which keeps other writes from clearing the new name away, and
 // has cleared left-over names of its own before taking it.
-bool keepBackup(const Target &target, int heldFd, const QByteArray &backup, int *errnum)
+//
+// With `copy`, the backup is always a copy: a file about to be rewritten in
+// place would take a second name of it along.
+bool keepBackup(const Target &target, int heldFd, const QByteArray &backup, bool copy, int *errnum)
 {
+    if (const int e = injected(WriteStep::Backup)) {
+        *errnum = e;
+        return false;
+    }
     const QByteArray folder = folderOf(backup), base = baseOf(backup);
     // A save killed between the backup's rename and its own leaves both
     // names on one file. That file is the backup already; and a rename
@@ -345,12 +480,13 @@ bool keepBackup(const Target &target, int heldFd, const QByteArray &backup, int 
     // (The file now at the name, which another write may have replaced
     // since this one began.)
     struct stat kept, now;
-    if (::fstat(heldFd, &now) == 0 && ::lstat(backup.constData(), &kept) == 0 && kept.st_dev == now.st_dev
-        && kept.st_ino == now.st_ino)
+    if (!copy && ::fstat(heldFd, &now) == 0 && ::lstat(backup.constData(), &kept) == 0
+        && kept.st_dev == now.st_dev && kept.st_ino == now.st_ino)
         return true;
     QByteArray temp;
     bool linked = false;
-    for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
+    errno = EPERM;
+    for (int attempt = 0; attempt < 100 && !linked && !copy; ++attempt) {
         temp = folder + '/' + base + '.' + randomPart() + ".tmp";
         if (::link(target.path.constData(), temp.constData()) == 0) {
             linked = true;
@@ -365,14 +501,14 @@ bool keepBackup(const Target &target, int heldFd, const QByteArray &backup, int 
             return false;
         }
         QByteArray old;
-        Fd copy;
+        Fd duplicate;
         if (::lseek(heldFd, 0, SEEK_SET) != 0 || !readAll(heldFd, &old, target.st.st_size)
-            || !makeTemporary(folder, base, &copy, &temp)) {
+            || !makeTemporary(folder, base, &duplicate, &temp)) {
             *errnum = errno;
             return false;
         }
-        ::fchmod(copy.fd, target.st.st_mode & 07777);
-        if (!writeAll(copy.fd, old) || !syncFd(copy.fd)) {
+        ::fchmod(duplicate.fd, target.st.st_mode & 07777);
+        if (!writeAll(duplicate.fd, old) || !syncFd(duplicate.fd)) {
             *errnum = errno;
             ::unlink(temp.constData());
             return false;
@@ -386,33 +522,87 @@ bool keepBackup(const Target &target, int heldFd, const QByteArray &backup, int 
     return true;
 }
 
-// The folder takes no new file: the file itself is rewritten. Room for the
-// new bytes is asked for first, so a full disk leaves the old file as it was.
-WriteResult writeInPlace(const Target &target, const QByteArray &bytes)
+// Is there room for `size` bytes in the file open as `fd`, which holds
+// `st` now? Asked of the file system first (a reservation, so that the
+// write cannot run out of room), else its free space is looked at.
+// False with errno set when the bytes do not fit.
+bool roomFor(int fd, const struct stat &st, qint64 size)
 {
+    if (size <= st.st_size)
+        return true;
+    const int reserved = testing::noReservation ? EOPNOTSUPP
+        : ::fallocate(fd, 0, 0, off_t(size)) == 0 ? 0 : errno;
+    if (reserved == 0)
+        return true;
+    if (reserved == ENOSPC || reserved == EDQUOT || reserved == EFBIG) {
+        errno = reserved;
+        return false;
+    }
+    struct statvfs fs;
+    if (::fstatvfs(fd, &fs) != 0 || fs.f_frsize == 0)
+        return true; // nothing known: the write is tried
+    // Root may use the blocks kept back for it.
+    const quint64 unit = fs.f_frsize;
+    const quint64 free = quint64(::geteuid() == 0 ? fs.f_bfree : fs.f_bavail) * unit;
+    const quint64 held = quint64(st.st_blocks) * 512;
+    const quint64 needed = (quint64(size) + unit - 1) / unit * unit;
+    if (needed > held && needed - held > free) {
+        errno = ENOSPC;
+        return false;
+    }
+    return true;
+}
+
+// The file itself is rewritten: where the folder takes no new file, or
+// where a new file could not keep every name, the owner or an attribute of
+// the old one. A full disk is found before anything is written, so it
+// leaves the old file as it was; a write that fails later has damaged the
+// file, and the result says so.
+WriteResult writeInPlace(const Target &target, const QByteArray &bytes, WriteResult r)
+{
+    r.inPlace = true;
+    const auto failed = [&r, &target](WriteStep step, int e, bool damaged = false) {
+        r.step = step;
+        r.errnum = e;
+        r.path = shown(target.path);
+        r.damaged = damaged;
+        return r;
+    };
     Fd fd(::open(target.path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.ok())
-        return fail(WriteStep::Create, errno, target.path);
+        return failed(WriteStep::Create, errno);
     struct stat st;
     if (::fstat(fd.fd, &st) != 0)
-        return fail(WriteStep::Create, errno, target.path);
+        return failed(WriteStep::Create, errno);
     if (!S_ISREG(st.st_mode))
-        return fail(WriteStep::Permission, notARegularFile, target.path);
-    if (bytes.size() > st.st_size && ::fallocate(fd.fd, 0, 0, off_t(bytes.size())) != 0
-        && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
-        return fail(WriteStep::Write, errno, target.path);
-    if (!writeAll(fd.fd, bytes) || ::ftruncate(fd.fd, off_t(bytes.size())) != 0)
-        return fail(WriteStep::Write, errno, target.path);
+        return failed(WriteStep::Permission, notARegularFile);
+    if (!roomFor(fd.fd, st, bytes.size()))
+        return failed(WriteStep::Write, errno);
+    // A test's fault strikes half-way, where a real one does the damage.
+    qsizetype done = 0;
+    const qsizetype half = bytes.size() / 2;
+    bool ok = writeAll(fd.fd, QByteArrayView(bytes).first(half), &done);
+    if (ok) {
+        if (const int e = injected(WriteStep::Write)) {
+            errno = e;
+            ok = false;
+        }
+    }
+    ok = ok && writeAll(fd.fd, QByteArrayView(bytes).sliced(half), &done);
+    if (!ok)
+        return failed(WriteStep::Write, errno, done > 0);
+    if (::ftruncate(fd.fd, off_t(bytes.size())) != 0)
+        return failed(WriteStep::Write, errno, bytes.size() < st.st_size || done > 0);
     if (testing::beforeSync)
         testing::beforeSync(shown(target.path));
-    if (!syncFd(fd.fd))
-        return fail(WriteStep::Sync, errno, target.path);
-    WriteResult r;
-    r.inPlace = true;
+    // What the file holds now, also when the sync fails: it is the new text
+    // as far as any reader sees, only perhaps not yet on the disk.
     if (::fstat(fd.fd, &st) == 0)
         fillState(&r.written, st);
     r.written.readable = true;
     r.written.hash = contentHash(bytes);
+    if (!syncFd(fd.fd))
+        return failed(WriteStep::Sync, errno);
     return r;
 }
 
@@ -540,7 +730,9 @@ FileState fileState(const QString &name)
 
 WriteResult writeFileAtomic(const QString &name, const QByteArray &bytes, const QString &backupName)
 {
-    const QByteArray named = QFile::encodeName(QFileInfo(name).absoluteFilePath());
+    // The name as it is given: a relative one is found from the working
+    // folder by its bytes, which no text of the folder's path need hold.
+    const QByteArray named = QFile::encodeName(name);
     Target target;
     WriteResult r;
     if (!resolveTarget(named, &target, &r))
@@ -554,63 +746,107 @@ WriteResult writeFileAtomic(const QString &name, const QByteArray &bytes, const 
         if (::access(target.path.constData(), W_OK) != 0)
             return fail(WriteStep::Permission, errno, target.path);
     }
-
-    const QByteArray folder = folderOf(target.path), base = baseOf(target.path);
-    clearAbandoned(folder, base);
-    Fd fd;
-    QByteArray temp;
-    if (!makeTemporary(folder, base, &fd, &temp)) {
-        const int e = errno;
-        if (target.exists && (e == EACCES || e == EPERM))
-            return writeInPlace(target, bytes);
-        return fail(WriteStep::Create, e, target.path);
-    }
-    auto failTemp = [&](WriteStep step, int e, const QByteArray &path) {
-        ::unlink(temp.constData());
-        return fail(step, e, path);
-    };
-    if (target.exists) {
-        // The new file is the old one's heir: same owner where this user may
-        // give it, same mode.
-        if (target.st.st_uid != ::geteuid() || target.st.st_gid != ::getegid())
-            (void)::fchown(fd.fd, target.st.st_uid, target.st.st_gid);
-        if (::fchmod(fd.fd, target.st.st_mode & 07777) != 0)
-            return failTemp(WriteStep::Create, errno, temp);
-    }
-    // A full disk shows in the write or, on some file systems, only when
-    // the data reaches the disk; both leave the old file in place.
-    if (!writeAll(fd.fd, bytes))
-        return failTemp(WriteStep::Write, errno, target.path);
-    if (testing::beforeSync)
-        testing::beforeSync(shown(temp));
-    if (!syncFd(fd.fd))
-        return failTemp(WriteStep::Sync, errno, target.path);
-
+    const QByteArray backup = target.exists && !backupName.isEmpty() ? QFile::encodeName(backupName)
+                                                                     : QByteArray();
+    // Keeps the old file as the backup; a backup that cannot be kept is
+    // said, and the write goes on.
     Fd held;
-    QByteArray backup;
-    if (target.exists && !backupName.isEmpty()) {
-        backup = QFile::encodeName(QFileInfo(backupName).absoluteFilePath());
+    const auto keep = [&](bool copy) {
+        if (backup.isEmpty())
+            return;
         // Before the lock below, which would keep a left-over new name of
         // this same file from being cleared.
         clearAbandoned(folderOf(backup), baseOf(backup));
         held.reset(::open(target.path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         int e = 0;
-        if (!held.ok() || ::flock(held.fd, LOCK_SH) != 0 || !keepBackup(target, held.fd, backup, &e))
-            return failTemp(WriteStep::Backup, e ? e : errno, backup);
-    }
-    if (::rename(temp.constData(), target.path.constData()) != 0)
-        return failTemp(WriteStep::Rename, errno, target.path);
-    // Without this the old name may come back after a power cut.
-    if (!syncFolder(folder))
-        return fail(WriteStep::FolderSync, errno, folder);
-    if (!backup.isEmpty() && folderOf(backup) != folder && !syncFolder(folderOf(backup)))
-        return fail(WriteStep::FolderSync, errno, folderOf(backup));
+        if (!held.ok() || ::flock(held.fd, LOCK_SH) != 0 || !keepBackup(target, held.fd, backup, copy, &e)) {
+            r.backupErrnum = e ? e : errno;
+            r.backupPath = shown(backup);
+        } else {
+            r.backupKept = true;
+        }
+    };
+    const auto inPlace = [&]() {
+        keep(true);
+        return writeInPlace(target, bytes, r);
+    };
 
+    // A file with names besides this one (and besides its own backup, left
+    // by a save cut short) keeps them all only when it is rewritten.
+    if (target.exists && target.st.st_nlink > 1) {
+        struct stat kept;
+        const bool backupIsLink = !backup.isEmpty() && ::lstat(backup.constData(), &kept) == 0
+            && kept.st_dev == target.st.st_dev && kept.st_ino == target.st.st_ino;
+        if (target.st.st_nlink > (backupIsLink ? 2u : 1u))
+            return inPlace();
+    }
+
+    const QByteArray folder = folderOf(target.path), base = baseOf(target.path);
+    clearAbandoned(folder, base);
+    Fd fd;
+    QByteArray temp;
+    int made = injected(WriteStep::Create);
+    if (!made && !makeTemporary(folder, base, &fd, &temp))
+        made = errno;
+    if (made) {
+        // The folder takes no new file, nor a backup beside it.
+        if (target.exists && (made == EACCES || made == EPERM))
+            return writeInPlace(target, bytes, r);
+        return fail(WriteStep::Create, made, target.path);
+    }
+    auto failTemp = [&](WriteStep step, int e, const QByteArray &path) {
+        ::unlink(temp.constData());
+        WriteResult f = fail(step, e, path);
+        f.backupKept = r.backupKept;
+        f.backupErrnum = r.backupErrnum;
+        f.backupPath = r.backupPath;
+        return f;
+    };
+    if (target.exists) {
+        // The new file is the old one's heir: same owner, group, mode and
+        // attributes. Where it cannot be, the old file is rewritten instead.
+        const bool owner = target.st.st_uid == ::geteuid() && target.st.st_gid == ::getegid();
+        if ((!owner && ::fchown(fd.fd, target.st.st_uid, target.st.st_gid) != 0)
+            || ::fchmod(fd.fd, target.st.st_mode & 07777) != 0 || !copyAttributes(target.path, fd.fd)) {
+            ::unlink(temp.constData());
+            fd.reset();
+            return inPlace();
+        }
+    }
+    // A full disk shows in the write or, on some file systems, only when
+    // the data reaches the disk; both leave the old file in place.
+    int wrote = injected(WriteStep::Write);
+    if (!wrote && !writeAll(fd.fd, bytes))
+        wrote = errno;
+    if (wrote)
+        return failTemp(WriteStep::Write, wrote, target.path);
+    if (testing::beforeSync)
+        testing::beforeSync(shown(temp));
+    if (!syncFd(fd.fd))
+        return failTemp(WriteStep::Sync, errno, target.path);
+
+    keep(false);
+    int renamed = injected(WriteStep::Rename);
+    if (!renamed && ::rename(temp.constData(), target.path.constData()) != 0)
+        renamed = errno;
+    if (renamed)
+        return failTemp(WriteStep::Rename, renamed, target.path);
+
+    // The file holds the new bytes from here on, whatever follows.
     struct stat st;
     if (::fstat(fd.fd, &st) == 0)
         fillState(&r.written, st);
     r.written.readable = true;
     r.written.hash = contentHash(bytes);
+    // Without this the old name may come back after a power cut.
+    if (!syncFolder(folder)) {
+        r.folderSyncErrnum = errno;
+        r.folderPath = shown(folder);
+    } else if (!backup.isEmpty() && r.backupKept && folderOf(backup) != folder
+               && !syncFolder(folderOf(backup))) {
+        r.folderSyncErrnum = errno;
+        r.folderPath = shown(folderOf(backup));
+    }
     return r;
 }
 

@@ -49,20 +49,37 @@ check "file as folder" 2 "" "bibliothek: \"$work/datei.txt\" ist kein Ordner"$'\
 check "two folders" 2 "" $'bibliothek: nur ein Ordner kann angegeben werden, nicht 2\n'"$hint" "$work" "$work/Bücher"
 check "folder and -k" 2 "" $'bibliothek: entweder ein Ordner oder --katalogordner, nicht beides\n'"$hint" -k "$work"
 
-# Started with a folder, the program works there (offscreen, as no display).
-QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$prog" "$work/Bücher" >"$work/app.log" 2>&1 &
-app_pid=$!
-deadline=$((SECONDS + 20))
-until [ "$(readlink "/proc/$app_pid/cwd" 2>/dev/null)" = "$work/Bücher" ]; do
-    if ! kill -0 "$app_pid" 2>/dev/null; then
-        fail "started with a folder, the program ended: $(cat "$work/app.log")"
-        break
-    fi
-    if [ $SECONDS -ge $deadline ]; then
-        fail "the program does not work in the folder it was given: $(readlink "/proc/$app_pid/cwd")"
-        break
-    fi
-    sleep 0.05
+HOME= check "-k with HOME empty" 1 "" "bibliothek: --katalogordner braucht die Umgebungsvariable HOME, sie ist nicht gesetzt oder leer" -k
+[ ! -e /Documents ] || fail "-k with HOME empty made /Documents"
+
+# Started with a folder, the program works there (offscreen, as no display);
+# Qt's own options are Qt's, and a folder name need not be valid UTF-8.
+latin1=$'Vereinsb\xfccher'
+mkdir "$work/$latin1"
+for args in "Bücher" "-platform offscreen $latin1"; do
+    read -r -a words <<<"$args"
+    folder=${words[-1]}
+    words[-1]="$work/$folder"
+    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "$prog" "${words[@]}" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    deadline=$((SECONDS + 20))
+    until [ "$(readlink "/proc/$app_pid/cwd" 2>/dev/null)" = "$work/$folder" ]; do
+        if ! kill -0 "$app_pid" 2>/dev/null; then
+            fail "started with $args, the program ended: $(cat "$work/app.log")"
+            break
+        fi
+        if [ $SECONDS -ge $deadline ]; then
+            fail "the program does not work in the folder it was given: $(readlink "/proc/$app_pid/cwd")"
+            break
+        fi
+        sleep 0.05
+    done
+    # Its lock lies in the folder, found by its bytes.
+    until [ -e "$work/$folder/buchkart.dat.lock" ] || [ $SECONDS -ge $deadline ]; do sleep 0.05; done
+    [ -e "$work/$folder/buchkart.dat.lock" ] || fail "started with $args, no lock in the folder"
+    kill "$app_pid" 2>/dev/null
+    wait "$app_pid" 2>/dev/null
+    app_pid=""
 done
 
 [ "$failures" -eq 0 ] || exit 1

@@ -1,0 +1,132 @@
+// What the start makes of the lock beside the catalogue that another
+// program left, and of a catalogue name that leads nowhere: a lock no
+// running program holds is taken over, one from another computer with a
+// box naming that computer, a folder at the lock's name is named; the
+// user goes on in every case, and nothing at those names is lost.
+
+#include "catalogue/datafile.h"
+#include "support/boxanswerer.h"
+#include "support/fixtures.h"
+#include "support/program.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using fixtures::readBytes;
+using fixtures::writeBytes;
+
+static const QString lockName = QStringLiteral("buchkart.dat.lock");
+
+class TestLocks : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fixtures::WorkingFolder> tmp;
+
+private slots:
+    void init()
+    {
+        tmp = std::make_unique<fixtures::WorkingFolder>();
+        QVERIFY(tmp->isValid());
+    }
+    void cleanup()
+    {
+        tmp.reset();
+        QCOMPARE(windowsLeft(), QStringList());
+    }
+
+    void leftLock_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("unreadable");
+        QTest::addColumn<QString>("box"); // %1: the data file, %2: the lock; empty: no box
+        QTest::newRow("empty") << QByteArray() << false << QString();
+        QTest::newRow("no lock text") << QByteArray("Einkaufsliste\nBrot\n") << false << QString();
+        QTest::newRow("unreadable") << QByteArray("4711\nbibliothek\n") << true << QString();
+        QTest::newRow("another computer")
+            << QByteArray("4711\nbibliothek\nausleihe-pc\n") << false
+            << QStringLiteral("Der Katalog war zuletzt auf dem Computer \u201eausleihe-pc\u201c geöffnet, und von "
+                              "hier aus lässt sich nicht prüfen, ob das Programm dort noch läuft.\nDatei: %1\n"
+                              "Dieses Fenster arbeitet weiter und hat die Sperre übernommen. Hat das andere "
+                              "Programm die Datei inzwischen gespeichert, wird vor dem Überschreiben hier "
+                              "nachgefragt.");
+    }
+    // A lock file no running program on this computer holds is taken over:
+    // the start says nothing more than the row's box, the catalogue loads,
+    // and the lock now names this program.
+    void leftLock()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, unreadable);
+        QFETCH(QString, box);
+        if (unreadable && ::geteuid() == 0)
+            QSKIP("root reads a file of mode 000; run the tests as another user to check this");
+        writeBytes(dataFileName, fixtures::dataFileBytes(fixtures::threeBooks()));
+        writeBytes(lockName, content);
+        if (unreadable)
+            QVERIFY(::chmod("buchkart.dat.lock", 0) == 0);
+
+        BoxAnswerer boxes;
+        Program p;
+        QStringList texts;
+        for (const SeenBox &b : boxes.seen) {
+            texts << b.text;
+            QCOMPARE(b.title, QStringLiteral("Warnung"));
+            QCOMPARE(b.icon, QMessageBox::Warning);
+        }
+        QCOMPARE(texts, box.isEmpty() ? QStringList() : QStringList{box.arg(tmp->filePath(dataFileName))});
+        QCOMPARE(p.m->anzahl, qint16(3));
+        QVERIFY(p.w.dataFileLock && p.w.dataFileLock->isLocked());
+        QVERIFY(readBytes(lockName).startsWith(QByteArray::number(qint64(::getpid())) + '\n'));
+    }
+
+    // A folder at the lock's name is neither taken for a running program
+    // nor removed; the start names it, and saving works as ever.
+    void folderAtLockName()
+    {
+        writeBytes(dataFileName, fixtures::dataFileBytes(fixtures::threeBooks()));
+        QVERIFY(QDir().mkdir(lockName));
+        writeBytes(lockName + QStringLiteral("/notiz"), "bleibt");
+
+        auto boxes = std::make_unique<BoxAnswerer>();
+        Program p;
+        QCOMPARE(boxes->seen.size(), 1);
+        QCOMPARE(boxes->seen[0].title, QStringLiteral("Warnung"));
+        QCOMPARE(boxes->seen[0].text,
+                 QStringLiteral("Die Sperrdatei des Katalogs lässt sich nicht anlegen: An ihrer Stelle steht ein "
+                                "Ordner.\nOrdner: %1\nEin zweites Fenster auf diesem Katalog wird darum nicht "
+                                "gewarnt. Der Ordner bleibt unverändert.")
+                     .arg(tmp->filePath(lockName)));
+        boxes = std::make_unique<BoxAnswerer>();
+        p.goTo(1);
+        p.w.adrJahr->setText(QStringLiteral("1990"));
+        p.w.cmdSpeichern->click();
+        QVERIFY(boxes->seen.isEmpty());
+        QVERIFY(readBytes(dataFileName).contains("1990"));
+        QVERIFY(QFileInfo(lockName).isDir());
+        QCOMPARE(readBytes(lockName + QStringLiteral("/notiz")), QByteArray("bleibt"));
+    }
+
+    // A buchkart.dat that is a link to nothing starts an empty catalogue
+    // with a box that says where the link points; the link stays.
+    void danglingDataFileLink()
+    {
+        QVERIFY(::symlink("archiv/buchkart.dat", "buchkart.dat") == 0);
+        BoxAnswerer boxes;
+        Program p;
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
+        QCOMPARE(boxes.seen[0].text,
+                 QStringLiteral("buchkart.dat ist ein Verweis auf \u201earchiv/buchkart.dat\u201c, aber dort gibt es "
+                                "keine Datei.\nDatei: %1\nDas Programm beginnt mit einem leeren Katalog; der "
+                                "Verweis bleibt unverändert.")
+                     .arg(tmp->filePath(dataFileName)));
+        QCOMPARE(p.m->anzahl, qint16(0));
+        QCOMPARE(QFileInfo(dataFileName).symLinkTarget(), tmp->filePath(QStringLiteral("archiv/buchkart.dat")));
+    }
+};
+
+QTEST_MAIN(TestLocks)
+#include "tst_gui_locks.moc"
