@@ -16,71 +16,135 @@ namespace {
 constexpr int lineLimit = maxRecords * fieldCount;
 constexpr qint64 chunkSize = 64 * 1024;
 
-// How the bytes of a data file are cut into lines while they are read. A CR
-// ends a line (with the LF after it, if any) and makes every other LF an
-// ordinary character; until the first CR a LF ends a line, as in a file
-// from a Linux program. So a file is cut by the same rule as a whole text
-// (textio::splitLines), judged on the part of it that is loaded.
-struct LineCounter {
-    bool crEnds = false;
-    int crs = 0;
-    int lfs = 0;
+// How the lines of a file come out under one rule of line ends, counted as
+// the file is looked through: a CR LF or a CR alone ends a line under both
+// rules; a LF alone only where `lfEnds`. Counting stops at the 2000th
+// record (`cut`, the position just after its line end); after it the rule
+// only tells whether anything but line ends follows.
+struct LineRule {
+    bool lfEnds = false;
+    qsizetype lines = 0;
+    qsizetype trailingEmpty = 0; // empty lines at the end of those counted
+    bool content = false;        // the line being read holds a character
+    qint64 cut = -1;
+    bool textAfter = false;
 
-    // The length of `chunk` up to the end of the last line the table has
-    // room for, or -1 when the table is not full at its end.
-    qsizetype feed(QByteArrayView chunk)
+    void step(char16_t u, bool afterCr, qint64 pos)
     {
-        const char *p = chunk.data();
-        const qsizetype n = chunk.size();
-        qsizetype i = 0;
-        if (!crEnds) {
-            const auto *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(n)));
-            const qsizetype firstCr = cr ? cr - p : n;
-            while (i < firstCr) {
-                const auto *lf = static_cast<const char *>(std::memchr(p + i, '\n', size_t(firstCr - i)));
-                if (!lf)
-                    break;
-                i = lf - p + 1;
-                if (++lfs == lineLimit)
-                    return i;
-            }
-            if (!cr)
-                return -1;
-            crEnds = true;
-            i = firstCr;
+        const bool crlfTail = u == u'\n' && afterCr;
+        const bool ends = u == u'\r' || (u == u'\n' && !afterCr && lfEnds);
+        if (cut >= 0) {
+            if (crlfTail && cut == pos)
+                cut = pos + 1;
+            else if (!ends && !crlfTail)
+                textAfter = true;
+            return;
         }
-        while (i < n) {
-            const auto *cr = static_cast<const char *>(std::memchr(p + i, '\r', size_t(n - i)));
-            if (!cr)
-                break;
-            i = cr - p + 1;
-            if (++crs == lineLimit)
-                return i;
+        if (crlfTail)
+            return;
+        if (!ends) {
+            content = true;
+            return;
         }
-        return -1;
+        endLine();
+        if (lines == lineLimit)
+            cut = pos + 1;
+    }
+
+    void finish(qint64 end)
+    {
+        if (cut >= 0 || !content)
+            return;
+        endLine();
+        if (lines == lineLimit)
+            cut = end;
+    }
+
+    // Up to four empty lines after the last record are an editor's, no
+    // record cut short.
+    bool wholeRecords() const
+    {
+        const qsizetype rest = lines % fieldCount;
+        return cut >= 0 || rest == 0 || rest <= trailingEmpty;
+    }
+
+private:
+    void endLine()
+    {
+        ++lines;
+        trailingEmpty = content ? 0 : trailingEmpty + 1;
+        content = false;
     }
 };
 
-// After the 2000th record: does anything follow but empty lines? Nothing of
-// it is kept.
-struct TextAfter {
-    bool crEnds;
-    bool afterCr; // the last byte seen was a CR, whose LF may follow
+// Looks a file through under both rules at once, in code units: the bytes
+// themselves for Windows-1252 and UTF-8 (whose CR and LF are single bytes
+// that no other character contains), pairs of bytes for UTF-16.
+struct Survey {
+    LineRule crOnly{false};
+    LineRule everyEnd{true};
+    int unitBytes = 1;
+    bool bigEndian = false;
+    bool anyCr = false;
+    bool afterCr = false;
+    qint64 units = 0;
+    int oddByte = -1; // the first half of a UTF-16 unit cut by a chunk
 
-    bool found(QByteArrayView chunk)
+    void unit(char16_t u)
     {
-        for (char c : chunk) {
-            if (c == '\r') {
-                afterCr = true;
-                continue;
-            }
-            if (c == '\n' && (afterCr || !crEnds)) {
-                afterCr = false;
-                continue;
-            }
-            return true;
+        if (u == u'\r')
+            anyCr = true;
+        crOnly.step(u, afterCr, units);
+        everyEnd.step(u, afterCr, units);
+        afterCr = u == u'\r';
+        ++units;
+    }
+
+    void feed(QByteArrayView chunk)
+    {
+        const auto *p = reinterpret_cast<const uchar *>(chunk.data());
+        const qsizetype n = chunk.size();
+        if (unitBytes == 1) {
+            for (qsizetype i = 0; i < n; ++i)
+                unit(char16_t(p[i]));
+            return;
         }
-        return false;
+        qsizetype i = 0;
+        if (oddByte >= 0 && n > 0) {
+            unit(pair(uchar(oddByte), p[0]));
+            oddByte = -1;
+            i = 1;
+        }
+        for (; i + 1 < n; i += 2)
+            unit(pair(p[i], p[i + 1]));
+        if (i < n)
+            oddByte = p[i];
+    }
+
+    char16_t pair(uchar a, uchar b) const
+    {
+        return bigEndian ? char16_t(a << 8 | b) : char16_t(b << 8 | a);
+    }
+
+    void finish()
+    {
+        // A UTF-16 file cut in the middle of a unit: that byte reads as
+        // one character.
+        if (oddByte >= 0)
+            unit(u'\uFFFD');
+        crOnly.finish(units);
+        everyEnd.finish(units);
+    }
+
+    // Enough is known: the 2000th record and what follows it by the file's
+    // own rule, or that nothing within the limit can be loaded by it.
+    bool decided(qint64 scanned) const
+    {
+        if (crOnly.cut >= 0 && crOnly.textAfter)
+            return true;
+        if (!anyCr && everyEnd.cut >= 0 && everyEnd.textAfter)
+            return true;
+        return scanned > maxLoadBytes && crOnly.cut < 0 && (everyEnd.cut < 0 || everyEnd.textAfter);
     }
 };
 
@@ -90,53 +154,105 @@ void loadNothing(Module1 &m)
     m.lfd = 0;
 }
 
+// Reads from the device at most `limit` bytes more, in chunks.
+bool readHead(QIODevice &in, qint64 limit, QByteArray *head)
+{
+    head->reserve(limit);
+    QByteArray chunk(chunkSize, Qt::Uninitialized);
+    while (head->size() < limit) {
+        const qint64 n = in.read(chunk.data(), qMin(chunkSize, limit - head->size()));
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        head->append(chunk.constData(), n);
+    }
+    return true;
+}
+
 } // namespace
 
 LoadReport loadCatalogue(Module1 &m, QIODevice &in)
 {
     LoadReport report;
-    QByteArray head;
+    const bool seekable = !in.isSequential();
+    const qint64 start = in.pos();
+    // Looked through first and kept only once it is known what to keep;
+    // a device that cannot go back is kept as it is read, up to the limit.
+    QByteArray kept;
     QByteArray chunk(chunkSize, Qt::Uninitialized);
-    LineCounter counter;
-    bool full = false;
+    Survey survey;
+    qint64 scanned = 0;
+    int bomBytes = -1;
     qint64 n = 0;
-    while (!full && (n = in.read(chunk.data(), chunkSize)) > 0) {
-        const QByteArrayView got(chunk.constData(), n);
-        const qsizetype cut = counter.feed(got);
-        full = cut >= 0;
-        const QByteArrayView kept = full ? got.first(cut) : got;
-        if (head.size() + kept.size() > maxLoadBytes) {
-            report.tooLarge = true;
-            loadNothing(m);
-            return report;
+    while ((n = in.read(chunk.data(), chunkSize)) > 0) {
+        QByteArrayView got(chunk.constData(), n);
+        if (!seekable && kept.size() <= maxLoadBytes)
+            kept.append(got);
+        if (bomBytes < 0) {
+            // The mark is not part of the first line.
+            const textio::Bom bom = textio::byteOrderMark(got);
+            bomBytes = textio::bomSize(bom);
+            survey.unitBytes = bom == textio::Bom::Utf16LE || bom == textio::Bom::Utf16BE ? 2 : 1;
+            survey.bigEndian = bom == textio::Bom::Utf16BE;
+            got = got.sliced(bomBytes);
         }
-        head.append(kept);
-        if (full) {
-            TextAfter after{counter.crEnds, counter.crEnds};
-            report.recordsLeftOut = after.found(got.sliced(cut));
-            while (!report.recordsLeftOut && (n = in.read(chunk.data(), chunkSize)) > 0)
-                report.recordsLeftOut = after.found(QByteArrayView(chunk.constData(), n));
-        }
+        survey.feed(got);
+        scanned += n;
+        if (survey.decided(scanned))
+            break;
     }
+    report.bytesRead = scanned;
     if (n < 0) {
         report.status = textio::ReadStatus::Unreadable;
         report.errnum = EIO;
         loadNothing(m);
         return report;
     }
+    const bool atEnd = n == 0;
     chunk = QByteArray();
+    if (atEnd)
+        survey.finish();
 
-    QStringList lines = textio::splitLines(textio::decodeFile(head));
+    // The file's own rule where it gives whole records; the other where
+    // only that one does; the written rule where neither does.
+    const LineRule *rule = &survey.crOnly;
+    if (survey.crOnly.cut < 0) {
+        if (!survey.anyCr)
+            rule = &survey.everyEnd;
+        else if (!(atEnd && survey.crOnly.wholeRecords())
+                 && (survey.everyEnd.cut >= 0 || (atEnd && survey.everyEnd.wholeRecords())))
+            rule = &survey.everyEnd;
+    }
+    const qint64 end = rule->cut >= 0 ? qMax(bomBytes, 0) + rule->cut * survey.unitBytes : scanned;
+    if ((rule->cut < 0 && !atEnd) || end > maxLoadBytes) {
+        report.tooLarge = true;
+        loadNothing(m);
+        return report;
+    }
+    report.recordsLeftOut = rule->cut >= 0 && rule->textAfter;
+
+    QByteArray head;
+    if (seekable) {
+        if (!in.seek(start) || !readHead(in, end, &head) || head.size() != end) {
+            report.status = textio::ReadStatus::Unreadable;
+            report.errnum = EIO;
+            loadNothing(m);
+            return report;
+        }
+    } else {
+        head = kept.left(end);
+        kept = QByteArray();
+    }
+    QStringList lines = textio::splitLines(textio::decodeFile(head), rule->lfEnds);
     head = QByteArray();
-    // An editor's empty line at the end is no record cut short.
-    qsizetype rest = lines.size() % fieldCount;
-    bool restEmpty = true;
-    for (qsizetype i = lines.size() - rest; i < lines.size(); ++i)
-        restEmpty = restEmpty && lines[i].isEmpty();
-    if (rest > 0 && restEmpty)
+    report.lines = lines.size();
+    // An editor's empty lines at the end are no record cut short.
+    const qsizetype rest = lines.size() % fieldCount;
+    if (rule->wholeRecords())
         lines.resize(lines.size() - rest);
     else
-        report.lastRecordIncomplete = rest > 0;
+        report.lastRecordIncomplete = true;
 
     const qsizetype records = (lines.size() + fieldCount - 1) / fieldCount;
     for (qsizetype r = 1; r <= records; ++r) {
@@ -216,9 +332,10 @@ LoadReport loadCatalogueFile(Module1 &m, const QString &name)
     report.state = opened;
     if (report.status == textio::ReadStatus::Unreadable && errno != 0)
         report.errnum = errno;
-    // What the file holds as a whole, for the check before the next save:
-    // read once more from its start, in pieces.
-    if (report.status == textio::ReadStatus::Ok && !textio::hashFile(file, &report.state)) {
+    // What the load looked at, for the check before the next save: read
+    // once more from its start, in pieces. The rest of a larger file is
+    // told by its size and times.
+    if (report.status == textio::ReadStatus::Ok && !textio::hashFile(file, &report.state, report.bytesRead)) {
         loadNothing(m);
         report.status = textio::ReadStatus::Unreadable;
         report.errnum = EIO;

@@ -24,18 +24,30 @@ constexpr qint64 maxLoadBytes = 16 * 1024 * 1024;
 struct LoadReport {
     textio::ReadStatus status = textio::ReadStatus::Ok;
     int errnum = 0;                    // why the file could not be read
-    bool lastRecordIncomplete = false; // the last record was cut short and completed
+    // The lines make no whole records: somewhere a line is missing or one
+    // too many, so the fields from there on may be shifted; the last record
+    // was completed with empty fields.
+    bool lastRecordIncomplete = false;
+    qsizetype lines = 0;               // the lines read, the empty ones at the end too
     bool recordsLeftOut = false;       // text follows the 2000th record
     bool tooLarge = false;             // the first 2000 records exceed maxLoadBytes
+    qint64 bytesRead = 0;              // how much of the file the load looked at
     textio::FileState state;           // what the file held when it was read
 };
 
 // Fills rows 1 to anzahl from the device and sets anzahl; lfd ends at 0.
+// A CR LF or a CR alone ends a line, and a LF alone stays in its field, as
+// this program writes the file. Where that gives no whole records but
+// taking every LF as a line end too does (a Linux editor's lines added to
+// the file, or a Linux file with one Windows line in it), the lines are read
+// that way; a file without any CR is read that way too.
 // The device is read no further than the 2000th record, and after it only
 // as far as the first character that is no line end: the rest is neither
-// kept nor counted. Empty lines after the last whole record are dropped; any
-// other record cut short is completed with empty fields. A file that cannot
-// be read to that point, or is too large, loads as no records.
+// kept nor counted. Up to four empty lines after the last whole record are
+// dropped; any other record cut short is completed with empty fields. A file
+// that cannot be read to that point, or whose first 2000 records take more
+// than maxLoadBytes, loads as no records; the device is looked through
+// before anything of it is kept, so such a file costs no memory.
 LoadReport loadCatalogue(Module1 &m, QIODevice &in);
 LoadReport loadCatalogue(Module1 &m, const QByteArray &bytes);
 

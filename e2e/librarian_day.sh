@@ -68,6 +68,10 @@ save_by() {
     wait_until "the title without the mark of unsaved changes" title_is "$main" "$main_title"
 }
 keys() { xdotool key "$@" || fail "xdotool key $* failed"; }
+press_save_and_yes() {
+    press cmdSpeichern
+    answer_box Warnung alt+j
+}
 
 # The viewer's buttons, in twips.
 viewer_title="Text ansehen"
@@ -297,8 +301,9 @@ log "ended with the viewer open; the data file is as last saved"
 
 step="a catalogue an editor saved in UTF-8"
 # With a byte-order mark, LF line ends and the last record cut short: the
-# warning stands over the main window, which is on screen before it, and
-# the next save writes Windows-1252 with CR LF.
+# warning stands over the main window, which is on screen before it, the
+# next save asks before it replaces a file of no whole records, and "Ja"
+# writes Windows-1252 with CR LF.
 {
     printf '\xef\xbb\xbf'
     printf '%s\n' "Jünger, Käthe" "Grüße aus Österreich" "A-004" "1978" "G" "Özdemir, Ümran"
@@ -314,7 +319,7 @@ dx=$(((B_X + B_WIDTH / 2) - (M_X + M_WIDTH / 2)))
 dy=$(((B_Y + B_HEIGHT / 2) - (M_Y + M_HEIGHT / 2)))
 [ "${dx#-}" -le 40 ] && [ "${dy#-}" -le 40 ] || fail "the start-up warning is not over the main window ($dx, $dy)"
 answer_box Warnung Return
-save_and_expect "Jünger, Käthe|Grüße aus Österreich|A-004|1978|G" "Özdemir, Ümran||||"
+save_by press_save_and_yes "Jünger, Käthe|Grüße aus Österreich|A-004|1978|G" "Özdemir, Ümran||||"
 press cmdEnde
 wait_program_end
 log "UTF-8 catalogue read, warned over the window, saved as Windows-1252"

@@ -7,6 +7,74 @@
 
 #include <cerrno>
 
+namespace {
+
+// The line read as a spreadsheet quotes it: fields cut at ";", a field that
+// starts with a double quote runs to the quote that ends it, "" inside it
+// standing for one quote. False when the line is not quoted that way.
+bool readQuoted(QStringView line, QStringList *fields)
+{
+    fields->clear();
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    for (;;) {
+        QString field;
+        if (i < n && line[i] == u'"') {
+            ++i;
+            for (;;) {
+                if (i >= n)
+                    return false; // no quote ends the field
+                if (line[i] == u'"') {
+                    if (i + 1 < n && line[i + 1] == u'"') {
+                        field += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += line[i++];
+            }
+            if (i < n && line[i] != u';')
+                return false; // text after the closing quote
+        } else {
+            const qsizetype semi = line.indexOf(u';', i);
+            const qsizetype stop = semi < 0 ? n : semi;
+            field = line.sliced(i, stop - i).toString();
+            i = stop;
+        }
+        fields->append(field);
+        if (i >= n)
+            return true;
+        ++i; // the ";"
+        if (i == n) {
+            fields->append(QString());
+            return true;
+        }
+    }
+}
+
+// Where the ";" alone give more than five fields but spreadsheet quoting
+// explains them, the spreadsheet's reading: five fields, or six whose last
+// is the "-" that "Excel Export .txt" ends each line with. Every other line
+// is cut at every ";", its quotes kept.
+bool spreadsheetFields(const QString &line, Row *row)
+{
+    if (line.count(u';') < fieldCount || !line.contains(u'"'))
+        return false;
+    QStringList fields;
+    if (!readQuoted(line, &fields))
+        return false;
+    const bool exportMark = fields.size() == fieldCount + 1 && fields.last() == u"-";
+    if (fields.size() != fieldCount && !exportMark)
+        return false;
+    for (int f = 1; f <= fieldCount; ++f)
+        (*row)[f] = fields[f - 1];
+    return true;
+}
+
+} // namespace
+
 ImportResult readImport(const QByteArray &bytes)
 {
     ImportResult result;
@@ -26,6 +94,10 @@ ImportResult readImport(const QByteArray &bytes)
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
         Row row;
+        if (spreadsheetFields(line, &row)) {
+            result.records.append(row);
+            continue;
+        }
         // Field f is the text between the (f-1)-th and the f-th ";"; a line
         // needs four of them (an empty line has none), and what follows the
         // fifth is not wanted.

@@ -1,7 +1,11 @@
 #pragma once
 // The spreadsheet import "buchkart.csv": one record a line, fields cut at
 // every ";", the first five taken as Autor, Titel, Nr, Jahr, Kz and the rest
-// ignored. Double quotes mean nothing here and stay in the fields.
+// ignored. Double quotes mean nothing here and stay in the fields, except
+// where a spreadsheet quoted a field for a ";" in it: a line that the ";"
+// cut into more than five fields, but that read with the spreadsheet's
+// quoting (a field in double quotes, "" in it for one) gives exactly five,
+// or six ending in the export's "-", is read that way.
 //
 // The file is read into a table of its own; the catalogue is replaced only
 // when every line was good, so a failed import leaves it as it was.

@@ -1,6 +1,8 @@
 // Any bytes as "buchkart.csv". The import either fails whole, taking over
 // nothing, or yields one record a line whose five fields joined by ";" are
-// the line itself or the part of it before a ";". It fails exactly when a
+// the line itself or the part of it before a ";", or, for a line with more
+// than four ";" and a quote, fields that stand in the line in their order,
+// each with its quotes doubled, between ";" or quotes. It fails exactly when a
 // line has fewer than four ";", there are more than 2000 lines, or none,
 // and names the first such line, or line 2001.
 //
@@ -81,8 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (int f = 2; f <= fieldCount; ++f)
             joined += u';' + row[f];
         const QString &line = expected[i];
-        if (line != joined && !line.startsWith(joined + u';'))
+        if (line == joined || line.startsWith(joined + u';'))
+            continue;
+        if (line.count(u';') <= fieldCount - 1 || !line.contains(u'"'))
             fail("fields are no prefix-split of the line", i + 1);
+        qsizetype at = 0;
+        for (int f = 1; f <= fieldCount; ++f) {
+            const QString quoted = QString(row[f]).replace(u"\""_qs, u"\"\""_qs);
+            const qsizetype found = line.indexOf(quoted, at);
+            if (found < 0)
+                fail("a field read with quotes is not in the line", i + 1);
+            at = found + quoted.size();
+        }
     }
 
     takeOver(*m, result.records);

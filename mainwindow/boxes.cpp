@@ -57,10 +57,28 @@ void warnungDatenUnlesbar(QWidget *parent, const QString &path, int errnum)
                                  + dateiUndGrund(path, errnum));
 }
 
-void warnungLetzterEintragUnvollstaendig(QWidget *parent)
+static QString zeilen(qsizetype lines)
 {
-    warnungNachStart(parent, QStringLiteral("Der letzte Eintrag in buchkart.dat ist unvollständig.\n"
-                                            "Die fehlenden Felder wurden leer ergänzt."));
+    return lines == 1 ? QStringLiteral("eine Zeile") : QStringLiteral("%1 Zeilen").arg(lines);
+}
+
+void warnungKeineGanzenEintraege(QWidget *parent, qsizetype lines)
+{
+    // Where a line is missing or one too many is not known: from there on
+    // every field is one place off.
+    warnungNachStart(parent, QStringLiteral("buchkart.dat hat %1; das sind keine ganzen Einträge zu je 5 Zeilen.\n"
+                                            "Ab einer Stelle können die Felder der Einträge verschoben sein. "
+                                            "Die fehlenden Felder des letzten Eintrags wurden leer ergänzt.\n"
+                                            "Vor dem Speichern wird nachgefragt.")
+                                 .arg(zeilen(lines)));
+}
+
+QString frageKeineGanzenEintraege(qsizetype lines)
+{
+    return QStringLiteral("buchkart.dat hatte beim Start %1, keine ganzen Einträge zu je 5 Zeilen; "
+                          "die Einträge können verschoben sein.\n"
+                          "Soll die Datei trotzdem durch den angezeigten Katalog ersetzt werden?")
+        .arg(zeilen(lines));
 }
 
 QString frageTextUnlesbarErsetzen()

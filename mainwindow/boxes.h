@@ -21,7 +21,9 @@ bool frage(QWidget *parent, const QString &text, QMessageBox::StandardButton pre
 // --- start-up: reading buchkart.dat ---------------------------------------
 
 void warnungDatenUnlesbar(QWidget *parent, const QString &path, int errnum);
-void warnungLetzterEintragUnvollstaendig(QWidget *parent);
+// The lines of buchkart.dat make no whole records of five lines.
+void warnungKeineGanzenEintraege(QWidget *parent, qsizetype lines);
+QString frageKeineGanzenEintraege(qsizetype lines);
 // The questions "Datei speichern" asks after such a start.
 QString frageTextUnlesbarErsetzen();
 

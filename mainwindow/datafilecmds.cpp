@@ -112,8 +112,10 @@ static void showLoaded(FrmBiblio &w, StartReading reading)
         warnungDatenUnlesbar(&w, absolute(dataFileName), report.errnum);
     if (report.tooLarge)
         warnungDateiZuGross(&w);
-    if (report.lastRecordIncomplete)
-        warnungLetzterEintragUnvollstaendig(&w);
+    if (report.lastRecordIncomplete) {
+        w.saveQuestion = frageKeineGanzenEintraege(report.lines);
+        warnungKeineGanzenEintraege(&w, report.lines);
+    }
     if (report.recordsLeftOut) {
         w.saveQuestion = frageNichtAlleGeladen();
         warnungMehrAls2000(&w);
@@ -162,7 +164,7 @@ void cmdSpeichernClick(FrmBiblio &w)
     // Another program, or another window, may have written the file since
     // it was read here; its work is not replaced without asking. A file
     // that has gone since loses nothing by being written.
-    const textio::FileState now = textio::fileState(dataFileName);
+    const textio::FileState now = textio::fileState(dataFileName, &w.dataFileState);
     if (now.exists && now != w.dataFileState
         && !frageFremdGeaendert(&w, absolute(dataFileName), !w.dataFileState.exists))
         return;

@@ -103,10 +103,14 @@ void TestDataFile::loadAndSave_data()
         << "\xEF\xBB\xBF" + QStringLiteral("Weißgerber, Änne\nÜber Öfen für 5 €\nÄ-001\n1952\nSG\n\n").toUtf8()
         << QList<QStringList>{umlaut} << false << umlautCp1252;
     QTest::newRow("UTF-8 without umlauts is the same as ASCII") << one << oneRec << false << one;
-    const QStringList beyond{u"Dvořák, Zdeněk"_qs, u"Москва"_qs, u"N\u2028X"_qs, u""_qs, u"S"_qs};
-    QTest::newRow("UTF-8 beyond Windows-1252: \"?\" on saving")
-        << QStringLiteral("Dvořák, Zdeněk\r\nМосква\r\nN\u2028X\r\n\r\nS\r\n").toUtf8()
-        << QList<QStringList>{beyond} << false << QByteArray("Dvo?\xE1k, Zden?k\r\n??????\r\nN?X\r\n\r\nS\r\n");
+    // Letters Windows-1252 does not have: no file of this program, so its
+    // bytes are Windows-1252 and are written back unchanged.
+    const QByteArray beyond = QStringLiteral("Dvořák, Zdeněk\r\nМосква\r\nN\u2028X\r\n\r\nS\r\n").toUtf8();
+    QStringList beyondFields;
+    for (const QByteArray &line : beyond.split('\n').mid(0, 5))
+        beyondFields << textio::decode(line.chopped(1));
+    QTest::newRow("UTF-8 beyond Windows-1252 is Windows-1252, byte for byte")
+        << beyond << QList<QStringList>{beyondFields} << false << beyond;
     // German text in Windows-1252 never is UTF-8: an umlaut's byte would
     // have to be followed by one from 0x80 to 0xBF.
     const QStringList german{u"Jürgen Müller"_qs, u"Ärger, Öl, Übermaß"_qs, u"ß-1"_qs, u"«1952»"_qs, u"Ä€"_qs};
@@ -155,9 +159,70 @@ void TestDataFile::loadAndSave_data()
     QTest::newRow("a blank after the last record is a record cut short")
         << one + " \r\n" << (oneRec + QList<QStringList>{{u" "_qs, QString(), QString(), QString(), QString()}})
         << true << one + " \r\n\r\n\r\n\r\n\r\n";
-    QTest::newRow("a lone LF after the last record is a record cut short")
-        << one + "\n" << (oneRec + QList<QStringList>{{u"\n"_qs, QString(), QString(), QString(), QString()}})
-        << true << one + "\n\r\n\r\n\r\n\r\n\r\n";
+    // Read with the LF as a line end the file is whole: a Linux editor's
+    // empty line after the last record.
+    QTest::newRow("a lone LF after the last record is an empty line")
+        << one + "\n" << oneRec << false << one;
+
+    // Line ends mixed as editors and "cat >>" leave them: read by whole
+    // records.
+    const QByteArray lf = "Autor\nTitel\nA-001\n1999\nS\n";
+    const QByteArray cr = "Autor\rTitel\rA-001\r1999\rS\r";
+    QTest::newRow("LF file with one CR LF line")
+        << lf + "Autor\nTitel\r\nA-001\n1999\nS\n" + lf << (oneRec + oneRec + oneRec) << false << one + one + one;
+    QTest::newRow("LF file with a CR LF line at its end")
+        << lf + lf + "Autor\nTitel\nA-001\n1999\nS\r\n" << (oneRec + oneRec + oneRec) << false << one + one + one;
+    QTest::newRow("CR LF file with a LF record appended")
+        << one + one + one + lf << (oneRec + oneRec + oneRec + oneRec) << false << one + one + one + one;
+    QTest::newRow("CR LF file with a LF record appended, no last line end")
+        << one + one + lf.chopped(1) << (oneRec + oneRec + oneRec) << false << one + one + one;
+    QTest::newRow("CR file with a LF record appended") << cr + lf << (oneRec + oneRec) << false << one + one;
+    QTest::newRow("CR LF, CR and LF records")
+        << one + cr + one + lf << (oneRec + oneRec + oneRec + oneRec) << false << one + one + one + one;
+    // A LF inside a field is kept where the file is whole with it, also
+    // when reading it as a line end would give whole records too.
+    QTest::newRow("a LF in a field stays")
+        << QByteArray("Au\ntor\r\nTitel\r\nA-001\r\n1999\r\nS\r\n") + one
+        << (QList<QStringList>{{u"Au\ntor"_qs, u"Titel"_qs, u"A-001"_qs, u"1999"_qs, u"S"_qs}} + oneRec) << false
+        << QByteArray("Au\ntor\r\nTitel\r\nA-001\r\n1999\r\nS\r\n") + one;
+    const QStringList fiveLfs{u"a\nb"_qs, u"c\nd"_qs, u"e\nf"_qs, u"g\nh"_qs, u"i\nj"_qs};
+    QTest::newRow("five LFs in fields stay") << fixtures::dataFileBytes({fiveLfs}) << QList<QStringList>{fiveLfs}
+                                             << false << fixtures::dataFileBytes({fiveLfs});
+    // Neither reading gives whole records: the file is read as written
+    // here, the LF in the field kept, and the load says so.
+    QTest::newRow("LF in a field and a LF record appended")
+        << QByteArray("Au\ntor\r\nTitel\r\nA-001\r\n1999\r\nS\r\n") + lf
+        << QList<QStringList>{{u"Au\ntor"_qs, u"Titel"_qs, u"A-001"_qs, u"1999"_qs, u"S"_qs},
+                              {QString::fromLatin1(lf), QString(), QString(), QString(), QString()}}
+        << true << QByteArray("Au\ntor\r\nTitel\r\nA-001\r\n1999\r\nS\r\n") + lf + "\r\n\r\n\r\n\r\n\r\n";
+    QTest::newRow("a blank line at the start shifts every field")
+        << "\r\n" + one + one
+        << QList<QStringList>{{QString(), u"Autor"_qs, u"Titel"_qs, u"A-001"_qs, u"1999"_qs},
+                              {u"S"_qs, u"Autor"_qs, u"Titel"_qs, u"A-001"_qs, u"1999"_qs},
+                              {u"S"_qs, QString(), QString(), QString(), QString()}}
+        << true << "\r\n" + one + one + "\r\n\r\n\r\n\r\n";
+
+    // Files another program wrote, in the codes it writes.
+    const QStringList spass{u"Spaß…"_qs, u"ß“"_qs, u"Ä©"_qs, u"Müller"_qs, u"S"_qs};
+    const QByteArray spassCp1252 = fixtures::dataFileBytes({spass});
+    QTest::newRow("Windows-1252 that is UTF-8 by chance") << spassCp1252 << QList<QStringList>{spass} << false
+                                                          << spassCp1252;
+    QTest::newRow("UTF-8 of the same letters")
+        << QStringLiteral("Spaß…\r\nß“\r\nÄ©\r\nMüller\r\nS\r\n").toUtf8() << QList<QStringList>{spass} << false
+        << spassCp1252;
+    const QString spassText = QStringLiteral("\uFEFFSpaß…\r\nß“\r\nÄ©\r\nMüller\r\nS\r\n");
+    QByteArray le, be;
+    for (QChar c : spassText) {
+        le += char(c.unicode() & 0xFF);
+        le += char(c.unicode() >> 8);
+        be += char(c.unicode() >> 8);
+        be += char(c.unicode() & 0xFF);
+    }
+    QTest::newRow("UTF-16 LE with its mark") << le << QList<QStringList>{spass} << false << spassCp1252;
+    QTest::newRow("UTF-16 BE with its mark") << be << QList<QStringList>{spass} << false << spassCp1252;
+    QTest::newRow("UTF-16 LE, a unit cut at the end")
+        << le + "x" << (QList<QStringList>{spass, {u"\uFFFD"_qs, QString(), QString(), QString(), QString()}}) << true
+        << spassCp1252 + "?\r\n\r\n\r\n\r\n\r\n";
 }
 
 void TestDataFile::loadAndSave()

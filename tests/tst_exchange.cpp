@@ -6,6 +6,7 @@
 #include "support/fixtures.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 
@@ -40,9 +41,11 @@ const QStringList sheetHeader{u"\"Autor\""_qs, u"\"Titel\""_qs, u"\"Buch-Nr\""_q
                               u"\"Fach\""_qs};
 const QStringList sheetBrandner{u"\"Brandner, Hedwig\""_qs, u"\"Die Mühle am Kaltenbach\""_qs,
                                 u"\"A-001\""_qs, u"1987"_qs, u"\"S\""_qs};
-// The ";" inside the quoted title splits it; "SG" is a sixth field.
-const QStringList sheetWeissgerber{u"\"Weißgerber, Anton\""_qs, u"\"Alte Märchen"_qs,
-                                   u" neu erzählt\""_qs, u"\"A-003\""_qs, u"1952"_qs};
+// The ";" inside the quoted title would make six fields: read as the
+// spreadsheet quoted it, the line has five, without their quotes. Every
+// other line keeps its quotes.
+const QStringList sheetWeissgerber{u"Weißgerber, Anton"_qs, u"Alte Märchen; neu erzählt"_qs,
+                                   u"A-003"_qs, u"1952"_qs, u"SG"_qs};
 const QStringList sheetQuell{u"\"Quell, Benedikt\""_qs, u"\"Das \"\"große\"\" Kochbuch\""_qs,
                              u"\"A-006\""_qs, u"2011"_qs, QString()};
 const QStringList sheetZander{u"\"Zander, Margarete\""_qs, u"\"Gärten\nim Winter\""_qs,
@@ -101,6 +104,7 @@ private slots:
     void readImport_data();
     void readImport();
     void importTakesOver();
+    void shippedSampleHasNoHeader();
     void importFailureLeavesState_data();
     void importFailureLeavesState();
 
@@ -123,9 +127,12 @@ void TstExchange::exportBytes_data()
     QTest::newRow("no records: no bytes") << Records{} << QByteArray();
     QTest::newRow("all fields empty") << Records{rec({"", "", "", "", ""})}
                                       << QByteArray("\"\",\"\",\"\",\"\",\"\",\"-\"\r\n");
-    QTest::newRow("quote, comma, blanks and umlauts unchanged")
+    QTest::newRow("quote doubled; comma, blanks and umlauts unchanged")
         << Records{rec({u"Müller, Hans"_qs, u"Das \"rote\" Buch"_qs, u" A-001 "_qs, u"1987"_qs, u"SÄ"_qs})}
-        << QByteArray("\"M\xfcller, Hans\",\"Das \"rote\" Buch\",\" A-001 \",\"1987\",\"S\xc4\",\"-\"\r\n");
+        << QByteArray("\"M\xfcller, Hans\",\"Das \"\"rote\"\" Buch\",\" A-001 \",\"1987\",\"S\xc4\",\"-\"\r\n");
+    QTest::newRow("quotes at the ends of a field")
+        << Records{rec({"\"", "\"\"x\"", "", "", ""})}
+        << QByteArray("\"\"\"\",\"\"\"\"\"x\"\"\",\"\",\"\",\"\",\"-\"\r\n");
     QTest::newRow("records in table order")
         << Records{rec({"b", "2", "B-2", "2001", "G"}), rec({"a", "1", "A-1", "1999", ""})}
         << QByteArray("\"b\",\"2\",\"B-2\",\"2001\",\"G\",\"-\"\r\n"
@@ -221,6 +228,35 @@ void TstExchange::readImport_data()
     QTest::newRow("Windows-1252 umlauts")
         << QByteArray("M\xfcller;\xc4pfel \x80;A-1;1990;\xdf\r\n") << ok << 0
         << Records{rec({u"Müller"_qs, u"Äpfel €"_qs, "A-1", "1990", u"ß"_qs})};
+    // A spreadsheet quotes a field that holds ";" or a quote.
+    QTest::newRow("quoted fields with \";\" give five")
+        << QByteArray("\"Meier; Hans\";\"Titel; Untertitel\";A-009;1999;S\r\n") << ok << 0
+        << Records{rec({"Meier; Hans", "Titel; Untertitel", "A-009", "1999", "S"})};
+    QTest::newRow("doubled quotes inside a quoted field")
+        << QByteArray("A;\"Der \"\"Zauberberg\"\", Band 1; Teil 2\";N;J;\r\n") << ok << 0
+        << Records{rec({"A", "Der \"Zauberberg\", Band 1; Teil 2", "N", "J", ""})};
+    QTest::newRow("an exported line through a spreadsheet, its \"-\" kept")
+        << QByteArray("A;\"T; U\";N;J;K;-\r\n") << ok << 0 << Records{rec({"A", "T; U", "N", "J", "K"})};
+    QTest::newRow("five fields by \";\": quotes kept")
+        << QByteArray("\"A\";\"B\"\"\";C;D;E\r\n") << ok << 0 << Records{rec({"\"A\"", "\"B\"\"\"", "C", "D", "E"})};
+    QTest::newRow("quoted, but six fields: cut at every \";\"")
+        << QByteArray("\"A;B\";C;D;E;F;G\r\n") << ok << 0 << Records{rec({"\"A", "B\"", "C", "D", "E"})};
+    QTest::newRow("a quote not closed: cut at every \";\"")
+        << QByteArray("\"A;B;C;D;E;F\r\n") << ok << 0 << Records{rec({"\"A", "B", "C", "D", "E"})};
+    QTest::newRow("text after a closing quote: cut at every \";\"")
+        << QByteArray("\"A;B\"x;C;D;E;F\r\n") << ok << 0 << Records{rec({"\"A", "B\"x", "C", "D", "E"})};
+    // Codes a spreadsheet or an editor saves in.
+    QTest::newRow("Windows-1252 that is UTF-8 by chance")
+        << QByteArray("Spa\xdf\x85;\xdf\x93;\xc4\xa9;1999;S\r\n") << ok << 0
+        << Records{rec({u"Spaß…"_qs, u"ß“"_qs, u"Ä©"_qs, "1999", "S"})};
+    QTest::newRow("UTF-8 umlauts") << QByteArray("M\xc3\xbcller;\xc3\x84pfel;A-1;1990;\xc3\x9f\r\n") << ok << 0
+                                   << Records{rec({u"Müller"_qs, u"Äpfel"_qs, "A-1", "1990", u"ß"_qs})};
+    QTest::newRow("UTF-16 LE, as \"Unicode text\"")
+        << QByteArray("\xff\xfeM\0\xfc\0;\0T\0;\0N\0;\0J\0;\0\xac\x20\r\0\n\0", 24) << ok << 0
+        << Records{rec({u"Mü"_qs, "T", "N", "J", u"€"_qs})};
+    QTest::newRow("UTF-16 BE")
+        << QByteArray("\xfe\xff\0M\0\xfc\0;\0T\0;\0N\0;\0J\0;\x20\xac\0\r\0\n", 24) << ok << 0
+        << Records{rec({u"Mü"_qs, "T", "N", "J", u"€"_qs})};
     // No line is no catalogue: taken over, it would empty the data file.
     QTest::newRow("empty file") << QByteArray() << ImportStatus::NoLine << 0 << Records{};
     QTest::newRow("only a line end") << QByteArray("\r\n") << shortLine << 1 << Records{};
@@ -269,6 +305,19 @@ void TstExchange::importTakesOver()
     QCOMPARE(m->bestand[4][Autor], u"Autor 4"_qs);
     QVERIFY(m->bestand[5] == fifth);
     QCOMPARE(m->bestand[0][Titel], u"getippt"_qs);
+}
+
+// The sample shipped beside the program is one book a line from the first
+// line on: a header line would become a book named "Autor".
+void TstExchange::shippedSampleHasNoHeader()
+{
+    QCOMPARE(importFile(*m, QStringLiteral(BIB_SOURCE_DIR "/demo/buchkart.csv")), ImportStatus::Ok);
+    QVERIFY(m->anzahl > 0);
+    static const QRegularExpression number(QStringLiteral("^[A-Z]-\\d{3}$")), year(QStringLiteral("^\\d{4}$"));
+    for (int r = 1; r <= m->anzahl; ++r) {
+        QVERIFY2(number.match(m->bestand[r][Nr]).hasMatch(), qPrintable(m->bestand[r][Nr]));
+        QVERIFY2(year.match(m->bestand[r][Jahr]).hasMatch(), qPrintable(m->bestand[r][Jahr]));
+    }
 }
 
 void TstExchange::importFailureLeavesState_data()

@@ -45,8 +45,10 @@ static QString unreadable(const QString &reason)
 }
 // Held by the running program, so that a second one on the folder warns.
 static const QString lockFile = QStringLiteral("buchkart.dat.lock");
-static const QString incomplete = QStringLiteral("Der letzte Eintrag in buchkart.dat ist unvollständig.\n"
-                                                 "Die fehlenden Felder wurden leer ergänzt.");
+static const QString incomplete = QStringLiteral("buchkart.dat hat eine Zeile; das sind keine ganzen Einträge zu je 5 Zeilen.\n"
+                                                 "Ab einer Stelle können die Felder der Einträge verschoben sein. "
+                                                 "Die fehlenden Felder des letzten Eintrags wurden leer ergänzt.\n"
+                                                 "Vor dem Speichern wird nachgefragt.");
 
 static const QList<QStringList> oldRecords = fixtures::twoBooks();
 
@@ -396,35 +398,39 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QStringList>("warnings");
         QTest::addColumn<QByteArray>("saved"); // the file after a save
+        QTest::addColumn<QString>("question");  // asked by the first save, answered "Ja"
 
         static const char nulBytes[] = "\0\r\nA\0B\r\n\0\0\0\r\n\r\nx\0\r\n";
         const QByteArray nul(nulBytes, sizeof nulBytes - 1);
-        QTest::newRow("NUL bytes") << nul << QStringList() << nul;
+        QTest::newRow("NUL bytes") << nul << QStringList() << nul << QString();
 
         // Bytes that Windows-1252 leaves unassigned, broken UTF-8, a BOM,
         // control characters.
         const QByteArray odd("\x81\x8d\x8f\x90\x9d\r\n\xc3\x28\xed\xa0\x80\r\n\xef\xbb\xbf\xff\xfe\r\n"
                              "\x01\x1b\x7f\t\x0b\x0c\r\n\xf8\x88\x80\x80\x80\r\n");
-        QTest::newRow("invalid sequences") << odd << QStringList() << odd;
+        QTest::newRow("invalid sequences") << odd << QStringList() << odd << QString();
 
         QByteArray all;
         for (int b = 0; b < 256; ++b)
             if (b != '\r' && b != '\n')
                 all += char(b);
         const QByteArray everyByte = all + "\r\n" + all + "\r\n\r\n\r\n" + all + "\r\n";
-        QTest::newRow("every byte value") << everyByte << QStringList() << everyByte;
+        QTest::newRow("every byte value") << everyByte << QStringList() << everyByte << QString();
 
         const QByteArray mb(1 << 20, 'M');
         const QByteArray longLines = "Autor\r\n" + mb + "\r\nA-1\r\n" + mb + "\r\nS\r\n";
-        QTest::newRow("1 MB lines") << longLines << QStringList() << longLines;
+        QTest::newRow("1 MB lines") << longLines << QStringList() << longLines << QString();
 
         // One line of 1 MB and no line end: one record cut short.
         QTest::newRow("1 MB, no line end") << mb << QStringList{incomplete}
-                                            << mb + "\r\n\r\n\r\n\r\n\r\n";
+                                            << mb + "\r\n\r\n\r\n\r\n\r\n"
+                                            << QStringLiteral("buchkart.dat hatte beim Start eine Zeile, keine ganzen "
+                                                              "Einträge zu je 5 Zeilen; die Einträge können verschoben sein.\n"
+                                                              "Soll die Datei trotzdem durch den angezeigten Katalog ersetzt werden?");
 
         // LF alone inside a file that has CRs is part of the field.
         const QByteArray lf("a\nb\r\n\n\r\n\n\n\r\nc\r\n\nd\n\r\n");
-        QTest::newRow("LF inside fields") << lf << QStringList() << lf;
+        QTest::newRow("LF inside fields") << lf << QStringList() << lf << QString();
     }
     // The start takes whatever bytes the file holds without touching the
     // file; each record shown and saved again gives back the same bytes.
@@ -433,10 +439,12 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(QStringList, warnings);
         QFETCH(QByteArray, saved);
+        QFETCH(QString, question);
         QVERIFY(QDir::setCurrent(folder));
         writeBytes(QStringLiteral("buchkart.dat"), content);
 
-        BoxAnswerer boxes;
+        QList<QMessageBox::StandardButton> answers(warnings.size(), QMessageBox::NoButton);
+        BoxAnswerer boxes(answers << QMessageBox::Yes);
         Program p;
         QCOMPARE(texts(boxes.seen), warnings);
         for (const SeenBox &b : boxes.seen)
@@ -450,7 +458,7 @@ private slots:
             QCOMPARE(p.m->lfd, qint16(r));
             p.w.cmdSpeichern->click();
         }
-        QCOMPARE(texts(boxes.seen), warnings);
+        QCOMPARE(texts(boxes.seen), question.isEmpty() ? warnings : warnings + QStringList{question});
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), saved);
         QCOMPARE(faults::entries(folder),
                  (QStringList{QStringLiteral("buchkart.bak"), QStringLiteral("buchkart.dat"), lockFile}));

@@ -72,7 +72,8 @@ private slots:
     void startUpProblems();
     void startUpWarningsComeInOrderOverTheWindow();
     void saveAfterUnreadableFileAsks();
-    void saveAfterTooManyRecordsAsks();
+    void saveAfterPartialLoadAsks_data();
+    void saveAfterPartialLoadAsks();
     void failedSaveKeepsFileAndWindow();
     void unencodableCharactersAreNamed();
 
@@ -310,11 +311,18 @@ void TestStartup::startUpProblems_data()
         QTest::addRow("%s, read beside the window", name) << file << lockHeld << anzahl << warnings << true;
     };
     const QByteArray one = fixtures::dataFileBytes(threeBooks.mid(0, 1));
-    const QString incomplete = u"Der letzte Eintrag in buchkart.dat ist unvollständig.\n"
-                               "Die fehlenden Felder wurden leer ergänzt."_qs;
+    const QString incomplete = u"buchkart.dat hat 6 Zeilen; das sind keine ganzen Einträge zu je 5 Zeilen.\n"
+                               "Ab einer Stelle können die Felder der Einträge verschoben sein. "
+                               "Die fehlenden Felder des letzten Eintrags wurden leer ergänzt.\n"
+                               "Vor dem Speichern wird nachgefragt."_qs;
     row("three books", fixtures::dataFileBytes(threeBooks), false, 3, {});
     row("cut-short last record", one + "Zweiter\r\n", false, 2, {incomplete});
     row("cut short by a blank line", one + " \r\n", false, 2, {incomplete});
+    row("a CR LF file with a Linux editor's record", one + QByteArray(one).replace("\r\n", "\n"), false, 2, {});
+    // Little-endian, as this machine holds it.
+    const QString marked = u"\uFEFF"_qs + QString::fromLatin1(one);
+    row("UTF-16 from a spreadsheet",
+        QByteArray(reinterpret_cast<const char *>(marked.utf16()), marked.size() * 2), false, 1, {});
     row("an editor's empty line at the end", one + "\r\n", false, 1, {});
     row("four empty lines at the end", one + "\r\n\r\n\r\n\r\n", false, 1, {});
     row("Linux file, empty lines at the end", QByteArray(one).replace("\r\n", "\n") + "\n\n", false, 1, {});
@@ -445,25 +453,53 @@ void TestStartup::saveAfterUnreadableFileAsks()
     QVERIFY(QFileInfo(dataFileName).isDir());
 }
 
-void TestStartup::saveAfterTooManyRecordsAsks()
+// A start that did not read the file as a whole catalogue leaves a
+// question for "Datei speichern"; "Nein" keeps the file, "Ja" writes the
+// catalogue as loaded, and then the question is gone.
+void TestStartup::saveAfterPartialLoadAsks_data()
 {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QByteArray>("saved");
     QByteArray many;
     for (int r = 0; r < 2001; ++r)
         many += fixtures::dataFileBytes({{u"A%1"_qs.arg(r + 1), u"T"_qs, u"N"_qs, u"J"_qs, u"K"_qs}});
-    writeBytes(dataFileName, many);
+    QTest::newRow("more than 2000 records")
+        << many
+        << u"Beim Start wurden nur die ersten 2000 Einträge aus buchkart.dat geladen.\n"
+           "Beim Speichern gehen die weiteren verloren. Trotzdem speichern?"_qs
+        << many.left(many.indexOf("A2001\r\n"));
+    // (The last field is not empty: an empty one would be taken for an
+    // editor's empty line at the end.)
+    const QByteArray two = fixtures::dataFileBytes(threeBooks.mid(0, 2));
+    const QByteArray shifted = two.left(two.indexOf("\r\n") + 2) + "\r\n" + two.mid(two.indexOf("\r\n") + 2);
+    QTest::newRow("an empty line in the middle")
+        << shifted
+        << u"buchkart.dat hatte beim Start 11 Zeilen, keine ganzen Einträge zu je 5 Zeilen; "
+           "die Einträge können verschoben sein.\n"
+           "Soll die Datei trotzdem durch den angezeigten Katalog ersetzt werden?"_qs
+        << shifted + "\r\n\r\n\r\n\r\n";
+}
+
+void TestStartup::saveAfterPartialLoadAsks()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, question);
+    QFETCH(QByteArray, saved);
+    writeBytes(dataFileName, file);
     auto start = std::make_unique<BoxAnswerer>();
     Program p;
     start.reset();
     BoxAnswerer boxes({QMessageBox::No, QMessageBox::Yes});
     QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 1);
-    QCOMPARE(boxes.seen[0].text, u"Beim Start wurden nur die ersten 2000 Einträge aus buchkart.dat geladen.\n"
-                                 "Beim Speichern gehen die weiteren verloren. Trotzdem speichern?"_qs);
-    QCOMPARE(readBytes(dataFileName), many);
+    QCOMPARE(boxes.seen[0].text, question);
+    QCOMPARE(boxes.seen[0].defaultButton, QMessageBox::No);
+    QCOMPARE(readBytes(dataFileName), file);
 
     QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 2);
-    QCOMPARE(readBytes(dataFileName), many.left(many.indexOf("A2001\r\n")));
+    QCOMPARE(readBytes(dataFileName), saved);
 
     // Once written, the file and the catalogue agree: no more question.
     QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);

@@ -95,9 +95,9 @@ void TstPrintList::quoted_data()
     QTest::newRow("dash and empty text") << QList<QList<QString>>{{u"-"_qs, QString()}} << QByteArray("\"-\",\"\"\r\n");
     QTest::newRow("three texts") << QList<QList<QString>>{{u"A"_qs, u"B"_qs, u"C"_qs}}
                                  << QByteArray("\"A\",\"B\",\"C\"\r\n");
-    QTest::newRow("quote and comma inside stay as they are")
+    QTest::newRow("a quote inside is doubled, a comma stays")
         << QList<QList<QString>>{{u"Das \"rote\" Buch"_qs, u" a, b "_qs}}
-        << QByteArray("\"Das \"rote\" Buch\",\" a, b \"\r\n");
+        << QByteArray("\"Das \"\"rote\"\" Buch\",\" a, b \"\r\n");
     QTest::newRow("two lines, umlaut") << QList<QList<QString>>{{u"Öl"_qs}, {u"x"_qs}}
                                        << QByteArray("\"\xd6l\"\r\n\"x\"\r\n");
 }

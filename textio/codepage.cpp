@@ -68,18 +68,62 @@ bool isUtf8(QByteArrayView bytes, bool *multiByte)
     return true;
 }
 
+Bom byteOrderMark(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return Bom::Utf8;
+    if (bytes.startsWith("\xFF\xFE"))
+        return Bom::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return Bom::Utf16BE;
+    return Bom::None;
+}
+
+int bomSize(Bom bom)
+{
+    switch (bom) {
+    case Bom::None:
+        return 0;
+    case Bom::Utf8:
+        return 3;
+    case Bom::Utf16LE:
+    case Bom::Utf16BE:
+        return 2;
+    }
+    return 0;
+}
+
+// True when every character of `text` is one Windows-1252 holds, so that a
+// save writes it back without "?".
+static bool fitsCodePage(const QString &text)
+{
+    bool lossy = false;
+    (void)encode(text, &lossy);
+    return !lossy;
+}
+
 QString decodeFile(const QByteArray &bytes)
 {
-    static constexpr char bom[] = "\xEF\xBB\xBF";
-    if (bytes.startsWith(bom)) {
-        // Marked as UTF-8 by its writer: a broken sequence shows as U+FFFD,
-        // which a save writes as "?" and reports like any character
-        // Windows-1252 cannot hold.
-        return QString::fromUtf8(QByteArrayView(bytes).sliced(3));
+    const Bom bom = byteOrderMark(bytes);
+    const QByteArrayView body = QByteArrayView(bytes).sliced(bomSize(bom));
+    // Marked by its writer: a broken sequence shows as U+FFFD, which a save
+    // writes as "?" and reports like any character Windows-1252 cannot hold.
+    switch (bom) {
+    case Bom::Utf8:
+        return QString::fromUtf8(body);
+    case Bom::Utf16LE:
+        return QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom).decode(body);
+    case Bom::Utf16BE:
+        return QStringDecoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom).decode(body);
+    case Bom::None:
+        break;
     }
     bool multiByte = false;
-    if (isUtf8(bytes, &multiByte) && multiByte)
-        return QString::fromUtf8(bytes);
+    if (isUtf8(bytes, &multiByte) && multiByte) {
+        QString text = QString::fromUtf8(bytes);
+        if (fitsCodePage(text))
+            return text;
+    }
     return decode(bytes);
 }
 

@@ -15,11 +15,20 @@ namespace textio {
 // and encode back to the same byte, so such files survive a load and a save.
 QString decode(const QByteArray &bytes);
 
-// The text of a file another program may have written. A file that starts
-// with the UTF-8 byte-order mark is UTF-8, the mark dropped; so is a file of
-// well-formed UTF-8 that holds at least one character beyond ASCII (German
-// text in Windows-1252 is well-formed UTF-8 only with pairs like "Ã¼",
-// which no catalogue holds). Anything else is Windows-1252, as written here.
+// The byte-order mark a file starts with, if any.
+enum class Bom { None, Utf8, Utf16LE, Utf16BE };
+Bom byteOrderMark(QByteArrayView bytes);
+// How many bytes the mark takes (0 for none).
+int bomSize(Bom bom);
+
+// The text of a file another program may have written. A byte-order mark
+// says what it is: EF BB BF UTF-8, FF FE and FE FF UTF-16 (as a spreadsheet
+// saves "Unicode" text), the mark dropped. Without a mark, a file is UTF-8
+// only when it is well-formed UTF-8, holds a character beyond ASCII, and
+// every character it decodes to is one Windows-1252 has: Windows-1252 text
+// such as "Spaß…" (DF 85) is well-formed UTF-8 by chance, but decodes to
+// letters no German catalogue holds. Anything else is Windows-1252, byte for
+// byte, as written here.
 QString decodeFile(const QByteArray &bytes);
 
 // True when `bytes` is well-formed UTF-8: no stray or missing continuation

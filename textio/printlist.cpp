@@ -68,7 +68,12 @@ QString quotedLine(const QList<QString> &texts)
         if (i > 0)
             line += u',';
         line += u'"';
-        line += texts[i];
+        // Doubled, as spreadsheets read a quote inside a quoted field.
+        for (QChar c : texts[i]) {
+            if (c == u'"')
+                line += u'"';
+            line += c;
+        }
         line += u'"';
     }
     line += u"\r\n";

@@ -57,8 +57,9 @@ QString shortDate(const QDate &date, const QLocale &locale);
 // other text of the program rather than "22 Dec 2026".
 QLocale dateLocale(const QLocale &system = QLocale::system());
 
-// A quoted write list: "A","B","C" and CR LF. Quotes inside a text are
-// written as they are.
+// A quoted write list: "A","B","C" and CR LF. A quote inside a text is
+// written twice (""), so that a spreadsheet reads it as one quote and does
+// not end the field there.
 QString quotedLine(const QList<QString> &texts);
 
 // Something a print list can be written to. The walking of items, the tab

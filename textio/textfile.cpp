@@ -17,25 +17,28 @@
 
 namespace textio {
 
-QStringList splitLines(const QString &text)
+QStringList splitLines(QStringView text, bool lfEnds)
 {
     QStringList lines;
-    const bool unixEnds = !text.contains(u'\r');
-    const QChar end = unixEnds ? QChar(u'\n') : QChar(u'\r');
     qsizetype start = 0;
     const qsizetype n = text.size();
-    while (start < n) {
-        qsizetype pos = text.indexOf(end, start);
-        if (pos < 0) {
-            lines.append(text.mid(start));
-            break;
-        }
-        lines.append(text.mid(start, pos - start));
-        start = pos + 1;
-        if (!unixEnds && start < n && text[start] == u'\n')
-            ++start;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && !(lfEnds && c == u'\n'))
+            continue;
+        lines.append(text.sliced(start, i - start).toString());
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
     }
+    if (start < n)
+        lines.append(text.sliced(start).toString());
     return lines;
+}
+
+QStringList splitLines(const QString &text)
+{
+    return splitLines(text, !text.contains(u'\r'));
 }
 
 namespace testing {
@@ -76,6 +79,7 @@ void fillState(FileState *state, const struct stat &st)
     state->inode = quint64(st.st_ino);
     state->size = qint64(st.st_size);
     state->mtimeNs = mtimeNs(st);
+    state->ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
 }
 
 // A fingerprint of a file's bytes, to tell a changed file from the one read
@@ -689,17 +693,19 @@ ReadStatus openForReading(const QString &name, QFile *file, int *errnum, FileSta
     return ReadStatus::Ok;
 }
 
-bool hashFile(QFile &file, FileState *state)
+bool hashFile(QFile &file, FileState *state, qint64 limit)
 {
     if (!file.seek(0))
         return false;
     // Whole pieces, as contentHash takes them; only the last may be short.
     QByteArray piece(hashPiece, Qt::Uninitialized);
     quint64 h = 0;
-    for (;;) {
+    qint64 left = limit;
+    while (left > 0) {
+        const qsizetype want = qsizetype(qMin<qint64>(hashPiece, left));
         qsizetype got = 0;
-        while (got < hashPiece) {
-            const qint64 n = file.read(piece.data() + got, hashPiece - got);
+        while (got < want) {
+            const qint64 n = file.read(piece.data() + got, want - got);
             if (n < 0)
                 return false;
             if (n == 0)
@@ -709,22 +715,32 @@ bool hashFile(QFile &file, FileState *state)
         if (got == 0)
             break;
         h = contentHash(piece.constData(), got, h);
-        if (got < hashPiece)
+        left -= got;
+        if (got < want)
             break;
     }
     state->readable = true;
     state->hash = h;
+    state->hashed = limit;
     return true;
 }
 
-FileState fileState(const QString &name)
+FileState fileState(const QString &name, const FileState *known)
 {
     // Read in pieces, not whole: the file may be of any size.
     QFile file;
     FileState state;
     int errnum = 0;
-    if (openForReading(name, &file, &errnum, &state) == ReadStatus::Ok)
+    if (openForReading(name, &file, &errnum, &state) != ReadStatus::Ok)
+        return state;
+    if (!known) {
         hashFile(file, &state);
+        return state;
+    }
+    const bool same = known->exists && state.device == known->device && state.inode == known->inode
+        && state.size == known->size && state.mtimeNs == known->mtimeNs && state.ctimeNs == known->ctimeNs;
+    if (same)
+        hashFile(file, &state, known->hashed);
     return state;
 }
 
