@@ -34,6 +34,20 @@ bool addRecord(Module1 &m)
     return true;
 }
 
+bool rowZeroHasText(const Module1 &m)
+{
+    const Row &zero = m.bestand[0];
+    return std::any_of(zero.begin() + 1, zero.end(), [](const QString &f) { return !f.isEmpty(); });
+}
+
+bool addRecordFromRowZero(Module1 &m)
+{
+    if (!addRecord(m))
+        return false;
+    std::swap(m.bestand[m.lfd], m.bestand[0]);
+    return true;
+}
+
 bool hasCurrentRecord(const Module1 &m)
 {
     return m.lfd >= 1 && m.lfd <= m.anzahl && m.anzahl <= maxRecords;

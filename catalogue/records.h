@@ -19,6 +19,15 @@ void stepBack(Module1 &m);
 // and nothing changed, when the table already holds 2000 records.
 bool addRecord(Module1 &m);
 
+// True when row 0 holds text in any field: typed while no record was
+// current, and written back there.
+bool rowZeroHasText(const Module1 &m);
+
+// "Neu-Eintrag" with text in row 0: that text becomes the new record after
+// the last one, which becomes current, and row 0 is blank again. False, and
+// nothing changed, when the table already holds 2000 records.
+bool addRecordFromRowZero(Module1 &m);
+
 // True when lfd names a record (1 to anzahl), the only rows one can delete.
 bool hasCurrentRecord(const Module1 &m);
 

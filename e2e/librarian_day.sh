@@ -153,12 +153,16 @@ size=$(window_size "$main")
 log "main window up ($size)"
 
 step="typing while no record is current, then saving"
-# Right after start no record is current: what is typed goes to row 0,
-# which is never saved.
+# Right after start no record is current: the save asks whether what is
+# typed there is to become a new record; "Nein" throws it away.
 fill adrAutor "Notiz für später"
 fill adrJahr "1900"
-save_and_expect "${records[@]}"
-log "saved with no record current: file unchanged"
+save_discarding() {
+    press cmdSpeichern
+    answer_box Warnung alt+n
+}
+save_by save_discarding "${records[@]}"
+log "saved with no record current, the typed text thrown away: file unchanged"
 
 step="stepping forward twice, changing a year, saving"
 press cmdVor

@@ -4,8 +4,10 @@
 #include "catalogue/module1.h"
 #include "exchange/import.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -16,6 +18,7 @@
 #include <cerrno>
 
 #include "textio/oserror.h"
+#include "textio/savelock.h"
 
 namespace {
 
@@ -25,11 +28,42 @@ qint64 megabytes(qint64 bytes)
     return bytes / (1024 * 1024);
 }
 
+// While a box is open, key presses that the system repeats because a key is
+// held go nowhere in it: a Return held on "Eintrag löschen" opens the
+// question with its first press, and its repeats would answer it. Only a key
+// pressed anew answers a box.
+class HeldKeysIgnored : public QObject {
+public:
+    explicit HeldKeysIgnored(QMessageBox &box) : m_box(box) { qApp->installEventFilter(this); }
+    ~HeldKeysIgnored() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+            return false;
+        if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        return widget && widget->window() == &m_box;
+    }
+
+private:
+    QMessageBox &m_box;
+};
+
+int execute(QMessageBox &box)
+{
+    const HeldKeysIgnored held(box);
+    return box.exec();
+}
+
 // A box with only "OK" and the given icon.
 void nurOk(QWidget *parent, QMessageBox::Icon icon, const QString &text)
 {
     QMessageBox box(icon, QStringLiteral("Warnung"), text, QMessageBox::Ok, parent);
-    box.exec();
+    execute(box);
 }
 
 } // namespace
@@ -44,7 +78,7 @@ bool frage(QWidget *parent, const QString &text, QMessageBox::StandardButton pre
     QMessageBox box(QMessageBox::Question, QStringLiteral("Warnung"), text,
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(preselected);
-    return box.exec() == QMessageBox::Yes;
+    return execute(box) == QMessageBox::Yes;
 }
 
 // --- start-up: reading buchkart.dat ---------------------------------------
@@ -139,6 +173,40 @@ void warnungNachDemSchreiben(QWidget *parent, const QString &fileName, const tex
                                        "auf dem Datenträger: Der Ordner ließ sich nicht auf den "
                                        "Datenträger schreiben.\nOrdner: %2\nGrund: %3")
                             .arg(fileName, result.folderPath, textio::systemReason(result.folderSyncErrnum)));
+}
+
+bool frageZeileNullAufnehmen(QWidget *parent, int row)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Warnung"),
+                    QStringLiteral("In den Feldern steht Text, der zu keinem Eintrag gehört.\n"
+                                   "Soll er vor dem Speichern als neuer Eintrag %1 angefügt werden?\n"
+                                   "Bei \"Nein\" wird der Text verworfen.")
+                        .arg(row),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Yes);
+    return execute(box) == QMessageBox::Yes;
+}
+
+void warnungZeileNullKeinPlatz(QWidget *parent)
+{
+    warnung(parent, QStringLiteral("In den Feldern steht Text, der zu keinem Eintrag gehört.\n"
+                                   "Der Katalog ist voll: Er fasst höchstens %1 Einträge, der Text "
+                                   "kann kein neuer Eintrag werden.\n"
+                                   "Der Text bleibt in den Feldern stehen; gespeichert werden die "
+                                   "%1 Einträge.")
+                        .arg(maxRecords));
+}
+
+void warnungSpeichernBesetzt(QWidget *parent, const QString &path)
+{
+    warnung(parent, QStringLiteral("buchkart.dat wurde nicht gespeichert: Ein anderes Fenster oder "
+                                   "Programm speichert die Datei gerade und ist in %1 Sekunden "
+                                   "nicht fertig geworden.\n"
+                                   "Der Katalog hier bleibt, wie er ist; bitte gleich noch einmal "
+                                   "speichern.\nDatei: %2")
+                        .arg(textio::SaveLock::waitMs() / 1000)
+                        .arg(path));
 }
 
 void warnungErsetzt(QWidget *parent, const QString &fileName, const QList<int> &records)

@@ -38,6 +38,16 @@ void warnungNichtGespeichert(QWidget *parent, const textio::WriteResult &result)
 // After a file was written: no backup could be kept, or the new name may
 // not yet be safe on the disk. Nothing when neither happened.
 void warnungNachDemSchreiben(QWidget *parent, const QString &fileName, const textio::WriteResult &result);
+// "Datei speichern" with text in the fields while no record is current:
+// true when it is to become record `row`, false when it is to be thrown
+// away. "Ja" is preselected, and Escape or closing the box keeps the text
+// as well: nothing typed goes without a clear "Nein".
+bool frageZeileNullAufnehmen(QWidget *parent, int row);
+// The same at 2000 records: there is no room, and the text stays.
+void warnungZeileNullKeinPlatz(QWidget *parent);
+
+// Another program's save held buchkart.dat all the time this one waited.
+void warnungSpeichernBesetzt(QWidget *parent, const QString &path);
 
 // After a file was written with "?" in place of characters Windows-1252
 // cannot hold: names the records that lost characters. Nothing when none did.

@@ -43,6 +43,9 @@ void cmdAktClick(FrmBiblio &w);
 void cmdVorClick(FrmBiblio &w);
 void cmdzurueckClick(FrmBiblio &w);
 void cmdNeuClick(FrmBiblio &w);
+// "Neu-Eintrag" after the edit fields were written back, without its box:
+// false, nothing changed, at 2000 records.
+bool addRecordShown(FrmBiblio &w);
 void cndLoeschClick(FrmBiblio &w);
 void txtNrsuchChange(FrmBiblio &w);
 void cmdNrSuchClick(FrmBiblio &w);

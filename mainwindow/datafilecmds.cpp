@@ -8,12 +8,14 @@
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/recovery.h"
 #include "mainwindow/unsaved.h"
+#include "textio/savelock.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 #include <QSysInfo>
 
+#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -90,6 +92,15 @@ std::future<StartReading> startReading(Module1 &m)
     }
 }
 
+// While no record is current, the empty fields say how a book is added:
+// text typed there belongs to no record until "Neu-Eintrag" makes it one.
+static void showRowHint(FrmBiblio &w)
+{
+    const bool none = w.m.lfd == 0;
+    w.adrAutor->setPlaceholderText(none ? QStringLiteral("Kein Buch gewählt") : QString());
+    w.adrTitel->setPlaceholderText(none ? QStringLiteral("Neu-Eintrag legt ein Buch an") : QString());
+}
+
 // The warnings of the start-up are only queued here: they appear over the
 // window once it is on screen, in the order they were met.
 static void showLoaded(FrmBiblio &w, StartReading reading)
@@ -124,6 +135,7 @@ static void showLoaded(FrmBiblio &w, StartReading reading)
     m.lfd = 0;
     w.lblAnzahl->setText(QString::number(m.anzahl));
     w.adrLfd->setText(QString::number(m.lfd));
+    showRowHint(w);
     markSaved(w);
     offerRecoveryAtStart(w, reading.openElsewhere);
 }
@@ -145,6 +157,7 @@ void anzeigen(FrmBiblio &w)
     w.adrLfd->setText(QString::number(m.lfd));
     for (int f = 1; f <= fieldCount; ++f)
         w.edit(f)->setText(m.bestand[m.lfd][f]);
+    showRowHint(w);
 }
 
 void geaendert(FrmBiblio &w)
@@ -156,21 +169,70 @@ void geaendert(FrmBiblio &w)
         m.bestand[m.lfd][f] = storableLine(w.edit(f)->text());
 }
 
+// Text in the fields at row 0 belongs to no record, and a save would keep
+// nothing of it: it is added as a new record, or thrown away, as the user
+// says.
+static void settleRowZero(FrmBiblio &w)
+{
+    Module1 &m = w.m;
+    if (m.lfd != 0 || !rowZeroHasText(m))
+        return;
+    if (m.anzahl >= maxRecords) {
+        // Nothing is thrown away: the text stays in the fields and row 0.
+        warnungZeileNullKeinPlatz(&w);
+        return;
+    }
+    if (frageZeileNullAufnehmen(&w, m.anzahl + 1)) {
+        addRecordShown(w);
+    } else {
+        m.bestand[0] = Row();
+        anzeigen(w);
+    }
+}
+
+enum class SaveOutcome { Saved, Refused, Failed, Busy };
+
+// The look at the file and the write, under the lock that keeps every
+// other save out in between. A file changed by another program is not
+// replaced without asking; the question is asked with the lock let go, so
+// that nobody else's save waits for the answer, and the file is looked at
+// again once the lock is back. A file that has gone since loses nothing by
+// being written.
+static SaveOutcome saveLocked(FrmBiblio &w, textio::WriteResult *saved, QList<int> *lossy)
+{
+    std::optional<textio::FileState> accepted; // a file the user said to replace
+    for (;;) {
+        textio::SaveLock lock(dataFileName);
+        if (lock.busy())
+            return SaveOutcome::Busy;
+        const textio::FileState now = textio::fileState(dataFileName, &w.dataFileState);
+        if (now.exists && now != w.dataFileState && now != accepted) {
+            lock.release();
+            if (!frageFremdGeaendert(&w, absolute(dataFileName), !w.dataFileState.exists))
+                return SaveOutcome::Refused;
+            accepted = now;
+            continue;
+        }
+        *saved = saveCatalogueFile(w.m, dataFileName, lossy);
+        return *saved ? SaveOutcome::Saved : SaveOutcome::Failed;
+    }
+}
+
 void cmdSpeichernClick(FrmBiblio &w)
 {
     geaendert(w);
+    settleRowZero(w);
     if (!w.saveQuestion.isEmpty() && !frageVorDemSpeichern(&w, w.saveQuestion))
         return;
-    // Another program, or another window, may have written the file since
-    // it was read here; its work is not replaced without asking. A file
-    // that has gone since loses nothing by being written.
-    const textio::FileState now = textio::fileState(dataFileName, &w.dataFileState);
-    if (now.exists && now != w.dataFileState
-        && !frageFremdGeaendert(&w, absolute(dataFileName), !w.dataFileState.exists))
-        return;
     QList<int> lossy;
-    const textio::WriteResult saved = saveCatalogueFile(w.m, dataFileName, &lossy);
-    if (!saved) {
+    textio::WriteResult saved;
+    switch (saveLocked(w, &saved, &lossy)) {
+    case SaveOutcome::Refused:
+        return;
+    case SaveOutcome::Busy:
+        warnungSpeichernBesetzt(&w, absolute(dataFileName));
+        return;
+    case SaveOutcome::Failed:
         // A rewrite in place that failed has changed the file all the same:
         // that is this program's doing, not another's, and the next save
         // does not ask about it. The "*" stays: the catalogue is not safe.
@@ -180,6 +242,8 @@ void cmdSpeichernClick(FrmBiblio &w)
             w.dataFileState = textio::fileState(dataFileName);
         warnungNichtGespeichert(&w, saved);
         return;
+    case SaveOutcome::Saved:
+        break;
     }
     // The file holds the new text from the moment it took the old one's
     // place, even where the folder could not be synced afterwards.

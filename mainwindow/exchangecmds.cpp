@@ -11,12 +11,15 @@
 #include <QStringList>
 
 // Replaces the catalogue in memory with "buchkart.csv". The data file is
-// written only by "Datei speichern"; the edit fields and the shelf counts
-// are left alone. Whatever goes wrong, the catalogue stays as it was and the
-// box says why, and in which line.
+// written only by "Datei speichern"; the shelf counts are left alone. The
+// window then shows row 0: the record it showed is gone, and an edit typed
+// there would land in row 0 at the next step anyway. What was typed at row 0
+// stays there. Whatever goes wrong, the catalogue and the window stay as
+// they were and the box says why, and in which line.
 void cmdImportClick(FrmBiblio &w)
 {
     Module1 &m = w.m;
+    const bool atRowZero = m.lfd == 0;
     int line = 0, errnum = 0;
     const QString path = QFileInfo(importFileName).absoluteFilePath();
     switch (importFile(m, importFileName, &line, &errnum)) {
@@ -42,9 +45,11 @@ void cmdImportClick(FrmBiblio &w)
         return;
     }
     markModified(w);
+    if (atRowZero)
+        geaendert(w);
     const QString count = QString::number(m.anzahl);
-    w.mAnzahl->setText(count);
     w.lblAnzahl->setText(count);
+    anzeigen(w);
 }
 
 // Writes the catalogue as it stands in the table; edits not yet written

@@ -39,18 +39,26 @@ void cmdzurueckClick(FrmBiblio &w)
     anzeigen(w);
 }
 
+bool addRecordShown(FrmBiblio &w)
+{
+    // Text at row 0, typed there or shown there from earlier, is the book
+    // the user means to add: it becomes the new record, not a blank one.
+    const bool fromRowZero = w.m.lfd == 0 && rowZeroHasText(w.m);
+    if (!(fromRowZero ? addRecordFromRowZero(w.m) : addRecord(w.m)))
+        return false;
+    markModified(w);
+    // lblAnzahl keeps the old count until it is clicked.
+    anzeigen(w);
+    return true;
+}
+
 void cmdNeuClick(FrmBiblio &w)
 {
     // What was typed into the record shown goes into it before another
     // record is shown.
     geaendert(w);
-    if (!addRecord(w.m)) {
+    if (!addRecordShown(w))
         warnungKatalogVoll(&w);
-        return;
-    }
-    markModified(w);
-    // lblAnzahl keeps the old count until it is clicked.
-    anzeigen(w);
 }
 
 void cndLoeschClick(FrmBiblio &w)

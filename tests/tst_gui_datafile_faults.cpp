@@ -284,19 +284,23 @@ private slots:
         QVERIFY(QDir().mkdir(QStringLiteral("buchkart.dat")));
         writeBytes(QStringLiteral("buchkart.dat/notiz"), "bleibt\r\n");
 
-        BoxAnswerer boxes({QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Ok});
+        BoxAnswerer boxes({QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok});
         Program p;
         QCOMPARE(boxes.seen.size(), 1);
         checkWarning(boxes.seen[0], unreadable(QStringLiteral("Ist ein Verzeichnis")));
         QCOMPARE(p.m->anzahl, qint16(0));
 
+        // Typed with no record current: made the first record, then asked.
         p.w.adrAutor->setText(QStringLiteral("Neu, Nora"));
         p.w.cmdSpeichern->click();
-        QCOMPARE(boxes.seen.size(), 3);
-        QCOMPARE(boxes.seen[1].title, QStringLiteral("Warnung"));
-        QCOMPARE(boxes.seen[1].icon, QMessageBox::Question);
-        QVERIFY(boxes.seen[1].text.startsWith(QStringLiteral("buchkart.dat konnte beim Start nicht gelesen werden.")));
-        checkWarning(boxes.seen[2], saveFailed(QStringLiteral("Ist ein Verzeichnis")));
+        QCOMPARE(boxes.seen.size(), 4);
+        QVERIFY(boxes.seen[1].text.contains(QStringLiteral("als neuer Eintrag 1 angefügt")));
+        QCOMPARE(boxes.seen[2].title, QStringLiteral("Warnung"));
+        QCOMPARE(boxes.seen[2].icon, QMessageBox::Question);
+        QVERIFY(boxes.seen[2].text.startsWith(QStringLiteral("buchkart.dat konnte beim Start nicht gelesen werden.")));
+        checkWarning(boxes.seen[3], saveFailed(QStringLiteral("Ist ein Verzeichnis")));
+        QCOMPARE(p.m->anzahl, qint16(1));
+        QCOMPARE(p.m->bestand[1][Autor], QStringLiteral("Neu, Nora"));
         QVERIFY(QFileInfo(QStringLiteral("buchkart.dat")).isDir());
         QCOMPARE(faults::entries(QStringLiteral("buchkart.dat")), QStringList{QStringLiteral("notiz")});
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat/notiz")), QByteArray("bleibt\r\n"));

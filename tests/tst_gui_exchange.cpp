@@ -136,22 +136,30 @@ void TstGuiExchange::importReplacesCatalogue()
     for (int r = 1; r <= 4; ++r)
         for (int f = 1; f <= fieldCount; ++f)
             QCOMPARE(m->bestand[r][f], imported[r - 1][f - 1]);
-    // Only the two count labels change; the edit fields, adrLfd and the
-    // shelf counts show what they showed.
+    // The window shows row 0, no longer the record that is gone: the two
+    // count labels change, adrLfd shows 0 and the edit fields are empty;
+    // the shelf counts show what they showed.
     QCOMPARE(w->mAnzahl->text(), u"4"_qs);
     QCOMPARE(w->lblAnzahl->text(), u"4"_qs);
     shown.replaceInStrings(QRegularExpression(u"^(mAnzahl|lblAnzahl)=.*"_qs), u"\\1=4"_qs);
+    shown.replaceInStrings(QRegularExpression(u"^adrLfd=.*"_qs), u"adrLfd=0"_qs);
+    for (int f = 1; f <= fieldCount; ++f)
+        shown[shown.size() - f].clear();
     QCOMPARE(shownTexts(*w), shown);
-    QCOMPARE(w->adrLfd->text(), u"2"_qs);
-    QCOMPARE(w->adrTitel->text(), u"Sternenstaub über Kiel"_qs);
+    QCOMPARE(w->adrLfd->text(), u"0"_qs);
+    QCOMPARE(w->adrTitel->text(), QString());
     QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), m_dataFile);
 
-    // Saving writes the imported catalogue; the edit not written back goes
-    // to row 0, which is no record.
+    // A year typed now and a step forward land in row 0, which is shown,
+    // not in a record of the import; saving writes the imported catalogue.
+    w->adrJahr->setText(u"1999"_qs);
+    QTest::mouseClick(w->cmdVor, Qt::LeftButton);
+    QCOMPARE(w->adrLfd->text(), u"1"_qs);
+    QCOMPARE(m->bestand[0][Jahr], u"1999"_qs);
+    QCOMPARE(m->bestand[1][Jahr], imported[0][3]);
     QTest::mouseClick(w->cmdSpeichern, Qt::LeftButton);
     QVERIFY(boxes.seen.isEmpty());
     QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), fixtures::dataFileBytes(imported));
-    QCOMPARE(m->bestand[0][Titel], u"Sternenstaub über Kiel"_qs);
 }
 
 void TstGuiExchange::importFailureChangesNothing_data()

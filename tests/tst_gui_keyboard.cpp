@@ -12,6 +12,10 @@
 #include "viewer/form1.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
 #include <QTest>
 #include <QTextBlock>
 #include <memory>
@@ -78,6 +82,8 @@ private slots:
     void f5RefreshesCount();
     void sortByKeys();
     void deleteByKeyKeepsTheBox();
+    void heldKeyLeavesTheBoxOpen_data();
+    void heldKeyLeavesTheBoxOpen();
     void viewerByKeys();
 };
 
@@ -276,6 +282,68 @@ void TestGuiKeyboard::deleteByKeyKeepsTheBox()
     QCOMPARE(boxes.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(boxes.seen[0].defaultButton, QMessageBox::Yes);
     QCOMPARE(p.w.lblAnzahl->text(), u"2"_qs);
+    QCOMPARE(p.row(2), threeBooks[2]);
+}
+
+void TestGuiKeyboard::heldKeyLeavesTheBoxOpen_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+// A key held on "Eintrag löschen" opens the question with its first press;
+// the presses the system repeats while it is held answer nothing, and the
+// record stays. Pressed anew, the key gives the preselected "Ja".
+void TestGuiKeyboard::heldKeyLeavesTheBoxOpen()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    const auto k = Qt::Key(key);
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    const QString text = u"\r"_qs;
+    Window p;
+    p.goTo(2);
+    p.focus(p.w.cndLoesch);
+
+    // Through the window system, as the keyboard sends them: a held key
+    // repeats as a release and a press, both marked as repeated.
+    auto send = [&](QWindow *window, bool press, bool repeated) {
+        QTest::simulateEvent(window, press, k, mods, text, repeated, 1);
+    };
+    bool openWhileHeld = false;
+    int countWhileHeld = -1;
+    QPointer<QMessageBox> seen;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || seen)
+            return;
+        seen = box;
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        for (int i = 0; i < 20; ++i) {
+            send(box->windowHandle(), false, true);
+            send(box->windowHandle(), true, true);
+        }
+        openWhileHeld = !seen.isNull() && seen->isVisible();
+        countWhileHeld = p.m->anzahl;
+        if (!openWhileHeld)
+            return;
+        send(box->windowHandle(), false, false); // let go
+        send(box->windowHandle(), true, false);  // and pressed again
+        if (seen)
+            send(box->windowHandle(), false, false);
+    });
+    watch.start();
+    send(p.w.windowHandle(), true, false);
+    watch.stop();
+
+    QVERIFY(seen.isNull() || !seen->isVisible());
+    QVERIFY(openWhileHeld);
+    QCOMPARE(countWhileHeld, 3);
+    QCOMPARE(p.m->anzahl, qint16(2));
     QCOMPARE(p.row(2), threeBooks[2]);
 }
 

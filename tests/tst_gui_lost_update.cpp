@@ -182,12 +182,17 @@ private slots:
             QCOMPARE(readBytes(dataFileName), loaded);
         }
 
-        p.goTo(p.m->anzahl);
+        // The last record edited; started without a file, a first one.
+        if (p.m->anzahl == 0)
+            p.w.cmdNeu->click();
+        else
+            p.goTo(p.m->anzahl);
         p.w.adrAutor->setText(QStringLiteral("Hier geändert"));
         const QByteArray mine = [&] {
-            QList<QStringList> records = change == QLatin1String("created") ? QList<QStringList>() : twoBooks;
-            if (!records.isEmpty())
-                records.last()[0] = QStringLiteral("Hier geändert");
+            QList<QStringList> records = change == QLatin1String("created")
+                ? QList<QStringList>{QStringList(fieldCount, QString())}
+                : twoBooks;
+            records.last()[0] = QStringLiteral("Hier geändert");
             return fixtures::dataFileBytes(records);
         }();
         BoxAnswerer boxes({QMessageBox::No, QMessageBox::Yes});

@@ -6,6 +6,7 @@
 #include "support/faults.h"
 #include "support/fixtures.h"
 #include "textio/oserror.h"
+#include "textio/savelock.h"
 #include "textio/textfile.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include <cerrno>
 #include <cstring>
@@ -517,6 +520,52 @@ private slots:
         QVERIFY(::unlink("buchkart.dat") == 0 && ::unlink("buchkart.bak") == 0);
         QVERIFY(QDir::setCurrent(tmp->path()));
         QVERIFY(::rmdir(folder.constData()) == 0);
+    }
+
+    void saveLockKeepsOtherSavesOut_data()
+    {
+        QTest::addColumn<bool>("link"); // buchkart.dat a link to echt/b, else a file
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("the same file") << false << name << name << true;
+        QTest::newRow("another file in the same folder") << false << name << backup << true;
+        QTest::newRow("a file not there yet") << false << u"neu.dat"_qs << name << true;
+        QTest::newRow("files in two folders") << false << name << u"anders/c"_qs << false;
+        QTest::newRow("a link, and the file it names") << true << name << u"echt/b"_qs << true;
+        QTest::newRow("a link and a file beside it") << true << name << backup << false;
+    }
+    // A save's lock holds off every other save of a file in the same folder
+    // (that of the file a link names); it waits for the time given, then
+    // gives up, and once let go the next save takes it at once.
+    void saveLockKeepsOtherSavesOut()
+    {
+        QFETCH(bool, link);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, busy);
+        QVERIFY(QDir().mkdir(u"echt"_qs));
+        QVERIFY(QDir().mkdir(u"anders"_qs));
+        writeBytes(u"echt/b"_qs, oldBytes);
+        writeBytes(u"anders/c"_qs, oldBytes);
+        if (link)
+            QVERIFY(QFile::link(u"echt/b"_qs, name));
+        else
+            writeBytes(name, oldBytes);
+        auto held = std::make_unique<textio::SaveLock>(first, 0);
+        QVERIFY(!held->busy());
+        static int told;
+        told = 0;
+        textio::testing::whenLockBusy = [] { ++told; };
+        const textio::SaveLock waiting(second, 50);
+        textio::testing::whenLockBusy = nullptr;
+        QCOMPARE(waiting.busy(), busy);
+        QCOMPARE(told, busy ? 1 : 0);
+        if (busy) {
+            held->release();
+            const textio::SaveLock next(second, 0);
+            QVERIFY(!next.busy());
+        }
     }
 
     void reasons_data()

@@ -1,0 +1,244 @@
+// Two programs on one folder saving at the same moment: one is held inside
+// its save, after it looked at the file and before its rename, while the
+// other saves. The other waits for it and then finds the file changed and
+// asks, so that neither window says "saved" (no "*") for a catalogue that
+// is not in the file. Waited for too long, it says so and saves nothing.
+//
+// The held program is this test itself, started with --held-save FOLDER: it
+// starts the window on the folder, changes record 2, and on "speichern" on
+// its input saves; inside the save, before the sync, it says "held" and
+// waits for "weiter". Then it says whether its window is still marked.
+
+#include "catalogue/datafile.h"
+#include "mainwindow/appsetup.h"
+#include "support/boxanswerer.h"
+#include "support/fixtures.h"
+#include "support/program.h"
+#include "textio/savelock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+using fixtures::readBytes;
+
+namespace {
+
+const QList<QStringList> twoBooks = fixtures::twoBooks();
+
+QList<QStringList> changed(int record, int field, const QString &text)
+{
+    QList<QStringList> records = twoBooks;
+    records[record - 1][field - 1] = text;
+    return records;
+}
+
+// The held program's change, and this one's.
+const QList<QStringList> heldRecords = changed(2, Kz, QStringLiteral("K"));
+const QList<QStringList> ownRecords = changed(1, Jahr, QStringLiteral("1988"));
+
+void say(const char *line)
+{
+    std::fputs(line, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+bool heard(const char *line)
+{
+    char buffer[64];
+    return std::fgets(buffer, sizeof buffer, stdin) && std::strncmp(buffer, line, std::strlen(line)) == 0;
+}
+
+int heldSave(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    setupApplication(app);
+    if (!QDir::setCurrent(QString::fromLocal8Bit(argv[2])))
+        return 2;
+    Module1 m;
+    FrmBiblio w(m);
+    formLoad(w);
+    w.show();
+    w.txtNrsuch->setText(QStringLiteral("2"));
+    w.cmdNrSuch->click();
+    w.adrKz->setText(QStringLiteral("K"));
+    textio::testing::beforeSync = [](const QString &) {
+        say("held");
+        if (!heard("weiter"))
+            std::_Exit(3);
+    };
+    say("ready");
+    if (!heard("speichern"))
+        return 3;
+    w.cmdSpeichern->click();
+    say(w.isWindowModified() ? "marked" : "saved");
+    return 0;
+}
+
+// The held program, driven over its input and output.
+class HeldProgram {
+public:
+    explicit HeldProgram(const QString &folder)
+    {
+        m_process.setProgram(QCoreApplication::applicationFilePath());
+        m_process.setArguments({QStringLiteral("--held-save"), folder});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+    }
+    ~HeldProgram()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    bool tell(const QByteArray &line)
+    {
+        m_process.write(line + '\n');
+        return m_process.waitForBytesWritten(10000);
+    }
+    // The next line it says, or an empty one when it says nothing in time.
+    QByteArray next()
+    {
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(30000))
+                return QByteArray();
+        return m_process.readLine().trimmed();
+    }
+    bool finished() { return m_process.waitForFinished(30000) && m_process.exitCode() == 0; }
+    bool letGo()
+    {
+        if (m_letGo)
+            return true;
+        m_letGo = true;
+        return tell("weiter");
+    }
+    bool wasLetGo() const { return m_letGo; }
+
+private:
+    QProcess m_process;
+    bool m_letGo = false;
+};
+
+HeldProgram *held = nullptr;
+
+QString changedQuestion()
+{
+    return QStringLiteral("buchkart.dat ist seit dem Laden oder letzten Speichern von einem anderen "
+                          "Programm geändert oder ersetzt worden.\nDatei: %1\n"
+                          "Soll die Datei trotzdem durch den angezeigten Katalog ersetzt werden?")
+        .arg(QDir::current().absoluteFilePath(dataFileName));
+}
+
+} // namespace
+
+class TestTwoSaves : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fixtures::WorkingFolder> folder;
+
+private slots:
+    void initTestCase() { setupApplication(*qApp); }
+    void init()
+    {
+        folder = std::make_unique<fixtures::WorkingFolder>();
+        QVERIFY(folder->isValid());
+    }
+    void cleanup()
+    {
+        textio::testing::whenLockBusy = nullptr;
+        textio::testing::saveLockWaitMs = 0;
+        held = nullptr;
+        folder.reset();
+        QCOMPARE(windowsLeft(), QStringList());
+    }
+
+    void saveWhileAnotherSaves_data()
+    {
+        QTest::addColumn<QString>("answer"); // to the question, or "wait too long"
+        QTest::newRow("asked, \"Nein\": the other's file stays") << u"Nein"_qs;
+        QTest::newRow("asked, \"Ja\": replaced, the other's file is the backup") << u"Ja"_qs;
+        QTest::newRow("the other never finishes: nothing saved") << u"wait too long"_qs;
+    }
+    void saveWhileAnotherSaves()
+    {
+        QFETCH(QString, answer);
+        const QByteArray start = fixtures::dataFileBytes(twoBooks);
+        fixtures::writeBytes(dataFileName, start);
+        HeldProgram other(folder->path());
+        held = &other;
+        QCOMPARE(other.next(), QByteArray("ready"));
+
+        // This one starts second: told the catalogue is open elsewhere.
+        auto boxes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        Program p;
+        QCOMPARE(boxes->seen.size(), 1);
+        p.goTo(1);
+        p.w.adrJahr->setText(QStringLiteral("1988"));
+
+        QVERIFY(other.tell("speichern"));
+        QCOMPARE(other.next(), QByteArray("held"));
+        // Held: it looked at the file and wrote its own, not yet renamed.
+        QCOMPARE(readBytes(dataFileName), start);
+
+        const bool tooLong = answer == u"wait too long"_qs;
+        if (tooLong)
+            textio::testing::saveLockWaitMs = 2000;
+        else
+            textio::testing::whenLockBusy = [] { QVERIFY(held->letGo()); };
+        boxes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{
+            answer == u"Ja"_qs ? QMessageBox::Yes : answer == u"Nein"_qs ? QMessageBox::No : QMessageBox::Ok});
+        p.w.cmdSpeichern->click();
+        const QList<SeenBox> seen = boxes->seen;
+        boxes.reset();
+        // This save is over; the other goes on if it was not let go yet.
+        const bool waited = other.wasLetGo();
+        QVERIFY(other.letGo());
+        QCOMPARE(other.next(), QByteArray("saved"));
+        QVERIFY(other.finished());
+
+        const QByteArray heldBytes = fixtures::dataFileBytes(heldRecords);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].title, u"Warnung"_qs);
+        if (tooLong) {
+            QCOMPARE(seen[0].icon, QMessageBox::Warning);
+            QCOMPARE(seen[0].text,
+                     u"buchkart.dat wurde nicht gespeichert: Ein anderes Fenster oder Programm speichert "
+                     u"die Datei gerade und ist in 2 Sekunden nicht fertig geworden.\n"
+                     u"Der Katalog hier bleibt, wie er ist; bitte gleich noch einmal speichern.\nDatei: "_qs
+                         + QDir::current().absoluteFilePath(dataFileName));
+        } else {
+            QCOMPARE(seen[0].text, changedQuestion());
+            QCOMPARE(seen[0].defaultButton, QMessageBox::No);
+        }
+        if (answer == u"Ja"_qs) {
+            QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(ownRecords));
+            QCOMPARE(readBytes(backupFileName), heldBytes);
+            QVERIFY(!p.w.isWindowModified());
+        } else {
+            // The other's save is what the file holds; this window's change
+            // is in memory and marked unsaved.
+            QCOMPARE(readBytes(dataFileName), heldBytes);
+            QVERIFY(p.w.isWindowModified());
+            QCOMPARE(p.m->bestand[1][Jahr], u"1988"_qs);
+        }
+        QVERIFY2(tooLong || waited, "the save did not wait for the one held");
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && std::strcmp(argv[1], "--held-save") == 0)
+        return heldSave(argc, argv);
+    QApplication app(argc, argv);
+    TestTwoSaves test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_gui_two_saves.moc"
