@@ -7,6 +7,7 @@
 #include "mainwindow/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "painting/formunits.h"
 #include "reports/booknumbers.h"
 #include "viewer/form1.h"
 
