@@ -1,6 +1,8 @@
 // Printing the index card and the two lists on the default printer: one
 // document a click, no dialog, no preview. lfd and the window stay as they
-// were; only a printer that cannot be used is reported.
+// were; only a printer that cannot be used is reported. What a click
+// prints is taken down at once, so later edits do not reach it; the pages
+// are laid out while the window goes on taking input.
 
 #include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
@@ -9,10 +11,8 @@
 
 namespace {
 
-void druck(FrmBiblio &w, const QString &title,
-           const std::function<void(reports::TextPrinter &)> &document)
+void tellOutcome(FrmBiblio &w, const PrintResult &result)
 {
-    const PrintResult result = printOnDefaultPrinter(title, document);
     switch (result.outcome) {
     case PrintOutcome::Printed:
         return;
@@ -26,6 +26,28 @@ void druck(FrmBiblio &w, const QString &title,
         warnungDruckFehlgeschlagen(&w, result.printerName);
         return;
     }
+}
+
+// The window's printer, made at its first print; it goes with the window,
+// after the documents still printing are handed on.
+BackgroundPrinter &printerOf(FrmBiblio &w)
+{
+    auto *printer = w.findChild<BackgroundPrinter *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!printer) {
+        printer = new BackgroundPrinter(&w);
+        QObject::connect(printer, &BackgroundPrinter::finished, &w,
+                         [&w](const PrintResult &result) { tellOutcome(w, result); });
+    }
+    return *printer;
+}
+
+void druck(FrmBiblio &w, const QString &title,
+           const std::function<void(reports::TextPrinter &)> &document)
+{
+    reports::PrintJob job;
+    document(job);
+    if (printerOf(w).start(title, std::move(job)) == PrintOutcome::NoPrinter)
+        tellOutcome(w, PrintResult{PrintOutcome::NoPrinter, QString()});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QPrinterInfo>
 
 #include <cups/cups.h>
+#include <memory>
 
 namespace {
 
@@ -18,33 +19,53 @@ bool cupsTookTheJob()
     return cupsLastError() <= 0x00FF;
 }
 
-} // namespace
-
-PrintResult printOnDefaultPrinter(const QString &title,
-                                  const std::function<void(reports::TextPrinter &)> &document)
+// On the printer's thread: the document laid out on the pages, and what
+// became of it. The face is made here, as fonts belong to their thread.
+PrintOutcome printOn(QPrinter &printer, const reports::PrintJob &job)
 {
-    PrintResult result;
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        result.outcome = PrintOutcome::NoPrinter;
-        return result;
-    }
-    result.printerName = info.printerName();
-    QPrinter printer(info, QPrinter::HighResolution);
-    if (!printer.isValid()) {
-        result.outcome = PrintOutcome::NoPrinter;
-        return result;
-    }
-    printer.setDocName(title);
-    reports::setUpPage(printer);
-
     reports::PagePrinter out(printer, reports::printFace());
-    document(out);
+    job.replay(out);
     // A document that could not even be begun has no page either; that is
     // a failure, not an empty list.
     if (!out.ok())
-        result.outcome = PrintOutcome::Failed;
-    else if (out.pages() > 0 && (printer.printerState() == QPrinter::Error || !cupsTookTheJob()))
-        result.outcome = PrintOutcome::Refused;
-    return result;
+        return PrintOutcome::Failed;
+    if (out.pages() > 0 && (printer.printerState() == QPrinter::Error || !cupsTookTheJob()))
+        return PrintOutcome::Refused;
+    return PrintOutcome::Printed;
+}
+
+} // namespace
+
+BackgroundPrinter::BackgroundPrinter(QObject *parent) : QObject(parent)
+{
+    m_thread.setMaxThreadCount(1);
+}
+
+BackgroundPrinter::~BackgroundPrinter()
+{
+    m_thread.waitForDone();
+}
+
+void BackgroundPrinter::waitForDone()
+{
+    m_thread.waitForDone();
+}
+
+PrintOutcome BackgroundPrinter::start(const QString &title, reports::PrintJob job)
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return PrintOutcome::NoPrinter;
+    auto printer = std::make_shared<QPrinter>(info, QPrinter::HighResolution);
+    if (!printer->isValid())
+        return PrintOutcome::NoPrinter;
+    printer->setDocName(title);
+    reports::setUpPage(*printer);
+    // From here on only the printer's thread touches the printer.
+    m_thread.start([this, printer, job = std::move(job), name = info.printerName()]() mutable {
+        const PrintResult result{printOn(*printer, job), name};
+        printer.reset();
+        QMetaObject::invokeMethod(this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
+    });
+    return PrintOutcome::Printed;
 }

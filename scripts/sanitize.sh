@@ -2,10 +2,11 @@
 # Builds the program and every test with AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang) into build-asan/, together with the
 # fuzz targets, and runs the whole suite there. Any report fails the run:
-# ASan and LSan end the test with an error, UBSan aborts.
+# ASan and LSan end the test with an error, UBSan aborts. JOBS sets the
+# number of parallel compiles and tests (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 # -O1 keeps the sanitized tests and the fuzzers reasonably fast while the
 # stack traces stay readable; Debug keeps Qt's and our own assertions on.
 CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \

@@ -19,6 +19,7 @@
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -85,12 +86,14 @@ private slots:
     void cleanup();
     void printsOnTheDefaultPrinter_data();
     void printsOnTheDefaultPrinter();
+    void laterEditsStayOffThePrint();
     void refusedJob();
     void documentNotBegun();
 
 private:
-    // Clicks `button` and gives back the pages of the one job it made.
-    QList<QStringList> click(const QString &button, int points);
+    // Clicks `button`, runs `meanwhile` and gives back the pages of the one
+    // job the click made.
+    QList<QStringList> click(const QString &button, int points, const std::function<void()> &meanwhile = {});
 
     std::unique_ptr<fixtures::WorkingFolder> m_folder;
     std::unique_ptr<Program> m_program;
@@ -133,11 +136,14 @@ void TestGuiPrintingCups::cleanup()
     QCOMPARE(windowsLeft(), QStringList());
 }
 
-QList<QStringList> TestGuiPrintingCups::click(const QString &button, int points)
+QList<QStringList> TestGuiPrintingCups::click(const QString &button, int points,
+                                              const std::function<void()> &meanwhile)
 {
     const QMap<int, QString> before = keptDocuments();
     BoxAnswerer answerer;
     QTest::mouseClick(m_window->findChild<QPushButton *>(button), Qt::LeftButton);
+    if (meanwhile)
+        meanwhile();
     [&] {
         QCOMPARE(answerer.seen.size(), 0);
         QCOMPARE(m_state->lfd, qint16(4));
@@ -167,6 +173,9 @@ QList<QStringList> TestGuiPrintingCups::click(const QString &button, int points)
         const int pages = pdftext::pageCount(added.first());
         QVERIFY(pages >= 1);
         QCOMPARE(pdftext::pageCount(driverOutput(job)), pages);
+        // The printer took it: no box once its answer is in.
+        QCoreApplication::processEvents();
+        QCOMPARE(answerer.seen.size(), 0);
     }();
     if (QTest::currentTestFailed())
         return {};
@@ -217,6 +226,25 @@ void TestGuiPrintingCups::printsOnTheDefaultPrinter()
     QCOMPARE(pages, QList<QStringList>{lines});
 }
 
+// The list is laid out while the window goes on: what the librarian does
+// after the click does not reach the paper.
+void TestGuiPrintingCups::laterEditsStayOffThePrint()
+{
+    QStringList alle;
+    for (int r = 0; r < catalogue.size(); ++r) {
+        const QStringList &rec = catalogue[r];
+        alle << at({{4, QString::number(r + 1)}, {12, rec[2]}, {27, rec[0]}, {60, rec[1]}, {110, rec[3]},
+                    {122, rec[4]}}).mid(3).trimmed();
+    }
+    const QList<QStringList> pages = click(QStringLiteral("cmdDrukAll"), 10, [this] {
+        m_state->bestand[1][Autor] = QStringLiteral("Danach");
+        m_state->anzahl = 1;
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(pages, QList<QStringList>{alle});
+}
+
 void TestGuiPrintingCups::refusedJob()
 {
     const QString queue = state(QStringLiteral("queue"));
@@ -225,7 +253,8 @@ void TestGuiPrintingCups::refusedJob()
     BoxAnswerer answerer;
     QTest::mouseClick(m_window->cmdDrukAll, Qt::LeftButton);
 
-    QCOMPARE(answerer.seen.size(), 1);
+    // The box comes when the scheduler has answered.
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1, 20000);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Warnung"));
     QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
     QVERIFY2(answerer.seen[0].text.startsWith(QStringLiteral("Es konnte kein Drucker benutzt werden.\n")),
@@ -246,9 +275,9 @@ void TestGuiPrintingCups::documentNotBegun()
     const QMap<int, QString> before = keptDocuments();
     BoxAnswerer answerer;
     QTest::mouseClick(m_window->cmdDrukAll, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1, 20000);
     qputenv("TMPDIR", tmp);
 
-    QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Warnung"));
     QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
     QCOMPARE(answerer.seen[0].text,

@@ -6,6 +6,7 @@
 
 #include "painting/pageprinter.h"
 #include "reports/printing.h"
+#include "reports/printjob.h"
 #include "support/fixtures.h"
 #include "support/pdftext.h"
 
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -42,6 +44,8 @@ private slots:
     void fullPageLeavesNoBlankPage();
     void emptyDocumentPutsOutNothing();
     void fullListLineStandsWhole();
+    void takenDownJobPrintsTheSame_data();
+    void takenDownJobPrintsTheSame();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -146,6 +150,54 @@ void TestPagePrinter::fullListLineStandsWhole()
     const double margin = 10 / 25.4 * 72;
     QVERIFY2(kz.captured(1).toDouble() <= page.captured(1).toDouble() - margin + 0.5,
              qPrintable(kz.captured(1) + QStringLiteral(" of ") + page.captured(1)));
+}
+
+// A document taken down first and printed later, as the print commands do
+// it, puts the same lines on the same pages as one printed at once.
+void TestPagePrinter::takenDownJobPrintsTheSame_data()
+{
+    QTest::addColumn<int>("command"); // 0 card, 1 Alle, 2 Fehlende
+    QTest::addColumn<int>("points");
+    QTest::newRow("Karte drucken") << 0 << 12;
+    QTest::newRow("Liste drucken Alle") << 1 << 10;
+    QTest::newRow("Liste drucken Fehlende") << 2 << 10;
+}
+
+void TestPagePrinter::takenDownJobPrintsTheSame()
+{
+    QFETCH(int, command);
+    QFETCH(int, points);
+    auto m = std::make_unique<Module1>();
+    QList<QStringList> records = fixtures::numberedRecords(60);
+    // Long enough to push the next column to the following line.
+    records[0][0] = QStringLiteral("Kr\u00f6ger-Wei\u00dfenborn, Hildegard Mathilde Auguste");
+    fixtures::setRecords(*m, records);
+    m->lfd = 1;
+    const auto document = [&](reports::TextPrinter &p) {
+        if (command == 0)
+            reports::printCard(*m, p);
+        else
+            reports::printList(*m, p, command == 1 ? reports::ListKind::Alle : reports::ListKind::Fehlende);
+    };
+    {
+        QPdfWriter writer(QStringLiteral("sofort.pdf"));
+        setUpPage(writer);
+        reports::PagePrinter p(writer, reports::printFace());
+        document(p);
+        QVERIFY(p.ok());
+    }
+    reports::PrintJob job;
+    document(job);
+    {
+        QPdfWriter writer(QStringLiteral("spaeter.pdf"));
+        setUpPage(writer);
+        reports::PagePrinter p(writer, reports::printFace());
+        job.replay(p);
+        QVERIFY(p.ok());
+    }
+    const QList<QStringList> now = pdftext::pages(QStringLiteral("sofort.pdf"), points);
+    QVERIFY(!now.isEmpty() && !now[0].isEmpty());
+    QCOMPARE(pdftext::pages(QStringLiteral("spaeter.pdf"), points), now);
 }
 
 QTEST_MAIN(TestPagePrinter)
