@@ -153,6 +153,36 @@ private slots:
         QCOMPARE(p.m->bestand[1][Jahr], QStringLiteral("1988"));
     }
 
+    // Someone else's catalogue that this user may write: a new file could
+    // not have its owner, so the file itself is rewritten after the backup,
+    // and it keeps its owner, mode and inode.
+    void someoneElsesWritableFile()
+    {
+        const QString shared = qEnvironmentVariable("BIB_SHARED_FOLDER");
+        if (shared.isEmpty())
+            QSKIP("only as_user.sh, run as root, can put someone else's file in place");
+        QVERIFY(QDir::setCurrent(shared));
+        const QByteArray before = readBytes(dataFileName);
+        const struct stat st = statOf(dataFileName);
+        QVERIFY(st.st_uid != ::geteuid());
+
+        BoxAnswerer boxes;
+        Program p;
+        p.goTo(1);
+        p.w.adrJahr->setText(QStringLiteral("1988"));
+        p.w.cmdSpeichern->click();
+        QVERIFY(boxes.seen.isEmpty());
+        QVERIFY(!p.w.isWindowModified());
+        QCOMPARE(readBytes(dataFileName), QByteArray(before).replace("\r\n1987\r\n", "\r\n1988\r\n"));
+        QCOMPARE(statOf(dataFileName).st_uid, st.st_uid);
+        QCOMPARE(statOf(dataFileName).st_gid, st.st_gid);
+        QCOMPARE(statOf(dataFileName).st_ino, st.st_ino);
+        QCOMPARE(statOf(dataFileName).st_mode & 07777, mode_t(0666));
+        QCOMPARE(readBytes(backupFileName), before);
+        QCOMPARE(faults::entries(shared),
+                 (QStringList{backupFileName, dataFileName, QStringLiteral("buchkart.dat.lock")}));
+    }
+
     // The folder takes no new file, the file may be written: it is written
     // in place, keeps its mode, and no backup can be made beside it. Where
     // there is no file yet, nothing can be made at all, and that is said.
