@@ -183,6 +183,36 @@ private slots:
                  (QStringList{backupFileName, dataFileName, QStringLiteral("buchkart.dat.lock")}));
     }
 
+    // A catalogue the user may write but not read: the start says so, and
+    // "Ja" to the save's question saves it; no backup can be read from it,
+    // and the box about that names buchkart.dat, the file that could not
+    // be read.
+    void writeOnlyFileSavedWithoutBackup()
+    {
+        writeBytes(dataFileName, fixtures::dataFileBytes(twoBooks));
+        QVERIFY(::chmod("buchkart.dat", 0200) == 0);
+        BoxAnswerer boxes({QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Ok});
+        Program p;
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(p.m->anzahl, qint16(0));
+        p.w.cmdNeu->click();
+        p.w.adrAutor->setText(QStringLiteral("Neu, Nora"));
+        p.w.cmdSpeichern->click();
+        QCOMPARE(boxes.seen.size(), 3);
+        QCOMPARE(boxes.seen[1].icon, QMessageBox::Question);
+        QCOMPARE(boxes.seen[2].title, QStringLiteral("Warnung"));
+        QCOMPARE(boxes.seen[2].text, QStringLiteral("buchkart.dat wurde gespeichert, aber es wurde keine Sicherung "
+                                                    "buchkart.bak aufbewahrt.\nDatei: %1/buchkart.dat\n"
+                                                    "Grund: Keine Berechtigung")
+                                         .arg(folder));
+        QVERIFY(!p.w.isWindowModified());
+        QCOMPARE(statOf(dataFileName).st_mode & 07777, mode_t(0200));
+        QVERIFY(::chmod("buchkart.dat", 0600) == 0);
+        QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes({{QStringLiteral("Neu, Nora"), QString(), QString(),
+                                                                    QString(), QString()}}));
+        QCOMPARE(faults::entries(folder), (QStringList{dataFileName, QStringLiteral("buchkart.dat.lock")}));
+    }
+
     // The folder takes no new file, the file may be written: it is written
     // in place, keeps its mode, and no backup can be made beside it. Where
     // there is no file yet, nothing can be made at all, and that is said.
