@@ -165,18 +165,25 @@ void cmdSpeichernClick(FrmBiblio &w)
         && !frageFremdGeaendert(&w, absolute(dataFileName), !w.dataFileState.exists))
         return;
     QList<int> lossy;
-    const textio::WriteResult saved = saveCatalogueFile(w.m, dataFileName, &lossy);
+    // A file this program left half written is no catalogue to keep.
+    textio::WriteResult saved = saveCatalogueFile(w.m, dataFileName, &lossy, !w.dataFileDamaged);
     if (!saved) {
         // A rewrite in place that failed has changed the file all the same:
         // that is this program's doing, not another's, and the next save
         // does not ask about it. The "*" stays: the catalogue is not safe.
         if (saved.inPlace && saved.step == textio::WriteStep::Sync)
             w.dataFileState = saved.written;
-        else if (saved.inPlace && saved.damaged)
+        if (saved.inPlace && saved.damaged) {
             w.dataFileState = textio::fileState(dataFileName);
+            if (w.dataFileDamaged)
+                saved.backupKept = w.damagedBackupKept; // the backup of the save that did the damage
+            w.dataFileDamaged = true;
+            w.damagedBackupKept = saved.backupKept;
+        }
         warnungNichtGespeichert(&w, saved);
         return;
     }
+    w.dataFileDamaged = false;
     // The file holds the new text from the moment it took the old one's
     // place, even where the folder could not be synced afterwards.
     w.dataFileState = saved.written;

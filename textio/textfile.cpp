@@ -539,8 +539,10 @@ bool roomFor(int fd, const struct stat &st, qint64 size)
 {
     if (size <= st.st_size)
         return true;
+    // Beyond the end, without making the file longer: a write that then
+    // fails at its first byte has not changed the file.
     const int reserved = testing::noReservation ? EOPNOTSUPP
-        : ::fallocate(fd, 0, 0, off_t(size)) == 0 ? 0 : errno;
+        : ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) == 0 ? 0 : errno;
     if (reserved == 0)
         return true;
     if (reserved == ENOSPC || reserved == EDQUOT || reserved == EFBIG) {
