@@ -343,9 +343,11 @@ LoadReport loadCatalogueFile(Module1 &m, const QString &name)
     return report;
 }
 
-textio::WriteResult saveCatalogueFile(const Module1 &m, const QString &name, QList<int> *lossyRecords)
+textio::WriteResult saveCatalogueFile(const Module1 &m, const QString &name, QList<int> *lossyRecords,
+                                      bool keepBackup)
 {
     const QFileInfo info(name);
-    const QString backup = info.dir().filePath(info.completeBaseName() + QStringLiteral(".bak"));
+    const QString backup = keepBackup ? info.dir().filePath(info.completeBaseName() + QStringLiteral(".bak"))
+                                      : QString();
     return textio::writeFileAtomic(name, catalogueBytes(m, lossyRecords), backup);
 }

@@ -61,7 +61,7 @@ LoadReport loadCatalogueFile(Module1 &m, const QString &name = dataFileName);
 
 // Replaces the named file with rows 1 to anzahl; the old file stays whole
 // when that fails. The file replaced is kept beside the named one, its
-// suffix made ".bak" (buchkart.dat gives buchkart.bak). lfd and the table
-// are not touched.
+// suffix made ".bak" (buchkart.dat gives buchkart.bak), unless `keepBackup`
+// is false. lfd and the table are not touched.
 textio::WriteResult saveCatalogueFile(const Module1 &m, const QString &name = dataFileName,
-                       QList<int> *lossyRecords = nullptr);
+                       QList<int> *lossyRecords = nullptr, bool keepBackup = true);

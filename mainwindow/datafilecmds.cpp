@@ -213,7 +213,8 @@ static SaveOutcome saveLocked(FrmBiblio &w, textio::WriteResult *saved, QList<in
             accepted = now;
             continue;
         }
-        *saved = saveCatalogueFile(w.m, dataFileName, lossy);
+        // A file this program left half written is no catalogue to keep.
+        *saved = saveCatalogueFile(w.m, dataFileName, lossy, !w.dataFileDamaged);
         return *saved ? SaveOutcome::Saved : SaveOutcome::Failed;
     }
 }
@@ -238,13 +239,19 @@ void cmdSpeichernClick(FrmBiblio &w)
         // does not ask about it. The "*" stays: the catalogue is not safe.
         if (saved.inPlace && saved.step == textio::WriteStep::Sync)
             w.dataFileState = saved.written;
-        else if (saved.inPlace && saved.damaged)
+        if (saved.inPlace && saved.damaged) {
             w.dataFileState = textio::fileState(dataFileName);
+            if (w.dataFileDamaged)
+                saved.backupKept = w.damagedBackupKept; // the backup of the save that did the damage
+            w.dataFileDamaged = true;
+            w.damagedBackupKept = saved.backupKept;
+        }
         warnungNichtGespeichert(&w, saved);
         return;
     case SaveOutcome::Saved:
         break;
     }
+    w.dataFileDamaged = false;
     // The file holds the new text from the moment it took the old one's
     // place, even where the folder could not be synced afterwards.
     w.dataFileState = saved.written;

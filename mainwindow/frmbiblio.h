@@ -57,6 +57,12 @@ public:
     // a save notices another program's change in between.
     textio::FileState dataFileState;
 
+    // A save here left buchkart.dat half written: the backup holds the last
+    // whole catalogue (when `damagedBackupKept`) and is not replaced by the
+    // damaged file at the next save.
+    bool dataFileDamaged = false;
+    bool damagedBackupKept = false;
+
     // Held for the whole run: a second window on the same folder sees it.
     std::unique_ptr<QLockFile> dataFileLock;
 

@@ -22,10 +22,15 @@ cp "$program" "$work/"
 # user may write: only root can put it there.
 mkdir "$work/fremd"
 printf 'Brandner, Hedwig\r\nDie M\374hle\r\nA-001\r\n1987\r\nS\r\n' >"$work/fremd/buchkart.dat"
+# Another of root's, which every user may write: a save by that user cannot
+# give a new file root as its owner.
+mkdir "$work/geteilt"
+printf 'Brandner, Hedwig\r\nDie M\374hle\r\nA-001\r\n1987\r\nS\r\n' >"$work/geteilt/buchkart.dat"
 chown -R 65534:65534 "$work"
-chown 0:0 "$work/fremd/buchkart.dat"
+chown 0:0 "$work/fremd/buchkart.dat" "$work/geteilt/buchkart.dat"
 chmod 0644 "$work/fremd/buchkart.dat"
+chmod 0666 "$work/geteilt/buchkart.dat"
 chmod 0700 "$work"
 cd "$work"
-HOME=$work TMPDIR=$work XDG_RUNTIME_DIR=$work BIB_FOREIGN_FOLDER=$work/fremd \
+HOME=$work TMPDIR=$work XDG_RUNTIME_DIR=$work BIB_FOREIGN_FOLDER=$work/fremd BIB_SHARED_FOLDER=$work/geteilt \
     setpriv --reuid=65534 --regid=65534 --clear-groups "$work/$(basename "$program")" "$@"

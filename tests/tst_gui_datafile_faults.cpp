@@ -237,10 +237,12 @@ private slots:
         auto boxes = std::make_unique<BoxAnswerer>();
         Program p;
         QVERIFY(boxes->seen.isEmpty());
-        p.goTo(2);
-        p.w.adrTitel->setText(QStringLiteral("Sternenstaub, zweite Auflage"));
+        // A change near the start: a write cut half-way then leaves a file
+        // that is neither the old one nor the new.
+        p.goTo(1);
+        p.w.adrTitel->setText(QStringLiteral("Die Mühle, zweite Auflage"));
         QList<QStringList> changed = oldRecords;
-        changed[1][1] = QStringLiteral("Sternenstaub, zweite Auflage");
+        changed[0][1] = QStringLiteral("Die Mühle, zweite Auflage");
         if (inPlace)
             injectedFaults[int(textio::WriteStep::Create)] = EACCES;
         if (step != int(textio::WriteStep::Done))
@@ -268,11 +270,14 @@ private slots:
         textio::testing::failStep = nullptr;
         boxes = std::make_unique<BoxAnswerer>();
         p.w.adrJahr->setText(QStringLiteral("2005"));
-        changed[1][3] = QStringLiteral("2005");
+        changed[0][3] = QStringLiteral("2005");
         p.w.cmdSpeichern->click();
         QCOMPARE(texts(boxes->seen), folderAtBackup ? QStringList{box} : QStringList());
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), fixtures::dataFileBytes(changed));
         QVERIFY(!p.w.isWindowModified());
+        // The file the first save damaged did not take the backup's place.
+        if (secondName)
+            QCOMPARE(readBytes(QStringLiteral("buchkart.bak")), before);
     }
 
     // A folder named buchkart.dat can be neither read nor replaced: the

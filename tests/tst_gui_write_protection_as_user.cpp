@@ -153,6 +153,66 @@ private slots:
         QCOMPARE(p.m->bestand[1][Jahr], QStringLiteral("1988"));
     }
 
+    // Someone else's catalogue that this user may write: a new file could
+    // not have its owner, so the file itself is rewritten after the backup,
+    // and it keeps its owner, mode and inode.
+    void someoneElsesWritableFile()
+    {
+        const QString shared = qEnvironmentVariable("BIB_SHARED_FOLDER");
+        if (shared.isEmpty())
+            QSKIP("only as_user.sh, run as root, can put someone else's file in place");
+        QVERIFY(QDir::setCurrent(shared));
+        const QByteArray before = readBytes(dataFileName);
+        const struct stat st = statOf(dataFileName);
+        QVERIFY(st.st_uid != ::geteuid());
+
+        BoxAnswerer boxes;
+        Program p;
+        p.goTo(1);
+        p.w.adrJahr->setText(QStringLiteral("1988"));
+        p.w.cmdSpeichern->click();
+        QVERIFY(boxes.seen.isEmpty());
+        QVERIFY(!p.w.isWindowModified());
+        QCOMPARE(readBytes(dataFileName), QByteArray(before).replace("\r\n1987\r\n", "\r\n1988\r\n"));
+        QCOMPARE(statOf(dataFileName).st_uid, st.st_uid);
+        QCOMPARE(statOf(dataFileName).st_gid, st.st_gid);
+        QCOMPARE(statOf(dataFileName).st_ino, st.st_ino);
+        QCOMPARE(statOf(dataFileName).st_mode & 07777, mode_t(0666));
+        QCOMPARE(readBytes(backupFileName), before);
+        QCOMPARE(faults::entries(shared),
+                 (QStringList{backupFileName, dataFileName, QStringLiteral("buchkart.dat.lock")}));
+    }
+
+    // A catalogue the user may write but not read: the start says so, and
+    // "Ja" to the save's question saves it; no backup can be read from it,
+    // and the box about that names buchkart.dat, the file that could not
+    // be read.
+    void writeOnlyFileSavedWithoutBackup()
+    {
+        writeBytes(dataFileName, fixtures::dataFileBytes(twoBooks));
+        QVERIFY(::chmod("buchkart.dat", 0200) == 0);
+        BoxAnswerer boxes({QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Ok});
+        Program p;
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(p.m->anzahl, qint16(0));
+        p.w.cmdNeu->click();
+        p.w.adrAutor->setText(QStringLiteral("Neu, Nora"));
+        p.w.cmdSpeichern->click();
+        QCOMPARE(boxes.seen.size(), 3);
+        QCOMPARE(boxes.seen[1].icon, QMessageBox::Question);
+        QCOMPARE(boxes.seen[2].title, QStringLiteral("Warnung"));
+        QCOMPARE(boxes.seen[2].text, QStringLiteral("buchkart.dat wurde gespeichert, aber es wurde keine Sicherung "
+                                                    "buchkart.bak aufbewahrt.\nDatei: %1/buchkart.dat\n"
+                                                    "Grund: Keine Berechtigung")
+                                         .arg(folder));
+        QVERIFY(!p.w.isWindowModified());
+        QCOMPARE(statOf(dataFileName).st_mode & 07777, mode_t(0200));
+        QVERIFY(::chmod("buchkart.dat", 0600) == 0);
+        QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes({{QStringLiteral("Neu, Nora"), QString(), QString(),
+                                                                    QString(), QString()}}));
+        QCOMPARE(faults::entries(folder), (QStringList{dataFileName, QStringLiteral("buchkart.dat.lock")}));
+    }
+
     // The folder takes no new file, the file may be written: it is written
     // in place, keeps its mode, and no backup can be made beside it. Where
     // there is no file yet, nothing can be made at all, and that is said.

@@ -470,8 +470,13 @@ bool copyAttributes(const QByteArray &from, int to)
 //
 // With `copy`, the backup is always a copy: a file about to be rewritten in
 // place would take a second name of it along.
-bool keepBackup(const Target &target, int heldFd, const QByteArray &backup, bool copy, int *errnum)
+//
+// On failure `failedOn` names the file the failed step worked on: the old
+// file where it could not be read, else the backup.
+bool keepBackup(const Target &target, int heldFd, const QByteArray &backup, bool copy, int *errnum,
+                QByteArray *failedOn)
 {
+    *failedOn = backup;
     if (const int e = injected(WriteStep::Backup)) {
         *errnum = e;
         return false;
@@ -506,8 +511,12 @@ bool keepBackup(const Target &target, int heldFd, const QByteArray &backup, bool
         }
         QByteArray old;
         Fd duplicate;
-        if (::lseek(heldFd, 0, SEEK_SET) != 0 || !readAll(heldFd, &old, target.st.st_size)
-            || !makeTemporary(folder, base, &duplicate, &temp)) {
+        if (::lseek(heldFd, 0, SEEK_SET) != 0 || !readAll(heldFd, &old, target.st.st_size)) {
+            *errnum = errno;
+            *failedOn = target.path;
+            return false;
+        }
+        if (!makeTemporary(folder, base, &duplicate, &temp)) {
             *errnum = errno;
             return false;
         }
@@ -534,8 +543,10 @@ bool roomFor(int fd, const struct stat &st, qint64 size)
 {
     if (size <= st.st_size)
         return true;
+    // Beyond the end, without making the file longer: a write that then
+    // fails at its first byte has not changed the file.
     const int reserved = testing::noReservation ? EOPNOTSUPP
-        : ::fallocate(fd, 0, 0, off_t(size)) == 0 ? 0 : errno;
+        : ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) == 0 ? 0 : errno;
     if (reserved == 0)
         return true;
     if (reserved == ENOSPC || reserved == EDQUOT || reserved == EFBIG) {
@@ -775,9 +786,11 @@ WriteResult writeFileAtomic(const QString &name, const QByteArray &bytes, const 
         clearAbandoned(folderOf(backup), baseOf(backup));
         held.reset(::open(target.path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         int e = 0;
-        if (!held.ok() || ::flock(held.fd, LOCK_SH) != 0 || !keepBackup(target, held.fd, backup, copy, &e)) {
+        QByteArray failedOn = target.path; // the old file, which the backup is read from
+        if (!held.ok() || ::flock(held.fd, LOCK_SH) != 0
+            || !keepBackup(target, held.fd, backup, copy, &e, &failedOn)) {
             r.backupErrnum = e ? e : errno;
-            r.backupPath = shown(backup);
+            r.backupPath = shown(failedOn);
         } else {
             r.backupKept = true;
         }

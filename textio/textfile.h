@@ -100,7 +100,8 @@ struct WriteResult {
     // A backup was asked for and is there: the file as it was before.
     bool backupKept = false;
     // The write went on although no backup could be kept (the write itself
-    // may still have succeeded): why, and the backup's name.
+    // may still have succeeded): why, and the file that failed (the backup,
+    // or the old file where it could not be read).
     int backupErrnum = 0;
     QString backupPath;
     // The new file is in place, but the folder could not be synced: the new
