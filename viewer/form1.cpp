@@ -166,6 +166,8 @@ void Form1::command1Click()
 void Form1::command2Click()
 {
     txtAnzeige->clear();
+    // Opened again, the viewer is empty: "Text ansehen" takes the focus.
+    Command1->setFocus(Qt::OtherFocusReason);
     hide();
     if (!mainWindow)
         return;
