@@ -89,8 +89,9 @@ void TestLayout::everyTextFits()
         // The face the control shows is the one Qt itself puts in for
         // "MS Sans Serif", asked for by a name the machine has, so that Qt
         // need not search for a stand-in.
-        if (QFontInfo(control->font()).family() != face || !QFontDatabase::families().contains(control->font().family()))
-            faults << name + u" is set in "_qs + control->font().family();
+        const QString asked = control->font().family();
+        if (QFontInfo(control->font()).family() != face || !QFontDatabase::families().contains(asked))
+            faults << name + u" is set in "_qs + asked;
         QString text;
         if (auto *l = qobject_cast<QLabel *>(control))
             text = l->text();
