@@ -1,7 +1,11 @@
 // Writes pictures of the windows as a user sees them: the main window after
 // start-up, and the viewer after "Info" and "Text ansehen".
 //   cd <folder with buchkart.dat and liesmich.txt> && screenshot main.png viewer.png
-// bench/screenshots.sh does this on the demo catalogue.
+// With --last, the main window shows the last book after "!", and the viewer
+// the number list "Vergebene Buch-Nr." (a full catalogue shows whether every
+// number fits and the viewer reaches the report's end):
+//   screenshot --last main.png viewer.png
+// bench/screenshots.sh does both, on the demo catalogue and a full one.
 #include "catalogue/module1.h"
 #include "mainwindow/appsetup.h"
 #include "mainwindow/commands.h"
@@ -10,6 +14,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QStringList>
 #include <cstdio>
 #include <memory>
 
@@ -23,25 +28,36 @@ int main(int argc, char *argv[])
         });
     QApplication app(argc, argv);
     setupApplication(app);
-    const QString mainOut = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("hauptfenster.png");
-    const QString viewerOut = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("betrachter.png");
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const bool last = args.removeAll(QStringLiteral("--last")) > 0;
+    const QString mainOut = args.value(0, QStringLiteral("hauptfenster.png"));
+    const QString viewerOut = args.value(1, QStringLiteral("betrachter.png"));
 
     auto state = std::make_unique<Module1>();
     FrmBiblio window(*state);
     formLoad(window);
     window.show();
+    if (last) {
+        window.txtNrsuch->setText(QString::number(state->anzahl));
+        cmdNrSuchClick(window);
+        cmdAktClick(window); // "!"
+    }
     QApplication::processEvents();
     if (!window.grab().save(mainOut)) {
         std::fprintf(stderr, "screenshot: cannot write %s\n", qPrintable(mainOut));
         return 1;
     }
 
-    // Without the file "Text ansehen" would only show its warning box.
-    if (!QFileInfo::exists(QStringLiteral("liesmich.txt"))) {
-        std::fprintf(stderr, "screenshot: no liesmich.txt here, so no picture of the viewer\n");
-        return 1;
+    if (last) {
+        cmdNrClick(window); // "Vergebene Buch-Nr."
+    } else {
+        // Without the file "Text ansehen" would only show its warning box.
+        if (!QFileInfo::exists(QStringLiteral("liesmich.txt"))) {
+            std::fprintf(stderr, "screenshot: no liesmich.txt here, so no picture of the viewer\n");
+            return 1;
+        }
+        command1Click(window); // "Info"
     }
-    command1Click(window); // "Info"
     window.form1->command1Click(); // "Text ansehen"
     QApplication::processEvents();
     if (!window.form1->grab().save(viewerOut)) {

@@ -141,7 +141,16 @@ if not area.getState().contains(pyatspi.STATE_FOCUSED):
     fail("the viewer's text does not have the focus after Text ansehen")
 if area.queryText().caretOffset != 0:
     fail("the caret is at %d, not at the start of the text" % area.queryText().caretOffset)
-ok("the viewer offers its text, the caret at its start")
+# Each character where it stands on the screen: the third line two lines
+# below the first, at the same left edge, inside the viewer.
+text = area.queryText()
+first = text.getCharacterExtents(0, pyatspi.DESKTOP_COORDS)
+third = text.getCharacterExtents(expected.index("Die"), pyatspi.DESKTOP_COORDS)
+frame = viewer.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+if third[0] != first[0] or third[1] < first[1] + 2 * first[3] or not (
+        frame.x <= first[0] < frame.x + frame.width and frame.y <= first[1] < third[1] < frame.y + frame.height):
+    fail("the characters are not where the viewer shows them: %r, %r in %r" % (first, third, frame))
+ok("the viewer offers its text, the caret at its start, each character with its place")
 press(viewer, "Zurück")
 until("the main window back", lambda: window("Quellborn-Bibliothek"))
 if shown_text():

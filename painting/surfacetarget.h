@@ -1,7 +1,7 @@
 #pragma once
-// The print lists' target on a paint device: the printer's pages and the
-// viewer window draw text in a font, so this half of the text device needs
-// Qt Gui and lives outside the core.
+// The print lists' target on a paint device: the printer's pages draw text
+// in a font, so this half of the text device needs Qt Gui and lives outside
+// the core.
 
 #include "textio/printlist.h"
 
@@ -14,7 +14,7 @@ class QPaintDevice;
 
 namespace textio {
 
-// The printer and the viewer window: text is drawn in a font, the column
+// The printer's pages: text is drawn in a font, the column
 // follows the drawn width measured in average character widths of the font,
 // and each line end moves down one line height. Positions are in the pixels
 // of the paint device whose font metrics are used (the screen when none).

@@ -398,6 +398,15 @@ void TestGuiKeyboard::viewerByKeys()
     QCOMPARE(p.w.adrLfd->text(), u"2"_qs);
     QCOMPARE(p.shown(), threeBooks[1]);
     QCOMPARE(f->Command2->text(), u"Zurück"_qs);
+
+    // Opened again it is empty, with the focus on "Text ansehen" once more.
+    QVERIFY(Window::activate(&p.w));
+    p.key(Qt::Key_F1);
+    QVERIFY(Window::activate(f));
+    QTRY_COMPARE(QApplication::focusWidget(), f->Command1);
+    QVERIFY(f->txtAnzeige->toPlainText().isEmpty());
+    p.key(Qt::Key_Escape);
+    QVERIFY(!f->isVisible());
 }
 
 QTEST_MAIN(TestGuiKeyboard)

@@ -55,13 +55,13 @@ namespace {
 const QStringList numberLabels{u"adrLfd"_qs, u"lblAnzahl"_qs, u"mAnzahl"_qs, u"xAnzahl"_qs,
                                u"yAnzahl"_qs, u"sAnzahl"_qs, u"gAnzahl"_qs};
 
-// A full catalogue whose every count has four digits: three books in four
-// on the shelves "STUG" (each letter counts), the fourth without a code.
+// A full catalogue whose every count has four digits: every other book on
+// the shelves "STUG" (each letter counts), the rest without a code.
 QList<QStringList> fullCatalogue()
 {
     QList<QStringList> records = fixtures::numberedRecords(2000);
     for (int i = 0; i < records.size(); ++i)
-        records[i][Kz - 1] = (i + 1) % 4 == 0 ? QString() : u"STUG"_qs;
+        records[i][Kz - 1] = i % 2 == 0 ? QString() : u"STUG"_qs;
     return records;
 }
 
@@ -79,8 +79,8 @@ void TestLayout::everyTextFits()
     QStringList counts;
     for (const QString &name : numberLabels)
         counts << p.w.findChild<QLabel *>(name)->text();
-    QCOMPARE(counts, (QStringList{u"2000"_qs, u"2000"_qs, u"2000"_qs, u"1500"_qs, u"500"_qs, u"4500"_qs,
-                                  u"1500"_qs}));
+    QCOMPARE(counts, (QStringList{u"2000"_qs, u"2000"_qs, u"2000"_qs, u"1000"_qs, u"1000"_qs, u"3000"_qs,
+                                  u"1000"_qs}));
 
     const QString face = QFontInfo(QFont(u"MS Sans Serif"_qs)).family();
     QStringList faults;
@@ -89,8 +89,9 @@ void TestLayout::everyTextFits()
         // The face the control shows is the one Qt itself puts in for
         // "MS Sans Serif", asked for by a name the machine has, so that Qt
         // need not search for a stand-in.
-        if (QFontInfo(control->font()).family() != face || !QFontDatabase::families().contains(control->font().family()))
-            faults << name + u" is set in "_qs + control->font().family();
+        const QString asked = control->font().family();
+        if (QFontInfo(control->font()).family() != face || !QFontDatabase::families().contains(asked))
+            faults << name + u" is set in "_qs + asked;
         QString text;
         if (auto *l = qobject_cast<QLabel *>(control))
             text = l->text();

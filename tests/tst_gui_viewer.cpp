@@ -67,7 +67,8 @@ QRect shownAt(const QTextEdit *t, const QTextBlock &block, QTextCursor::MoveOper
 
 bool wholeLineInView(const QTextEdit *t, const QTextBlock &block)
 {
-    return !shownAt(t, block, QTextCursor::StartOfBlock).isNull() && !shownAt(t, block, QTextCursor::EndOfBlock).isNull();
+    return !shownAt(t, block, QTextCursor::StartOfBlock).isNull()
+        && !shownAt(t, block, QTextCursor::EndOfBlock).isNull();
 }
 
 bool endInView(const QTextEdit *t, const QTextBlock &block)

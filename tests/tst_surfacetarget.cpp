@@ -36,7 +36,7 @@ protected:
     void lineEnded() override { ++linesEnded; }
 };
 
-// An image stands in for the window or the printer: only its resolution
+// An image stands in for the printer: only its resolution
 // matters to the font metrics.
 QImage surfaceAt(int dpi)
 {

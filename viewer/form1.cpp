@@ -22,6 +22,8 @@ using form::pixels;
 // the top at the left edge.
 constexpr int clientWidth = 9330, clientHeight = 9060;
 constexpr int buttonTop = 8280, buttonHeight = 495;
+constexpr int showLeft = 6000, showWidth = 1815; // "Text ansehen"
+constexpr int backLeft = 8040, backWidth = 1095; // "Zurück"
 constexpr int textTop = 100;
 // Between the text area and the buttons, so that a horizontal scroll bar
 // does not touch them.
@@ -124,7 +126,7 @@ Form1::Form1(Module1 &state, QWidget *mainWindow_) : QWidget(nullptr), m(state),
     Command1->setFocus();
     // Both buttons and a few lines of text stay in the window however small
     // it is made.
-    setMinimumSize(pixels(clientWidth - 6000), pixels(clientHeight - buttonTop + 1440));
+    setMinimumSize(pixels(clientWidth - showLeft), pixels(clientHeight - buttonTop + 1440));
     resize(pixels(clientWidth), pixels(clientHeight));
     connect(Command1, &QPushButton::clicked, this, &Form1::command1Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::command2Click);
@@ -138,8 +140,8 @@ void Form1::resizeEvent(QResizeEvent *event)
     // bottom right.
     const int right = width(), bottom = height();
     const int top = bottom - pixels(clientHeight - buttonTop);
-    Command1->setGeometry(right - pixels(clientWidth - 6000), top, pixels(1815), pixels(buttonHeight));
-    Command2->setGeometry(right - pixels(clientWidth - 8040), top, pixels(1095), pixels(buttonHeight));
+    Command1->setGeometry(right - pixels(clientWidth - showLeft), top, pixels(showWidth), pixels(buttonHeight));
+    Command2->setGeometry(right - pixels(clientWidth - backLeft), top, pixels(backWidth), pixels(buttonHeight));
     txtAnzeige->setGeometry(0, 0, right, top - pixels(gapAboveButtons));
     QWidget::resizeEvent(event);
 }
@@ -166,6 +168,8 @@ void Form1::command1Click()
 void Form1::command2Click()
 {
     txtAnzeige->clear();
+    // Opened again, the viewer is empty: "Text ansehen" takes the focus.
+    Command1->setFocus(Qt::OtherFocusReason);
     hide();
     if (!mainWindow)
         return;
