@@ -271,7 +271,8 @@ void TestGuiKeyboard::deleteByKeyKeepsTheBox()
     p.key(Qt::Key_Return);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
-    QCOMPARE(boxes.seen[0].text, u"Achtung - Eintrag wird gelöscht!!!\nAusführen?"_qs);
+    QCOMPARE(boxes.seen[0].text,
+             u"Achtung - Eintrag wird gelöscht!!!\nWeißgerber, Anton – Alte Märchen\nAusführen?"_qs);
     QCOMPARE(boxes.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(boxes.seen[0].defaultButton, QMessageBox::Yes);
     QCOMPARE(p.w.lblAnzahl->text(), u"2"_qs);
