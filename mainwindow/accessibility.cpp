@@ -5,10 +5,12 @@
 #include "exchange/import.h"
 #include "mainwindow/frmbiblio.h"
 #include "reports/booknumbers.h"
+#include "viewer/form1.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDir>
+#include <QEvent>
 
 namespace {
 
@@ -48,6 +50,46 @@ void countLabel(QLabel *label, const QString &counts, const QString &description
     label->setAccessibleDescription(description);
 }
 
+// Both windows are frames to a screen reader, not mere fillers: its "read
+// title bar" looks for the frame around the focus and reads its name, the
+// title with the "*" of unsaved changes.
+class FrameAccessible : public QAccessibleWidget {
+public:
+    explicit FrameAccessible(QWidget *window) : QAccessibleWidget(window, QAccessible::Window) {}
+};
+
+QAccessibleInterface *frameFactory(const QString &, QObject *object)
+{
+    if (qobject_cast<FrmBiblio *>(object) || qobject_cast<Form1 *>(object))
+        return new FrameAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+// Qt changes the title's "*" without telling a screen reader; it hears of
+// the new name only when the mark really comes or goes.
+class TitleMarkWatch : public QObject {
+public:
+    explicit TitleMarkWatch(QWidget *window) : QObject(window), m_modified(window->isWindowModified())
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::ModifiedChange && window->isWindowModified() != m_modified) {
+            m_modified = window->isWindowModified();
+            QAccessibleEvent changed(window, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+        return false;
+    }
+
+private:
+    bool m_modified;
+};
+
 // A file the command writes or reads, named with its full path: the working
 // folder is fixed before the window is built.
 QString path(const QString &name)
@@ -61,9 +103,11 @@ void describeControls(FrmBiblio &w)
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(countLabelFactory);
+        QAccessible::installFactory(frameFactory);
         return true;
     }();
     Q_UNUSED(factoryInstalled);
+    new TitleMarkWatch(&w);
 
     // The edit fields are named after the labels above them.
     const struct {
@@ -157,4 +201,5 @@ void describeControls(FrmBiblio &w)
     };
     for (const auto &t : tips)
         t.button->setToolTip(t.tip);
+
 }

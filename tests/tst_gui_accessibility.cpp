@@ -86,6 +86,7 @@ private slots:
     void countsFollowTheWindow();
     void picture();
     void tooltips();
+    void windowsAreFrames();
     void viewerText();
     void viewerTextOfAReport();
 };
@@ -132,8 +133,8 @@ void TestGuiAccessibility::names_data()
     other("cmdAkt", u"Fächer neu zählen"_qs, QAccessible::Button);
     other("cmdVor", u"Vorwärts"_qs, QAccessible::Button);
     other("cndLoesch", u"Eintrag löschen"_qs, QAccessible::Button);
-    // The window keeps its title.
-    other("frmBiblio", u"Quellborn-Bibliothek"_qs, QAccessible::Client);
+    // The window is a frame, read by its title.
+    other("frmBiblio", u"Quellborn-Bibliothek"_qs, QAccessible::Window);
 }
 
 void TestGuiAccessibility::names()
@@ -151,9 +152,9 @@ void TestGuiAccessibility::names()
     QCOMPARE(iface->role(), role);
     if (!label.isEmpty()) {
         QCOMPARE(labelledBy(widget), QStringList{label});
-        // The label's caption is unchanged.
+        // The label is read as the window shows its caption.
         QCOMPARE(accessibleText(p.w.findChild<QLabel *>(label), QAccessible::Name),
-                 p.w.findChild<QLabel *>(label)->text());
+                 shownCaption(p.w.findChild<QLabel *>(label)->text()));
     }
 }
 
@@ -208,8 +209,33 @@ void TestGuiAccessibility::tooltips()
         QVERIFY2(button->toolTip().contains(full), qPrintable(button->toolTip()));
     }
     // The captions stay as they were.
-    QCOMPARE(p.w.cmdSpeichern->text(), u"Datei speichern"_qs);
-    QCOMPARE(p.w.cmdAkt->text(), u"!"_qs);
+    QCOMPARE(shownCaption(p.w.cmdSpeichern->text()), u"Datei speichern"_qs);
+    QCOMPARE(shownCaption(p.w.cmdAkt->text()), u"!"_qs);
+}
+
+// Both windows are frames, read by their titles; the "*" of unsaved
+// changes is part of the main window's name. That a screen reader hears of
+// each change of the name is seen on the real accessibility bus
+// (e2e/screen_reader.py).
+void TestGuiAccessibility::windowsAreFrames()
+{
+    Program p(threeBooks);
+    QAccessibleInterface *main = accessible(&p.w);
+    QCOMPARE(main->role(), QAccessible::Window);
+    QCOMPARE(main->text(QAccessible::Name), u"Quellborn-Bibliothek"_qs);
+    p.w.cmdVor->click(); // writes back what record 0 held: nothing changes
+    QCOMPARE(main->text(QAccessible::Name), u"Quellborn-Bibliothek"_qs);
+    p.w.adrJahr->setText(u"1999"_qs);
+    p.w.cmdVor->click();
+    QCOMPARE(main->text(QAccessible::Name), u"Quellborn-Bibliothek*"_qs);
+    p.w.cmdSpeichern->click();
+    QCOMPARE(main->text(QAccessible::Name), u"Quellborn-Bibliothek"_qs);
+
+    p.w.Command1->click();
+    QAccessibleInterface *viewer = accessible(p.w.form1.get());
+    QCOMPARE(viewer->role(), QAccessible::Window);
+    QCOMPARE(viewer->text(QAccessible::Name), u"Text ansehen"_qs);
+    p.w.form1->Command2->click();
 }
 
 // The drawn text is the viewer's description, line by line, from "Text

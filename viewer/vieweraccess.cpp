@@ -33,10 +33,11 @@ namespace {
 // The window has no text control, so the drawn text is offered to a screen
 // reader by the window itself: as its description and as read-only text.
 // Both are read from the drawing surface when asked, so they always match
-// what the window shows.
+// what the window shows. Like the main window it is a frame, read by its
+// title.
 class ViewerAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit ViewerAccessible(Form1 *f) : QAccessibleWidget(f, QAccessible::Client) {}
+    explicit ViewerAccessible(Form1 *f) : QAccessibleWidget(f, QAccessible::Window) {}
 
     void *interface_cast(QAccessible::InterfaceType t) override
     {
