@@ -133,9 +133,12 @@ ok("each edit field is labelled by the label above it")
 if not control(main, "image", "Bücherregal").description:
     fail("the picture has no description")
 save = control(main, "push button", "Datei speichern").description
-if os.path.join(folder, "buchkart.dat") not in save:
-    fail("the tooltip of Datei speichern does not name %s: %r" % (os.path.join(folder, "buchkart.dat"), save))
-ok("Datei speichern says where it saves")
+if save != "Speichert den Katalog (Strg+S)":
+    fail("Datei speichern is described as %r" % save)
+for (role, name), c in controls(main).items():
+    if folder in (c.description or ""):
+        fail("the %s %r is described with the folder: %r" % (role, name, c.description))
+ok("Datei speichern says what it does, and no button reads out a path")
 
 # An edit that reaches a record marks the title until the save.
 press(main, "Vorwärts")

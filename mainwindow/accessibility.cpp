@@ -202,4 +202,32 @@ void describeControls(FrmBiblio &w)
     for (const auto &t : tips)
         t.button->setToolTip(t.tip);
 
+    // A screen reader reads a button's description at every Tab stop, and
+    // would read the tooltip where there is none: a few words of what the
+    // button does, the paths stay in the tooltips.
+    const struct {
+        QPushButton *button;
+        const char16_t *description;
+    } descriptions[] = {
+        {w.Command1, u"Zeigt die Hinweise im Textfenster (F1)"},
+        {w.cmdAkt, u"Zählt die Fächer neu"},
+        {w.cmdSortierNr, u"Sortiert nach dem gewählten Feld"},
+        {w.cmdzurueck, u"Übernimmt die Eingaben, zeigt den vorigen Eintrag (Bild auf)"},
+        {w.cmdVor, u"Übernimmt die Eingaben, zeigt den nächsten Eintrag (Bild ab)"},
+        {w.cndLoesch, u"Löscht den angezeigten Eintrag nach einer Rückfrage"},
+        {w.cmddrucken, u"Druckt die Karte des angezeigten Eintrags"},
+        {w.cmdNeu, u"Legt am Ende einen leeren Eintrag an"},
+        {w.cmdNr, u"Schreibt die vergebenen Buch-Nummern und zeigt sie"},
+        {w.cmdImport, u"Ersetzt den Katalog durch die Tabelle"},
+        {w.cmdDrukAll, u"Druckt die Liste aller Einträge"},
+        {w.cmdSpeichern, u"Speichert den Katalog (Strg+S)"},
+        {w.cmdSuchen, u"Zeigt den nächsten Eintrag mit dem Suchtext"},
+        {w.cmdNrfehl, u"Schreibt die fehlenden Buch-Nummern und zeigt sie"},
+        {w.cmdExport, u"Schreibt den Katalog für die Tabellenkalkulation"},
+        {w.cmdDrukFehl, u"Druckt die Liste der Einträge ohne Fach"},
+        {w.cmdEnde, u"Beendet das Programm, ohne zu speichern"},
+        {w.cmdNrSuch, u"Zeigt den Eintrag mit der eingegebenen Nummer"},
+    };
+    for (const auto &d : descriptions)
+        d.button->setAccessibleDescription(QString::fromUtf16(d.description));
 }

@@ -85,7 +85,7 @@ private slots:
     void names();
     void countsFollowTheWindow();
     void picture();
-    void tooltips();
+    void tooltipsAndDescriptions();
     void windowsAreFrames();
     void viewerText();
     void viewerTextOfAReport();
@@ -181,20 +181,34 @@ void TestGuiAccessibility::picture()
              "unten stehen einige und drei liegen gestapelt."_qs);
 }
 
-// Every button says what it does, in its tooltip and to a screen reader;
-// a button that writes a file names it with its full path.
-void TestGuiAccessibility::tooltips()
+// Every button says what it does: in its tooltip, where a button that
+// writes a file names it with its full path, and in a few words of its own
+// to a screen reader, which reads them at every Tab stop.
+void TestGuiAccessibility::tooltipsAndDescriptions()
 {
     Program p;
-    const QList<QPushButton *> buttons = p.w.findChildren<QPushButton *>();
+    p.w.Command1->click();
+    QVERIFY(p.w.form1);
+    QList<QPushButton *> buttons = p.w.findChildren<QPushButton *>();
     QCOMPARE(buttons.size(), 18);
-    QSet<QString> distinct;
+    buttons += p.w.form1->findChildren<QPushButton *>();
+    QSet<QString> tips, descriptions;
     for (QPushButton *b : buttons) {
-        QVERIFY2(!b->toolTip().isEmpty(), qPrintable(b->objectName()));
-        QCOMPARE(accessibleText(b, QAccessible::Description), b->toolTip());
-        distinct << b->toolTip();
+        const QString description = accessibleText(b, QAccessible::Description);
+        const char *name = qPrintable(b->objectName() + u": "_qs + description);
+        QVERIFY2(!b->toolTip().isEmpty(), name);
+        QVERIFY2(!description.isEmpty(), name);
+        QVERIFY2(description.size() <= 64, name);
+        QVERIFY2(!description.contains(u'/') && !description.contains(u".txt"_qs)
+                     && !description.contains(u".dat"_qs) && !description.contains(u".csv"_qs),
+                 name);
+        tips << b->toolTip();
+        descriptions << description;
     }
-    QCOMPARE(distinct.size(), buttons.size());
+    QCOMPARE(tips.size(), buttons.size());
+    QCOMPARE(descriptions.size(), buttons.size());
+    QCOMPARE(accessibleText(p.w.cmdSpeichern, QAccessible::Description), u"Speichert den Katalog (Strg+S)"_qs);
+    p.w.form1->Command2->click();
 
     const QDir here = QDir::current();
     const QList<QPair<QPushButton *, QString>> writers = {
