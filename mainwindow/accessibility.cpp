@@ -126,10 +126,11 @@ void describeControls(FrmBiblio &w)
     w.txtSuchen->setAccessibleName(QStringLiteral("Suchtext"));
     w.txtSuchen->setAccessibleDescription(QStringLiteral(
         "Text, der in einem der fünf Felder vorkommen soll; groß oder klein geschrieben gilt gleich. "
-        "Die Eingabetaste sucht den nächsten Eintrag."));
+        "Die Eingabetaste sucht den nächsten Eintrag; Alt+S oder Strg+F führt hierher."));
     w.txtNrsuch->setAccessibleName(QStringLiteral("Gesuchte laufende Nummer"));
     w.txtNrsuch->setAccessibleDescription(QStringLiteral(
-        "Laufende Nummer des Eintrags, der gezeigt werden soll. Die Eingabetaste zeigt ihn."));
+        "Laufende Nummer des Eintrags, der gezeigt werden soll. Die Eingabetaste zeigt ihn; "
+        "Alt+L führt hierher."));
 
     const struct {
         QRadioButton *option;

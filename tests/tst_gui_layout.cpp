@@ -25,6 +25,7 @@ private slots:
     void windowLayout_data();
     void windowLayout();
     void windowAndFocusOrder();
+    void captionsDrawnAsQtDrawsThem();
 
 private:
     std::unique_ptr<fixtures::WorkingFolder> m_folder;
@@ -143,10 +144,10 @@ void TestLayout::windowLayout()
 
     if (auto *l = qobject_cast<QLabel *>(control)) {
         if (name != u"Image1")
-            QCOMPARE(l->text(), caption);
+            QCOMPARE(shownCaption(l->text()), caption);
         QCOMPARE(int(l->alignment() & Qt::AlignHorizontal_Mask), align);
     } else if (auto *b = qobject_cast<QAbstractButton *>(control)) {
-        QCOMPARE(b->text(), caption);
+        QCOMPARE(shownCaption(b->text()), caption);
         if (auto *p = qobject_cast<QPushButton *>(b))
             QVERIFY(!p->isDefault() && !p->autoDefault());
     } else if (auto *e = qobject_cast<QLineEdit *>(control)) {
@@ -194,6 +195,24 @@ void TestLayout::windowAndFocusOrder()
     } while (wdg != p.w.adrAutor);
     chain.removeAll(QString());
     QCOMPARE(chain, expected);
+}
+
+// The buttons whose captions wrap draw them themselves: a caption that
+// fits on one line looks as on any Qt button, its Alt letter marked the
+// way the style marks it and the "&" not drawn.
+void TestLayout::captionsDrawnAsQtDrawsThem()
+{
+    Program p;
+    for (const char *name : {"Command1", "cmdAkt", "cmdSortierNr", "cmdzurueck", "cmdVor", "cmdNeu",
+                             "cmdSuchen", "cmdEnde", "cmdNrSuch"}) {
+        auto *b = p.w.findChild<QPushButton *>(QString::fromLatin1(name));
+        QVERIFY2(b, name);
+        QPushButton plain(b->text(), &p.w);
+        plain.setFont(b->font());
+        plain.setGeometry(b->geometry());
+        plain.setAutoDefault(false);
+        QVERIFY2(b->grab().toImage() == plain.grab().toImage(), name);
+    }
 }
 
 QTEST_MAIN(TestLayout)

@@ -38,8 +38,8 @@ Form1::Form1(Module1 &state, QWidget *mainWindow_)
     // sets its own.
     target.setFont(QFont());
 
-    Command1 = button(this, "Command1", QStringLiteral("Text ansehen"), twips(6000, 8280, 1815, 495));
-    Command2 = button(this, "Command2", QStringLiteral("Zurück"), twips(8040, 8280, 1095, 495));
+    Command1 = button(this, "Command1", QStringLiteral("&Text ansehen"), twips(6000, 8280, 1815, 495));
+    Command2 = button(this, "Command2", QStringLiteral("&Zurück"), twips(8040, 8280, 1095, 495));
     setTabOrder(Command1, Command2);
     connect(Command1, &QPushButton::clicked, this, &Form1::command1Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::command2Click);
