@@ -139,6 +139,11 @@ for (role, name), c in controls(main).items():
     if folder in (c.description or ""):
         fail("the %s %r is described with the folder: %r" % (role, name, c.description))
 ok("Datei speichern says what it does, and no button reads out a path")
+action = control(main, "push button", "Vorwärts").queryAction()
+bindings = [action.getKeyBinding(i) for i in range(action.nActions)]
+if not any("Alt+V" in b for b in bindings):
+    fail("Vorwärts offers the key bindings %r, not Alt+V" % bindings)
+ok("Vorwärts offers its Alt key")
 
 # An edit that reaches a record marks the title until the save.
 press(main, "Vorwärts")

@@ -12,9 +12,12 @@
 #include "viewer/form1.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using fixtures::readBytes;
@@ -90,6 +93,7 @@ private slots:
     void altKeysAreOnePerControl();
     void newRecordTakesTheTyping_data();
     void newRecordTakesTheTyping();
+    void manualNamesEveryAltKey();
 };
 
 void TestGuiKeyboard::keyOnButton_data()
@@ -465,6 +469,73 @@ void TestGuiKeyboard::newRecordTakesTheTyping()
     QTest::keyClicks(QApplication::focusWidget(), u"Neumann, Ida"_qs);
     p.key(Qt::Key_PageDown);
     QCOMPARE(p.row(4), (QStringList{u"Neumann, Ida"_qs, QString(), QString(), QString(), QString()}));
+}
+
+namespace {
+
+// One key of the manual page's section TASTEN: the keys it names (".B
+// Alt+V", ".BR Alt+A \", \" Alt+T") and the text below them.
+struct ManualKey {
+    QStringList keys;
+    QString text;
+};
+
+// The keys of the section, those of the main window and those of the
+// viewer, which follow the line that names it.
+QList<ManualKey> manualKeys(bool viewer)
+{
+    QFile file(QStringLiteral(BIB_MANUAL));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString all = QString::fromUtf8(file.readAll());
+    const qsizetype start = all.indexOf(u"\n.SH TASTEN\n"_qs);
+    const qsizetype end = all.indexOf(u"\n.SH "_qs, start + 1);
+    if (start < 0 || end < 0)
+        return {};
+    const QString section = all.mid(start, end - start);
+    const qsizetype split = section.indexOf(u"Im Fenster \\(BqText ansehen\\(lq:"_qs);
+    const QString part = viewer ? section.mid(split) : section.left(split);
+    QList<ManualKey> out;
+    for (const QString &entry : part.split(u"\n.TP\n"_qs).mid(1)) {
+        const QString tag = entry.section(u'\n', 0, 0);
+        out.append({tag.split(QRegularExpression(u"[ ,\"]+"_qs), Qt::SkipEmptyParts).mid(1),
+                    entry.section(u'\n', 1)});
+    }
+    return out;
+}
+
+} // namespace
+
+// The manual page names every Alt key of both windows, each with the
+// caption of its button or field.
+void TestGuiKeyboard::manualNamesEveryAltKey()
+{
+    Window p;
+    p.w.Command1->click();
+    for (QWidget *window : {static_cast<QWidget *>(&p.w), static_cast<QWidget *>(p.w.form1.get())}) {
+        const QList<ManualKey> manual = manualKeys(window != &p.w);
+        QVERIFY(!manual.isEmpty());
+        QList<QPair<QKeySequence, QString>> keys; // with the caption, where there is one
+        for (QPushButton *b : window->findChildren<QPushButton *>())
+            keys.append({b->shortcut(), shownCaption(b->text())});
+        for (QLabel *l : window->findChildren<QLabel *>()) {
+            if (l->buddy())
+                keys.append({QKeySequence::mnemonic(l->text()), shownCaption(l->text())});
+        }
+        for (QShortcut *s : window->findChildren<QShortcut *>()) {
+            if (s->key()[0].keyboardModifiers() == Qt::AltModifier)
+                keys.append({s->key(), QString()});
+        }
+        for (const auto &[key, caption] : keys) {
+            const QString name = key.toString(QKeySequence::PortableText);
+            const auto entry = std::find_if(manual.begin(), manual.end(),
+                                            [&](const ManualKey &k) { return k.keys.contains(name); });
+            QVERIFY2(entry != manual.end(), qPrintable(name + u" is not in the manual"_qs));
+            QVERIFY2(caption.isEmpty() || entry->text.contains(u"\\(Bq"_qs + caption + u"\\(lq"_qs),
+                     qPrintable(name + u" is not given as "_qs + caption));
+        }
+    }
+    p.w.form1->Command2->click();
 }
 
 QTEST_MAIN(TestGuiKeyboard)
