@@ -52,7 +52,9 @@ void countLabel(QLabel *label, const QString &counts, const QString &description
 
 // Both windows are frames to a screen reader, not mere fillers: its "read
 // title bar" looks for the frame around the focus and reads its name, the
-// title with the "*" of unsaved changes.
+// title with the "*" of unsaved changes. The viewer's own accessible, which
+// also offers its text, is a frame too and is asked first; this one stands
+// in for the viewer wherever that one is not installed.
 class FrameAccessible : public QAccessibleWidget {
 public:
     explicit FrameAccessible(QWidget *window) : QAccessibleWidget(window, QAccessible::Window) {}
