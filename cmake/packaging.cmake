@@ -26,15 +26,17 @@ install(FILES packaging/bibliothek.lintian-overrides DESTINATION ${CMAKE_INSTALL
         RENAME bibliothek)
 install(FILES demo/buchkart.dat demo/buchkart.csv demo/liesmich.txt DESTINATION ${BIB_DOC_DIR}/examples)
 
-# Debian wants the manual page and the changelog compressed, reproducibly;
-# the package is native (its version has no Debian revision), so the
-# changelog is changelog.gz.
+# Debian wants the manual page, the changelog and a readme of this size
+# compressed, reproducibly; the package is native (its version has no
+# Debian revision), so the changelog is changelog.gz. The readme holds the
+# keys and what a screen reader hears.
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 set(bib_gz_dir ${CMAKE_CURRENT_BINARY_DIR}/compressed)
 configure_file(packaging/bibliothek.1.in bibliothek.1 @ONLY)
 configure_file(packaging/changelog.in changelog @ONLY)
+configure_file(README.md README.md COPYONLY)
 set(bib_gz_files)
-foreach(pair "bibliothek.1|bibliothek.1.gz" "changelog|changelog.gz")
+foreach(pair "bibliothek.1|bibliothek.1.gz" "changelog|changelog.gz" "README.md|README.md.gz")
     string(REPLACE "|" ";" pair ${pair})
     list(GET pair 0 src)
     list(GET pair 1 dst)
@@ -47,7 +49,7 @@ foreach(pair "bibliothek.1|bibliothek.1.gz" "changelog|changelog.gz")
 endforeach()
 add_custom_target(compressed_docs ALL DEPENDS ${bib_gz_files})
 install(FILES ${bib_gz_dir}/bibliothek.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${bib_gz_dir}/changelog.gz packaging/copyright DESTINATION ${BIB_DOC_DIR})
+install(FILES ${bib_gz_dir}/changelog.gz ${bib_gz_dir}/README.md.gz packaging/copyright DESTINATION ${BIB_DOC_DIR})
 
 # The Debian package: cpack -G DEB in a build configured for /usr
 # (scripts/package.sh does both).

@@ -282,6 +282,21 @@ keys Next
 expect_marked
 records[1]="Lindqvist, Åsa|Der Fjord|C-001|1990|SU"
 save_by "keys ctrl+s" "${records[@]}"
+# Alt and a letter on the German keyboard: Alt+T into "Titel:" with its
+# text selected, typed over; Alt+Z is "Zurück", which writes it back; Alt+P
+# "Datei speichern"; Alt+Ö asks before deleting, answered "Nein".
+keys alt+t
+xdotool type --delay 15 -- "Neue Fassung" || fail "xdotool type failed"
+keys alt+z
+IFS='|' read -r autor _ nr jahr fach <<<"${records[2]}"
+records[2]="$autor|Neue Fassung|$nr|$jahr|$fach"
+save_by "keys alt+p" "${records[@]}"
+keys alt+odiaeresis
+answer_box Warnung alt+n
+# Without a window manager the closed box hands the keyboard back to no
+# window: a click into a field gives it to the main window again.
+press adrTitel
+save_by "keys alt+p" "${records[@]}"
 keys F1
 wait_window_gone "$main_title"
 wait_window "$viewer_title"
@@ -290,7 +305,7 @@ keys Escape
 wait_window_gone "$viewer_title"
 wait_window "$main_title"
 main=$win_id
-log "searched, edited, saved and viewed by keys"
+log "searched, edited, saved, asked and viewed by keys"
 
 step="Ende"
 press cmdAkt # "!" recounts; the program must go on as before

@@ -1,16 +1,19 @@
 #!/usr/bin/python3
 """The main window and the viewer as a screen reader meets them on the
-desktop accessibility bus: the names it announces, the label of each edit
-field, what the buttons say they do, the mark of unsaved changes in the
-title, and the text the viewer shows. Buttons are pressed through their
+desktop accessibility bus: two frames, the names it announces, the label of
+each edit field, what the buttons say they do, the mark of unsaved changes
+in the title and the events that tell of it, and the text the viewer shows. Buttons are pressed through their
 accessible action, as a screen reader's user does.
-    screen_reader.py FOLDER      (the program's working folder)
+    screen_reader.py FOLDER LISTENING
+FOLDER is the program's working folder; LISTENING a file made once the
+listener is registered, before the program is started.
 Prints one line a check; exits 1 at the first that fails."""
 import os
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 folder = sys.argv[1]
 TIMEOUT = float(os.environ.get("E2E_TIMEOUT", "20"))
@@ -21,16 +24,37 @@ def fail(what):
     sys.exit(1)
 
 
+def pump():
+    """Hands the events that came from the bus to their listeners."""
+    while GLib.MainContext.default().iteration(False):
+        pass
+
+
 def until(what, probe):
     """Polls probe() until it gives something true; returns that."""
     deadline = time.time() + TIMEOUT
     while True:
+        pump()
         got = probe()
         if got:
             return got
         if time.time() > deadline:
             fail("timed out waiting for " + what)
         time.sleep(0.1)
+
+
+# The names the main window was told to have changed to, in order: what a
+# screen reader hears of the mark of unsaved changes.
+title_changes = []
+
+
+def name_changed(event):
+    if event.source is not None and event.source.getRoleName() == "frame":
+        title_changes.append(event.source.name)
+
+
+pyatspi.Registry.registerEventListener(name_changed, "object:property-change:accessible-name")
+open(sys.argv[2], "w").close()
 
 
 def fresh(acc):
@@ -85,7 +109,9 @@ def ok(what):
 
 
 main = until("the main window on the accessibility bus", lambda: window("Quellborn-Bibliothek"))
-ok("main window, titled Quellborn-Bibliothek")
+if main.getRoleName() != "frame":
+    fail("the main window is a %r, not a frame" % main.getRoleName())
+ok("main window: a frame titled Quellborn-Bibliothek")
 
 # Names, as announced: the edit fields after their labels, the counts with
 # what they count (three books, one without a shelf code), the picture.
@@ -107,9 +133,17 @@ ok("each edit field is labelled by the label above it")
 if not control(main, "image", "Bücherregal").description:
     fail("the picture has no description")
 save = control(main, "push button", "Datei speichern").description
-if os.path.join(folder, "buchkart.dat") not in save:
-    fail("the tooltip of Datei speichern does not name %s: %r" % (os.path.join(folder, "buchkart.dat"), save))
-ok("Datei speichern says where it saves")
+if save != "Speichert den Katalog (Strg+S)":
+    fail("Datei speichern is described as %r" % save)
+for (role, name), c in controls(main).items():
+    if folder in (c.description or ""):
+        fail("the %s %r is described with the folder: %r" % (role, name, c.description))
+ok("Datei speichern says what it does, and no button reads out a path")
+action = control(main, "push button", "Vorwärts").queryAction()
+bindings = [action.getKeyBinding(i) for i in range(action.nActions)]
+if not any("Alt+V" in b for b in bindings):
+    fail("Vorwärts offers the key bindings %r, not Alt+V" % bindings)
+ok("Vorwärts offers its Alt key")
 
 # An edit that reaches a record marks the title until the save.
 press(main, "Vorwärts")
@@ -117,15 +151,28 @@ until("record 1", lambda: "Angezeigter Eintrag: 1" in [n for _, n in controls(fr
 fresh(control(main, "text", "Jahr")).queryEditableText().setTextContents("1999")
 press(main, "Vorwärts")
 until("the mark of unsaved changes", lambda: fresh(main).name == "Quellborn-Bibliothek*")
-ok("the title reads Quellborn-Bibliothek* after an edit")
+until("the news of the mark", lambda: title_changes)
+# A second change while the mark stands tells nothing new.
+fresh(control(main, "text", "Jahr")).queryEditableText().setTextContents("1988")
+press(main, "Zurück")
+until("record 1 again", lambda: "Angezeigter Eintrag: 1" in [n for _, n in controls(fresh(main))])
+pump()
+if title_changes != ["Quellborn-Bibliothek*"]:
+    fail("the name changes heard are %r" % title_changes)
+ok("the title reads Quellborn-Bibliothek* after an edit, and a screen reader hears it once")
 press(main, "Datei speichern")
 until("the mark to go", lambda: fresh(main).name == "Quellborn-Bibliothek")
-ok("saved: the title reads Quellborn-Bibliothek again")
+until("the news of the save", lambda: len(title_changes) > 1)
+if title_changes != ["Quellborn-Bibliothek*", "Quellborn-Bibliothek"]:
+    fail("the name changes heard are %r" % title_changes)
+ok("saved: the title reads Quellborn-Bibliothek again, and a screen reader hears it")
 
 # The viewer's text, readable line by line in its text area, which has the
 # focus at the start of the text.
 press(main, "Info")
 viewer = until("the viewer", lambda: window("Text ansehen"))
+if viewer.getRoleName() != "frame":
+    fail("the viewer is a %r, not a frame" % viewer.getRoleName())
 press(viewer, "Text ansehen")
 expected = "Liesmich\n\nDie Bücher der Vereinsbibliothek.\n\n\nGespeichert in liesmich.txt"
 

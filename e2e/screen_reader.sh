@@ -35,11 +35,18 @@ cp1252_lines "Liesmich" "" "Die Bücher der Vereinsbibliothek." >"$folder/liesmi
 step="reading the windows through the accessibility bus"
 # Qt speaks to the bus when a screen reader asks for it; here none runs.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# The reader listens before the program starts: Qt asks which events are
+# listened to when it joins the bus, and may miss a listener that comes
+# while it does.
+E2E_TIMEOUT=$E2E_TIMEOUT /usr/bin/python3 "$here/screen_reader.py" "$folder" "$work/listening" &
+reader_pid=$!
+wait_until "the screen reader to listen" test -e "$work/listening"
 start_program
-E2E_TIMEOUT=$E2E_TIMEOUT /usr/bin/python3 "$here/screen_reader.py" "$folder" || fail "the screen reader's view is wrong"
+wait "$reader_pid" || fail "the screen reader's view is wrong"
 
 step="the saved edit"
 records[0]="Brandner, Hedwig|Die Mühle am Kaltenbach|A-003|1999|S"
+records[1]="Okonkwo, Lisa|Sternenstaub über Lübeck|A-001|1988|T"
 dat_bytes "${records[@]}" >"$work/expected.dat"
 expect_file buchkart.dat "$work/expected.dat"
 echo "PASS: the screen reader's view"

@@ -5,10 +5,12 @@
 #include "exchange/import.h"
 #include "mainwindow/frmbiblio.h"
 #include "reports/booknumbers.h"
+#include "viewer/form1.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDir>
+#include <QEvent>
 
 namespace {
 
@@ -48,6 +50,48 @@ void countLabel(QLabel *label, const QString &counts, const QString &description
     label->setAccessibleDescription(description);
 }
 
+// Both windows are frames to a screen reader, not mere fillers: its "read
+// title bar" looks for the frame around the focus and reads its name, the
+// title with the "*" of unsaved changes. The viewer's own accessible, which
+// also offers its text, is a frame too and is asked first; this one stands
+// in for the viewer wherever that one is not installed.
+class FrameAccessible : public QAccessibleWidget {
+public:
+    explicit FrameAccessible(QWidget *window) : QAccessibleWidget(window, QAccessible::Window) {}
+};
+
+QAccessibleInterface *frameFactory(const QString &, QObject *object)
+{
+    if (qobject_cast<FrmBiblio *>(object) || qobject_cast<Form1 *>(object))
+        return new FrameAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+// Qt changes the title's "*" without telling a screen reader; it hears of
+// the new name only when the mark really comes or goes.
+class TitleMarkWatch : public QObject {
+public:
+    explicit TitleMarkWatch(QWidget *window) : QObject(window), m_modified(window->isWindowModified())
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::ModifiedChange && window->isWindowModified() != m_modified) {
+            m_modified = window->isWindowModified();
+            QAccessibleEvent changed(window, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+        return false;
+    }
+
+private:
+    bool m_modified;
+};
+
 // A file the command writes or reads, named with its full path: the working
 // folder is fixed before the window is built.
 QString path(const QString &name)
@@ -61,9 +105,11 @@ void describeControls(FrmBiblio &w)
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(countLabelFactory);
+        QAccessible::installFactory(frameFactory);
         return true;
     }();
     Q_UNUSED(factoryInstalled);
+    new TitleMarkWatch(&w);
 
     // The edit fields are named after the labels above them.
     const struct {
@@ -82,10 +128,11 @@ void describeControls(FrmBiblio &w)
     w.txtSuchen->setAccessibleName(QStringLiteral("Suchtext"));
     w.txtSuchen->setAccessibleDescription(QStringLiteral(
         "Text, der in einem der fünf Felder vorkommen soll; groß oder klein geschrieben gilt gleich. "
-        "Die Eingabetaste sucht den nächsten Eintrag."));
+        "Die Eingabetaste sucht den nächsten Eintrag; Alt+S oder Strg+F führt hierher."));
     w.txtNrsuch->setAccessibleName(QStringLiteral("Gesuchte laufende Nummer"));
     w.txtNrsuch->setAccessibleDescription(QStringLiteral(
-        "Laufende Nummer des Eintrags, der gezeigt werden soll. Die Eingabetaste zeigt ihn."));
+        "Laufende Nummer des Eintrags, der gezeigt werden soll. Die Eingabetaste zeigt ihn; "
+        "Alt+L führt hierher."));
 
     const struct {
         QRadioButton *option;
@@ -157,4 +204,33 @@ void describeControls(FrmBiblio &w)
     };
     for (const auto &t : tips)
         t.button->setToolTip(t.tip);
+
+    // A screen reader reads a button's description at every Tab stop, and
+    // would read the tooltip where there is none: a few words of what the
+    // button does, the paths stay in the tooltips.
+    const struct {
+        QPushButton *button;
+        const char16_t *description;
+    } descriptions[] = {
+        {w.Command1, u"Zeigt die Hinweise im Textfenster (F1)"},
+        {w.cmdAkt, u"Zählt die Fächer neu"},
+        {w.cmdSortierNr, u"Sortiert nach dem gewählten Feld"},
+        {w.cmdzurueck, u"Übernimmt die Eingaben, zeigt den vorigen Eintrag (Bild auf)"},
+        {w.cmdVor, u"Übernimmt die Eingaben, zeigt den nächsten Eintrag (Bild ab)"},
+        {w.cndLoesch, u"Löscht den angezeigten Eintrag nach einer Rückfrage"},
+        {w.cmddrucken, u"Druckt die Karte des angezeigten Eintrags"},
+        {w.cmdNeu, u"Legt am Ende einen leeren Eintrag an"},
+        {w.cmdNr, u"Schreibt die vergebenen Buch-Nummern und zeigt sie"},
+        {w.cmdImport, u"Ersetzt den Katalog durch die Tabelle"},
+        {w.cmdDrukAll, u"Druckt die Liste aller Einträge"},
+        {w.cmdSpeichern, u"Speichert den Katalog (Strg+S)"},
+        {w.cmdSuchen, u"Zeigt den nächsten Eintrag mit dem Suchtext"},
+        {w.cmdNrfehl, u"Schreibt die fehlenden Buch-Nummern und zeigt sie"},
+        {w.cmdExport, u"Schreibt den Katalog für die Tabellenkalkulation"},
+        {w.cmdDrukFehl, u"Druckt die Liste der Einträge ohne Fach"},
+        {w.cmdEnde, u"Beendet das Programm, ohne zu speichern"},
+        {w.cmdNrSuch, u"Zeigt den Eintrag mit der eingegebenen Nummer"},
+    };
+    for (const auto &d : descriptions)
+        d.button->setAccessibleDescription(QString::fromUtf16(d.description));
 }

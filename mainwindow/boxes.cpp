@@ -419,9 +419,18 @@ void warnungKatalogVoll(QWidget *parent)
                         .arg(maxRecords));
 }
 
-bool frageLoeschen(QWidget *parent)
+bool frageLoeschen(QWidget *parent, int lfd, const QString &autor, const QString &titel)
 {
-    return frage(parent, QStringLiteral("Achtung - Eintrag wird gelöscht!!!\nAusführen?"), QMessageBox::Yes);
+    // The book the answer is about, between the warning and the question.
+    QString book;
+    if (!autor.isEmpty() && !titel.isEmpty())
+        book = autor + QStringLiteral(" – ") + titel;
+    else if (!autor.isEmpty() || !titel.isEmpty())
+        book = autor + titel;
+    else
+        book = QStringLiteral("Eintrag %1 ohne Autor und Titel").arg(lfd);
+    return frage(parent, QStringLiteral("Achtung - Eintrag wird gelöscht!!!\n%1\nAusführen?").arg(book),
+                 QMessageBox::Yes);
 }
 
 void warnungLfdUngueltig(QWidget *parent, int highest)

@@ -56,7 +56,9 @@ void warnungErsetzt(QWidget *parent, const QString &fileName, const QList<int> &
 // --- records --------------------------------------------------------------
 
 void warnungKatalogVoll(QWidget *parent);
-bool frageLoeschen(QWidget *parent);
+// Names the record by author and title (as the table holds them), or by
+// its number when both are empty.
+bool frageLoeschen(QWidget *parent, int lfd, const QString &autor, const QString &titel);
 // "Lfd Nr suchen" with a number that names no record (above `highest`).
 void warnungLfdUngueltig(QWidget *parent, int highest);
 

@@ -31,8 +31,12 @@ void WrapButton::paintEvent(QPaintEvent *)
     option.text.clear();
     p.drawControl(QStyle::CE_PushButton, option);
     const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    p.drawItemText(area, Qt::AlignCenter | Qt::TextWordWrap, palette(), isEnabled(), caption,
-                   QPalette::ButtonText);
+    // The letter after "&" is the button's Alt key: underlined where the
+    // style shows such letters, the "&" itself never drawn.
+    int flags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+    if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this))
+        flags |= Qt::TextHideMnemonic;
+    p.drawItemText(area, flags, palette(), isEnabled(), caption, QPalette::ButtonText);
 }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
@@ -155,7 +159,7 @@ void FrmBiblio::buildControls()
                    regalWidth * int(sizeof *regalPixels), QImage::Format_RGB32)));
     lblCopy = label("lblCopy", QStringLiteral("Buchkartei\n© Quellborn"), twips(1440, 240, 1455, 495), 0, centre);
     lblBiblio = label("lblBiblio", QStringLiteral("Vereins-Bibliothek "), twips(3120, 240, 4575, 495), 24, centre);
-    Command1 = button("Command1", QStringLiteral("Info"), twips(1800, 960, 735, 375), 12);
+    Command1 = button("Command1", QStringLiteral("&Info"), twips(1800, 960, 735, 375), 12);
     // The number labels hold four digits of the face that stands in for "MS
     // Sans Serif", which is wider than the one the window was drawn for:
     // each was widened, towards the side its text is not aligned to (both
@@ -174,12 +178,12 @@ void FrmBiblio::buildControls()
     lblStation = label("lblStation", QStringLiteral("Station"), twips(10320, 120, 735, 255));
     gAnzahl = label("gAnzahl", QString(), twips(9780, 480, 435, 255), 0, right);
     lblGross = label("lblGross", QStringLiteral("Großformat"), twips(10320, 480, 1095, 255));
-    cmdAkt = button("cmdAkt", QStringLiteral("!"), twips(11040, 840, 375, 375));
-    lblAutor = label("lblAutor", QStringLiteral("Autor:"), twips(840, 1920, 855, 255), 12);
-    lblTitel = label("lblTitel", QStringLiteral("Titel:"), twips(4920, 1920, 615, 255), 12);
-    lblNr = label("lblNr", QStringLiteral("Buch-Nr"), twips(8280, 1800, 975, 375), 12);
-    lblJahr = label("lblJahr", QStringLiteral("Jahr"), twips(9840, 1800, 855, 255), 12, centre);
-    lblKz = label("lblKz", QStringLiteral("Fach"), twips(10920, 1800, 615, 255), 12, centre);
+    cmdAkt = button("cmdAkt", QStringLiteral("&!"), twips(11040, 840, 375, 375));
+    lblAutor = label("lblAutor", QStringLiteral("&Autor:"), twips(840, 1920, 855, 255), 12);
+    lblTitel = label("lblTitel", QStringLiteral("&Titel:"), twips(4920, 1920, 615, 255), 12);
+    lblNr = label("lblNr", QStringLiteral("&Buch-Nr"), twips(8280, 1800, 975, 375), 12);
+    lblJahr = label("lblJahr", QStringLiteral("&Jahr"), twips(9840, 1800, 855, 255), 12, centre);
+    lblKz = label("lblKz", QStringLiteral("&Fach"), twips(10920, 1800, 615, 255), 12, centre);
     adrAutor = textBox("adrAutor", twips(240, 2280, 3495, 375));
     adrTitel = textBox("adrTitel", twips(3840, 2280, 3975, 375));
     adrNr = textBox("adrNr", twips(7920, 2280, 1575, 375), centre);
@@ -190,25 +194,25 @@ void FrmBiblio::buildControls()
     Option3 = option("Option3", twips(8520, 2880, 255, 255));
     Option4 = option("Option4", twips(9960, 2880, 255, 255));
     Option5 = option("Option5", twips(11160, 2880, 255, 255));
-    cmdSortierNr = button("cmdSortierNr", QStringLiteral("Sortieren"), twips(2040, 2760, 1335, 495));
-    cmdzurueck = button("cmdzurueck", QStringLiteral("Zurück"), twips(480, 3480, 1335, 495));
-    cmdVor = button("cmdVor", QStringLiteral("Vorwärts"), twips(2040, 3480, 1335, 495));
-    cndLoesch = button("cndLoesch", QStringLiteral("Eintrag löschen"), twips(5520, 3360, 1695, 495));
-    cmddrucken = button("cmddrucken", QStringLiteral("Karte drucken"), twips(7440, 3360, 1575, 495));
-    cmdNeu = button("cmdNeu", QStringLiteral("Neu-Eintrag"), twips(9240, 3360, 1695, 495));
+    cmdSortierNr = button("cmdSortierNr", QStringLiteral("S&ortieren"), twips(2040, 2760, 1335, 495));
+    cmdzurueck = button("cmdzurueck", QStringLiteral("&Zurück"), twips(480, 3480, 1335, 495));
+    cmdVor = button("cmdVor", QStringLiteral("&Vorwärts"), twips(2040, 3480, 1335, 495));
+    cndLoesch = button("cndLoesch", QStringLiteral("Eintrag l&öschen"), twips(5520, 3360, 1695, 495));
+    cmddrucken = button("cmddrucken", QStringLiteral("&Karte drucken"), twips(7440, 3360, 1575, 495));
+    cmdNeu = button("cmdNeu", QStringLiteral("&Neu-Eintrag"), twips(9240, 3360, 1695, 495));
     Label1 = label("Label1", QStringLiteral("Text-Datei:"), twips(3840, 3600, 1335, 255), 0, centre);
-    cmdNr = button("cmdNr", QStringLiteral("Vergebene Buch-Nr."), twips(3840, 3960, 1335, 615));
-    cmdImport = button("cmdImport", QStringLiteral("Excel Import .csv"), twips(5520, 3960, 1695, 615));
-    cmdDrukAll = button("cmdDrukAll", QStringLiteral("Liste drucken Alle"), twips(7440, 3960, 1575, 615));
-    cmdSpeichern = button("cmdSpeichern", QStringLiteral("Datei speichern"), twips(9240, 3960, 1695, 615));
+    cmdNr = button("cmdNr", QStringLiteral("Ver&gebene Buch-Nr."), twips(3840, 3960, 1335, 615));
+    cmdImport = button("cmdImport", QStringLiteral("Excel I&mport .csv"), twips(5520, 3960, 1695, 615));
+    cmdDrukAll = button("cmdDrukAll", QStringLiteral("Liste &drucken Alle"), twips(7440, 3960, 1575, 615));
+    cmdSpeichern = button("cmdSpeichern", QStringLiteral("Datei s&peichern"), twips(9240, 3960, 1695, 615));
     txtSuchen = textBox("txtSuchen", twips(480, 4320, 1335, 375), centre);
-    cmdSuchen = button("cmdSuchen", QStringLiteral("Suchen"), twips(2160, 4320, 1215, 495));
-    cmdNrfehl = button("cmdNrfehl", QStringLiteral("Fehlende Buch-Nr."), twips(3840, 4680, 1335, 615));
-    cmdExport = button("cmdExport", QStringLiteral("Excel Export .txt"), twips(5520, 4680, 1695, 615));
-    cmdDrukFehl = button("cmdDrukFehl", QStringLiteral("Liste drucken Fehlende"), twips(7440, 4680, 1575, 615));
-    cmdEnde = button("cmdEnde", QStringLiteral("Ende"), twips(9600, 4680, 1335, 615), 12, true);
+    cmdSuchen = button("cmdSuchen", QStringLiteral("S&uchen"), twips(2160, 4320, 1215, 495));
+    cmdNrfehl = button("cmdNrfehl", QStringLiteral("Fe&hlende Buch-Nr."), twips(3840, 4680, 1335, 615));
+    cmdExport = button("cmdExport", QStringLiteral("Excel E&xport .txt"), twips(5520, 4680, 1695, 615));
+    cmdDrukFehl = button("cmdDrukFehl", QStringLiteral("Liste dru&cken Fehlende"), twips(7440, 4680, 1575, 615));
+    cmdEnde = button("cmdEnde", QStringLiteral("&Ende"), twips(9600, 4680, 1335, 615), 12, true);
     txtNrsuch = textBox("txtNrsuch", twips(480, 4920, 1335, 375), centre);
-    cmdNrSuch = button("cmdNrSuch", QStringLiteral("Lfd Nr suchen"), twips(1920, 4920, 1455, 495));
+    cmdNrSuch = button("cmdNrSuch", QStringLiteral("Lfd N&r suchen"), twips(1920, 4920, 1455, 495));
 
     // The five option buttons are one group; none is selected at start.
     sortGroup = new QButtonGroup(this);

@@ -31,7 +31,8 @@ protected:
 };
 
 // A button whose caption wraps onto a second line when it is too wide, as
-// the two-line buttons of the window need; text() stays the one caption.
+// the two-line buttons of the window need; text() stays the one caption,
+// with its "&" before the letter of the Alt key.
 class WrapButton : public QPushButton {
     Q_OBJECT
 public:

@@ -59,10 +59,20 @@ void wireKeys(FrmBiblio &w)
     shortcut(&w, QKeySequence(Qt::Key_PageDown), [&w] { w.cmdVor->click(); });
     shortcut(&w, QKeySequence(Qt::Key_PageUp), [&w] { w.cmdzurueck->click(); });
     shortcut(&w, QKeySequence(Qt::Key_F1), [&w] { w.Command1->click(); });
-    shortcut(&w, QKeySequence(Qt::CTRL | Qt::Key_F), [&w] {
-        w.txtSuchen->setFocus(Qt::ShortcutFocusReason);
-        w.txtSuchen->selectAll();
-    });
+    const auto into = [](QLineEdit *box) {
+        return [box] {
+            box->setFocus(Qt::ShortcutFocusReason);
+            box->selectAll();
+        };
+    };
+    shortcut(&w, QKeySequence(Qt::CTRL | Qt::Key_F), into(w.txtSuchen));
+    // The two boxes have no label to carry their Alt key, so the window
+    // holds it; the five fields get theirs from the labels above them.
+    shortcut(&w, QKeySequence(Qt::ALT | Qt::Key_S), into(w.txtSuchen));
+    shortcut(&w, QKeySequence(Qt::ALT | Qt::Key_L), into(w.txtNrsuch));
+    // The new record is blank: the typing goes into its first field.
+    QObject::connect(w.cmdNeu, &QPushButton::clicked, w.adrAutor,
+                     [&w] { w.adrAutor->setFocus(Qt::OtherFocusReason); });
     // The count beside "von" is refreshed by a click on it; a label takes
     // no focus, so F5 does the same.
     shortcut(&w, QKeySequence(Qt::Key_F5), [&w] { lblAnzahlClick(w); });

@@ -1,7 +1,9 @@
 #pragma once
 // The keyboard beside Tab and Space: Return on a button, Return in the two
-// search boxes, and the window's shortcuts. Every key clicks the real
-// button, so a command runs the same whether clicked or typed.
+// search boxes, and the window's shortcuts, the Alt keys of the two boxes
+// among them (the buttons and labels carry theirs in their captions).
+// Every key clicks the real button, so a command runs the same whether
+// clicked or typed.
 
 class FrmBiblio;
 class QWidget;

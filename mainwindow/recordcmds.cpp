@@ -65,7 +65,8 @@ void cndLoeschClick(FrmBiblio &w)
 {
     if (!hasCurrentRecord(w.m))
         return;
-    if (!frageLoeschen(&w))
+    const Row &record = w.m.bestand[w.m.lfd];
+    if (!frageLoeschen(&w, w.m.lfd, record[Autor], record[Titel]))
         return;
     deleteCurrentRecord(w.m);
     markModified(w);

@@ -54,6 +54,7 @@ desktop=/usr/share/applications/de.quellborn.bibliothek.desktop
 metainfo=/usr/share/metainfo/de.quellborn.bibliothek.metainfo.xml
 for f in "$desktop" "$metainfo" /usr/bin/bibliothek /usr/share/bibliothek/liesmich.txt \
     /usr/share/man/man1/bibliothek.1.gz /usr/share/doc/bibliothek/copyright \
+    /usr/share/doc/bibliothek/README.md.gz \
     /usr/share/icons/hicolor/scalable/apps/de.quellborn.bibliothek.svg; do
     grep -qx "$f" "$work/files" || fail "the package does not install $f"
 done

@@ -88,7 +88,8 @@ private slots:
     void names();
     void countsFollowTheWindow();
     void picture();
-    void tooltips();
+    void tooltipsAndDescriptions();
+    void windowsAreFrames();
     void viewerText();
     void viewerTextOfAReport();
 };
@@ -135,8 +136,8 @@ void TestGuiAccessibility::names_data()
     other("cmdAkt", u"Fächer neu zählen"_qs, QAccessible::Button);
     other("cmdVor", u"Vorwärts"_qs, QAccessible::Button);
     other("cndLoesch", u"Eintrag löschen"_qs, QAccessible::Button);
-    // The window keeps its title.
-    other("frmBiblio", u"Quellborn-Bibliothek"_qs, QAccessible::Client);
+    // The window is a frame, read by its title.
+    other("frmBiblio", u"Quellborn-Bibliothek"_qs, QAccessible::Window);
 }
 
 void TestGuiAccessibility::names()
@@ -154,9 +155,9 @@ void TestGuiAccessibility::names()
     QCOMPARE(iface->role(), role);
     if (!label.isEmpty()) {
         QCOMPARE(labelledBy(widget), QStringList{label});
-        // The label's caption is unchanged.
+        // The label is read as the window shows its caption.
         QCOMPARE(accessibleText(p.w.findChild<QLabel *>(label), QAccessible::Name),
-                 p.w.findChild<QLabel *>(label)->text());
+                 shownCaption(p.w.findChild<QLabel *>(label)->text()));
     }
 }
 
@@ -183,20 +184,34 @@ void TestGuiAccessibility::picture()
              "unten stehen einige und drei liegen gestapelt."_qs);
 }
 
-// Every button says what it does, in its tooltip and to a screen reader;
-// a button that writes a file names it with its full path.
-void TestGuiAccessibility::tooltips()
+// Every button says what it does: in its tooltip, where a button that
+// writes a file names it with its full path, and in a few words of its own
+// to a screen reader, which reads them at every Tab stop.
+void TestGuiAccessibility::tooltipsAndDescriptions()
 {
     Program p;
-    const QList<QPushButton *> buttons = p.w.findChildren<QPushButton *>();
+    p.w.Command1->click();
+    QVERIFY(p.w.form1);
+    QList<QPushButton *> buttons = p.w.findChildren<QPushButton *>();
     QCOMPARE(buttons.size(), 18);
-    QSet<QString> distinct;
+    buttons += p.w.form1->findChildren<QPushButton *>();
+    QSet<QString> tips, descriptions;
     for (QPushButton *b : buttons) {
-        QVERIFY2(!b->toolTip().isEmpty(), qPrintable(b->objectName()));
-        QCOMPARE(accessibleText(b, QAccessible::Description), b->toolTip());
-        distinct << b->toolTip();
+        const QString description = accessibleText(b, QAccessible::Description);
+        const char *name = qPrintable(b->objectName() + u": "_qs + description);
+        QVERIFY2(!b->toolTip().isEmpty(), name);
+        QVERIFY2(!description.isEmpty(), name);
+        QVERIFY2(description.size() <= 64, name);
+        QVERIFY2(!description.contains(u'/') && !description.contains(u".txt"_qs)
+                     && !description.contains(u".dat"_qs) && !description.contains(u".csv"_qs),
+                 name);
+        tips << b->toolTip();
+        descriptions << description;
     }
-    QCOMPARE(distinct.size(), buttons.size());
+    QCOMPARE(tips.size(), buttons.size());
+    QCOMPARE(descriptions.size(), buttons.size());
+    QCOMPARE(accessibleText(p.w.cmdSpeichern, QAccessible::Description), u"Speichert den Katalog (Strg+S)"_qs);
+    p.w.form1->Command2->click();
 
     const QDir here = QDir::current();
     const QList<QPair<QPushButton *, QString>> writers = {
@@ -211,8 +226,33 @@ void TestGuiAccessibility::tooltips()
         QVERIFY2(button->toolTip().contains(full), qPrintable(button->toolTip()));
     }
     // The captions stay as they were.
-    QCOMPARE(p.w.cmdSpeichern->text(), u"Datei speichern"_qs);
-    QCOMPARE(p.w.cmdAkt->text(), u"!"_qs);
+    QCOMPARE(shownCaption(p.w.cmdSpeichern->text()), u"Datei speichern"_qs);
+    QCOMPARE(shownCaption(p.w.cmdAkt->text()), u"!"_qs);
+}
+
+// Both windows are frames, read by their titles; the "*" of unsaved
+// changes is part of the main window's name. That a screen reader hears of
+// each change of the name is seen on the real accessibility bus
+// (e2e/screen_reader.py).
+void TestGuiAccessibility::windowsAreFrames()
+{
+    Program p(threeBooks);
+    QAccessibleInterface *main = accessible(&p.w);
+    QCOMPARE(main->role(), QAccessible::Window);
+    QCOMPARE(main->text(QAccessible::Name), u"Quellborn-Bibliothek"_qs);
+    p.w.cmdVor->click(); // writes back what record 0 held: nothing changes
+    QCOMPARE(main->text(QAccessible::Name), u"Quellborn-Bibliothek"_qs);
+    p.w.adrJahr->setText(u"1999"_qs);
+    p.w.cmdVor->click();
+    QCOMPARE(main->text(QAccessible::Name), u"Quellborn-Bibliothek*"_qs);
+    p.w.cmdSpeichern->click();
+    QCOMPARE(main->text(QAccessible::Name), u"Quellborn-Bibliothek"_qs);
+
+    p.w.Command1->click();
+    QAccessibleInterface *viewer = accessible(p.w.form1.get());
+    QCOMPARE(viewer->role(), QAccessible::Window);
+    QCOMPARE(viewer->text(QAccessible::Name), u"Text ansehen"_qs);
+    p.w.form1->Command2->click();
 }
 
 // The viewer's text is read through its text area from "Text ansehen"

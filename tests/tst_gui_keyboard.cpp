@@ -1,6 +1,6 @@
 // Both windows driven by the keyboard alone, with key events on the real
 // windows: Return on a button, Return in the two search boxes, the
-// shortcuts, and Escape in the viewer. Each key must do what the button
+// shortcuts, the Alt keys, and Escape in the viewer. Each key must do what the button
 // does, and leave the captions, the message boxes and their defaults alone.
 
 #include "mainwindow/appsetup.h"
@@ -12,12 +12,17 @@
 #include "viewer/form1.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTimer>
-#include <QWindow>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
 #include <memory>
 
 using fixtures::readBytes;
@@ -49,6 +54,11 @@ struct Window : Program {
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         QTest::keyClick(QApplication::focusWidget(), k, mods);
+    }
+    // The viewer's button that is not `name`, to start from.
+    QPushButton *form1Other(const QString &name) const
+    {
+        return name == u"Command1" ? w.form1->Command2 : w.form1->Command1;
     }
 };
 
@@ -85,6 +95,12 @@ private slots:
     void heldKeyLeavesTheBoxOpen_data();
     void heldKeyLeavesTheBoxOpen();
     void viewerByKeys();
+    void altKeys_data();
+    void altKeys();
+    void altKeysAreOnePerControl();
+    void newRecordTakesTheTyping_data();
+    void newRecordTakesTheTyping();
+    void manualNamesEveryAltKey();
 };
 
 void TestGuiKeyboard::keyOnButton_data()
@@ -191,8 +207,8 @@ void TestGuiKeyboard::pageKeysStepAndWriteBack()
     QCOMPARE(p.w.adrLfd->text(), lfd);
     QCOMPARE(p.m->bestand[1][Titel], u"Die Mühle, 2. Auflage"_qs);
     QCOMPARE(p.w.adrTitel->text(), p.m->bestand[lfd.toInt()][Titel]);
-    QCOMPARE(p.w.cmdVor->text(), u"Vorwärts"_qs);
-    QCOMPARE(p.w.cmdzurueck->text(), u"Zurück"_qs);
+    QCOMPARE(shownCaption(p.w.cmdVor->text()), u"Vorwärts"_qs);
+    QCOMPARE(shownCaption(p.w.cmdzurueck->text()), u"Zurück"_qs);
 }
 
 // Ctrl+S is "Datei speichern": it writes the edit fields back first.
@@ -278,7 +294,8 @@ void TestGuiKeyboard::deleteByKeyKeepsTheBox()
     p.key(Qt::Key_Return);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
-    QCOMPARE(boxes.seen[0].text, u"Achtung - Eintrag wird gelöscht!!!\nAusführen?"_qs);
+    QCOMPARE(boxes.seen[0].text,
+             u"Achtung - Eintrag wird gelöscht!!!\nWeißgerber, Anton – Alte Märchen\nAusführen?"_qs);
     QCOMPARE(boxes.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(boxes.seen[0].defaultButton, QMessageBox::Yes);
     QCOMPARE(p.w.lblAnzahl->text(), u"2"_qs);
@@ -397,7 +414,7 @@ void TestGuiKeyboard::viewerByKeys()
     QVERIFY(p.w.isVisible());
     QCOMPARE(p.w.adrLfd->text(), u"2"_qs);
     QCOMPARE(p.shown(), threeBooks[1]);
-    QCOMPARE(f->Command2->text(), u"Zurück"_qs);
+    QCOMPARE(shownCaption(f->Command2->text()), u"Zurück"_qs);
 
     // Opened again it is empty, with the focus on "Text ansehen" once more.
     QVERIFY(Window::activate(&p.w));
@@ -407,6 +424,216 @@ void TestGuiKeyboard::viewerByKeys()
     QVERIFY(f->txtAnzeige->toPlainText().isEmpty());
     p.key(Qt::Key_Escape);
     QVERIFY(!f->isVisible());
+}
+
+void TestGuiKeyboard::altKeys_data()
+{
+    QTest::addColumn<bool>("viewer");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("control");
+    const auto main = [](const char *control, Qt::Key key) {
+        QTest::newRow(control) << false << int(key) << QString::fromLatin1(control);
+    };
+    // The labels' letters, and those of the two boxes below them.
+    main("adrAutor", Qt::Key_A);
+    main("adrTitel", Qt::Key_T);
+    main("adrNr", Qt::Key_B);
+    main("adrJahr", Qt::Key_J);
+    main("adrKz", Qt::Key_F);
+    main("txtSuchen", Qt::Key_S);
+    main("txtNrsuch", Qt::Key_L);
+    main("Command1", Qt::Key_I);
+    main("cmdAkt", Qt::Key_Exclam);
+    main("cmdSortierNr", Qt::Key_O);
+    main("cmdzurueck", Qt::Key_Z);
+    main("cmdVor", Qt::Key_V);
+    main("cndLoesch", Qt::Key_Odiaeresis);
+    main("cmddrucken", Qt::Key_K);
+    main("cmdNeu", Qt::Key_N);
+    main("cmdNr", Qt::Key_G);
+    main("cmdImport", Qt::Key_M);
+    main("cmdDrukAll", Qt::Key_D);
+    main("cmdSpeichern", Qt::Key_P);
+    main("cmdSuchen", Qt::Key_U);
+    main("cmdNrfehl", Qt::Key_H);
+    main("cmdExport", Qt::Key_X);
+    main("cmdDrukFehl", Qt::Key_C);
+    main("cmdEnde", Qt::Key_E);
+    main("cmdNrSuch", Qt::Key_R);
+    QTest::newRow("viewer Command1") << true << int(Qt::Key_T) << u"Command1"_qs;
+    QTest::newRow("viewer Command2") << true << int(Qt::Key_Z) << u"Command2"_qs;
+}
+
+// Alt and a letter, pressed where the focus stands (in an edit field of
+// the main window, whose text it must not change): a button is clicked
+// once, a field or box gets the focus with its text selected.
+void TestGuiKeyboard::altKeys()
+{
+    QFETCH(bool, viewer);
+    QFETCH(int, key);
+    QFETCH(QString, control);
+    Window p;
+    p.goTo(1);
+    p.type(p.w.txtSuchen, u"märchen"_qs);
+    p.type(p.w.txtNrsuch, u"1"_qs);
+    QWidget *window = &p.w;
+    if (viewer) {
+        p.w.Command1->click();
+        window = p.w.form1.get();
+        QVERIFY(window && Window::activate(window));
+    }
+    auto *target = window->findChild<QWidget *>(control);
+    QVERIFY(target);
+    QWidget *start = viewer ? static_cast<QWidget *>(p.form1Other(control))
+                            : (target == p.w.adrTitel ? p.w.adrJahr : p.w.adrTitel);
+    p.focus(start);
+    const QString startText = viewer ? QString() : static_cast<QLineEdit *>(start)->text();
+
+    if (auto *button = qobject_cast<QPushButton *>(target)) {
+        // Only the click is looked at here; what each command does is
+        // tested with the command.
+        QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        p.key(Qt::Key(key), Qt::AltModifier);
+        QTRY_COMPARE(clicked.count(), 1);
+        QCOMPARE(QApplication::focusWidget(), start);
+    } else {
+        auto *box = qobject_cast<QLineEdit *>(target);
+        QVERIFY(box && !box->text().isEmpty());
+        p.key(Qt::Key(key), Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(box->selectedText(), box->text());
+    }
+    if (!viewer)
+        QCOMPARE(static_cast<QLineEdit *>(start)->text(), startText);
+    if (viewer)
+        p.w.form1->Command2->click();
+}
+
+// Every button of both windows has an Alt key, and so do the labels of the
+// five fields; no key serves two controls of one window.
+void TestGuiKeyboard::altKeysAreOnePerControl()
+{
+    Window p;
+    p.w.Command1->click();
+    for (QWidget *window : {static_cast<QWidget *>(&p.w), static_cast<QWidget *>(p.w.form1.get())}) {
+        QList<QKeySequence> keys;
+        for (QPushButton *b : window->findChildren<QPushButton *>()) {
+            QVERIFY2(!b->shortcut().isEmpty(), qPrintable(b->objectName()));
+            keys << b->shortcut();
+        }
+        for (QLabel *l : window->findChildren<QLabel *>()) {
+            if (l->buddy())
+                keys << QKeySequence::mnemonic(l->text());
+        }
+        for (QShortcut *s : window->findChildren<QShortcut *>()) {
+            if (s->key()[0].keyboardModifiers() == Qt::AltModifier)
+                keys << s->key();
+        }
+        QCOMPARE(keys.size(), window == &p.w ? 18 + 5 + 2 : 2);
+        for (const QKeySequence &k : keys) {
+            QVERIFY2(!k.isEmpty() && k[0].keyboardModifiers() == Qt::AltModifier, qPrintable(k.toString()));
+            QVERIFY2(keys.count(k) == 1, qPrintable(k.toString()));
+        }
+    }
+    p.w.form1->Command2->click();
+}
+
+void TestGuiKeyboard::newRecordTakesTheTyping_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Return on the button") << u"return"_qs;
+    QTest::newRow("Alt+N in a field") << u"alt"_qs;
+    QTest::newRow("mouse click") << u"mouse"_qs;
+}
+
+// After "Neu-Eintrag" the focus is in adrAutor, so the new book is typed
+// straight in; Page Down then writes it into the new record.
+void TestGuiKeyboard::newRecordTakesTheTyping()
+{
+    QFETCH(QString, how);
+    Window p;
+    if (how == u"return") {
+        p.focus(p.w.cmdNeu);
+        p.key(Qt::Key_Return);
+    } else if (how == u"alt") {
+        p.focus(p.w.adrJahr);
+        p.key(Qt::Key_N, Qt::AltModifier);
+    } else {
+        QTest::mouseClick(p.w.cmdNeu, Qt::LeftButton);
+    }
+    QTRY_COMPARE(p.w.adrLfd->text(), u"4"_qs);
+    QTRY_COMPARE(QApplication::focusWidget(), p.w.adrAutor);
+    QTest::keyClicks(QApplication::focusWidget(), u"Neumann, Ida"_qs);
+    p.key(Qt::Key_PageDown);
+    QCOMPARE(p.row(4), (QStringList{u"Neumann, Ida"_qs, QString(), QString(), QString(), QString()}));
+}
+
+namespace {
+
+// One key of the manual page's section TASTEN: the keys it names (".B
+// Alt+V", ".BR Alt+A \", \" Alt+T") and the text below them.
+struct ManualKey {
+    QStringList keys;
+    QString text;
+};
+
+// The keys of the section, those of the main window and those of the
+// viewer, which follow the line that names it.
+QList<ManualKey> manualKeys(bool viewer)
+{
+    QFile file(QStringLiteral(BIB_MANUAL));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString all = QString::fromUtf8(file.readAll());
+    const qsizetype start = all.indexOf(u"\n.SH TASTEN\n"_qs);
+    const qsizetype end = all.indexOf(u"\n.SH "_qs, start + 1);
+    if (start < 0 || end < 0)
+        return {};
+    const QString section = all.mid(start, end - start);
+    const qsizetype split = section.indexOf(u"Im Fenster \\(BqText ansehen\\(lq:"_qs);
+    const QString part = viewer ? section.mid(split) : section.left(split);
+    QList<ManualKey> out;
+    for (const QString &entry : part.split(u"\n.TP\n"_qs).mid(1)) {
+        const QString tag = entry.section(u'\n', 0, 0);
+        out.append({tag.split(QRegularExpression(u"[ ,\"]+"_qs), Qt::SkipEmptyParts).mid(1),
+                    entry.section(u'\n', 1)});
+    }
+    return out;
+}
+
+} // namespace
+
+// The manual page names every Alt key of both windows, each with the
+// caption of its button or field.
+void TestGuiKeyboard::manualNamesEveryAltKey()
+{
+    Window p;
+    p.w.Command1->click();
+    for (QWidget *window : {static_cast<QWidget *>(&p.w), static_cast<QWidget *>(p.w.form1.get())}) {
+        const QList<ManualKey> manual = manualKeys(window != &p.w);
+        QVERIFY(!manual.isEmpty());
+        QList<QPair<QKeySequence, QString>> keys; // with the caption, where there is one
+        for (QPushButton *b : window->findChildren<QPushButton *>())
+            keys.append({b->shortcut(), shownCaption(b->text())});
+        for (QLabel *l : window->findChildren<QLabel *>()) {
+            if (l->buddy())
+                keys.append({QKeySequence::mnemonic(l->text()), shownCaption(l->text())});
+        }
+        for (QShortcut *s : window->findChildren<QShortcut *>()) {
+            if (s->key()[0].keyboardModifiers() == Qt::AltModifier)
+                keys.append({s->key(), QString()});
+        }
+        for (const auto &[key, caption] : keys) {
+            const QString name = key.toString(QKeySequence::PortableText);
+            const auto entry = std::find_if(manual.begin(), manual.end(),
+                                            [&](const ManualKey &k) { return k.keys.contains(name); });
+            QVERIFY2(entry != manual.end(), qPrintable(name + u" is not in the manual"_qs));
+            QVERIFY2(caption.isEmpty() || entry->text.contains(u"\\(Bq"_qs + caption + u"\\(lq"_qs),
+                     qPrintable(name + u" is not given as "_qs + caption));
+        }
+    }
+    p.w.form1->Command2->click();
 }
 
 QTEST_MAIN(TestGuiKeyboard)

@@ -27,6 +27,7 @@ private slots:
     void everyTextFits();
     void noControlCoversAnother();
     void windowAndFocusOrder();
+    void captionsDrawnAsQtDrawsThem();
 
 private:
     std::unique_ptr<fixtures::WorkingFolder> m_folder;
@@ -94,9 +95,9 @@ void TestLayout::everyTextFits()
             faults << name + u" is set in "_qs + asked;
         QString text;
         if (auto *l = qobject_cast<QLabel *>(control))
-            text = l->text();
+            text = shownCaption(l->text());
         else if (auto *b = qobject_cast<QAbstractButton *>(control))
-            text = b->text();
+            text = shownCaption(b->text());
         if (!text.isEmpty())
             faults << layoutcheck::textDoesNotFit(control, text, control->inherits("WrapButton"));
         if (numberLabels.contains(name))
@@ -156,6 +157,24 @@ void TestLayout::windowAndFocusOrder()
     } while (wdg != p.w.adrAutor);
     chain.removeAll(QString());
     QCOMPARE(chain, expected);
+}
+
+// The buttons whose captions wrap draw them themselves: a caption that
+// fits on one line looks as on any Qt button, its Alt letter marked the
+// way the style marks it and the "&" not drawn.
+void TestLayout::captionsDrawnAsQtDrawsThem()
+{
+    Program p;
+    for (const char *name : {"Command1", "cmdAkt", "cmdSortierNr", "cmdzurueck", "cmdVor", "cmdNeu",
+                             "cmdSuchen", "cmdEnde", "cmdNrSuch"}) {
+        auto *b = p.w.findChild<QPushButton *>(QString::fromLatin1(name));
+        QVERIFY2(b, name);
+        QPushButton plain(b->text(), &p.w);
+        plain.setFont(b->font());
+        plain.setGeometry(b->geometry());
+        plain.setAutoDefault(false);
+        QVERIFY2(b->grab().toImage() == plain.grab().toImage(), name);
+    }
 }
 
 QTEST_MAIN(TestLayout)

@@ -49,7 +49,11 @@ struct Window : Program {
     }
 };
 
-const QString deleteQuestion = u"Achtung - Eintrag wird gelöscht!!!\nAusführen?"_qs;
+// The question names the book between the warning and the question.
+QString deleteQuestion(const QString &book)
+{
+    return u"Achtung - Eintrag wird gelöscht!!!\n"_qs + book + u"\nAusführen?"_qs;
+}
 // With the four books: "Lfd Nr suchen" shows only records and the blank row 0.
 const QString rangeWarning = u"Die laufende Nummer muss eine ganze Zahl von 0 bis 4 sein."_qs;
 
@@ -69,6 +73,8 @@ private slots:
     void newRecordWhenFull();
     void deleteConfirmed();
     void deleteRefused();
+    void deleteQuestionNamesTheBook_data();
+    void deleteQuestionNamesTheBook();
     void deleteWithoutCurrentRecord_data();
     void deleteWithoutCurrentRecord();
     void runningNumber_data();
@@ -233,7 +239,8 @@ void TestGuiRecords::deleteConfirmed()
 
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
-    QCOMPARE(boxes.seen[0].text, deleteQuestion);
+    // The book as the catalogue holds it, not the title typed over it.
+    QCOMPARE(boxes.seen[0].text, deleteQuestion(u"Weißgerber, Anton – Alte Märchen"_qs));
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
     QCOMPARE(boxes.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(boxes.seen[0].defaultButton, QMessageBox::Yes);
@@ -265,7 +272,7 @@ void TestGuiRecords::deleteRefused()
     win.click(win.w.cndLoesch);
 
     QCOMPARE(boxes.seen.size(), 1);
-    QCOMPARE(boxes.seen[0].text, deleteQuestion);
+    QCOMPARE(boxes.seen[0].text, deleteQuestion(u"Weißgerber, Anton – Alte Märchen"_qs));
     QCOMPARE(int(win.m->anzahl), 4);
     QCOMPARE(int(win.m->lfd), 2);
     for (int r = 1; r <= 4; ++r)
@@ -274,6 +281,37 @@ void TestGuiRecords::deleteRefused()
     QCOMPARE(win.w.adrAutor->text(), fourBooks[1][0]);
     QCOMPARE(win.w.adrLfd->text(), u"2"_qs);
     QCOMPARE(win.w.lblAnzahl->text(), u"4"_qs);
+}
+
+void TestGuiRecords::deleteQuestionNamesTheBook_data()
+{
+    QTest::addColumn<QString>("autor");
+    QTest::addColumn<QString>("titel");
+    QTest::addColumn<QString>("book");
+    QTest::newRow("author and title") << u"Öhler, Beate"_qs << u"Über den Berg"_qs
+                                      << u"Öhler, Beate – Über den Berg"_qs;
+    QTest::newRow("no author") << QString() << u"Über den Berg"_qs << u"Über den Berg"_qs;
+    QTest::newRow("no title") << u"Öhler, Beate"_qs << QString() << u"Öhler, Beate"_qs;
+    QTest::newRow("neither") << QString() << QString() << u"Eintrag 3 ohne Autor und Titel"_qs;
+}
+
+// Record 3 of 4 holds the book; answered No, nothing changes.
+void TestGuiRecords::deleteQuestionNamesTheBook()
+{
+    QFETCH(QString, autor);
+    QFETCH(QString, titel);
+    QFETCH(QString, book);
+    QList<QStringList> books = fourBooks;
+    books[2][0] = autor;
+    books[2][1] = titel;
+    Window win(books);
+    win.goTo(3);
+    BoxAnswerer boxes({QMessageBox::No});
+    win.click(win.w.cndLoesch);
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].text, deleteQuestion(book));
+    QCOMPARE(int(win.m->anzahl), 4);
+    QCOMPARE(win.row(3), books[2]);
 }
 
 void TestGuiRecords::deleteWithoutCurrentRecord_data()

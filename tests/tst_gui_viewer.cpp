@@ -140,8 +140,8 @@ private slots:
         QCOMPARE(f->findChild<QPushButton *>(QStringLiteral("Command1")), f->Command1);
         QCOMPARE(f->findChild<QPushButton *>(QStringLiteral("Command2")), f->Command2);
         QCOMPARE(f->findChild<QTextEdit *>(QStringLiteral("txtAnzeige")), f->txtAnzeige);
-        QCOMPARE(f->Command1->text(), QStringLiteral("Text ansehen"));
-        QCOMPARE(f->Command2->text(), QStringLiteral("Zurück"));
+        QCOMPARE(shownCaption(f->Command1->text()), QStringLiteral("Text ansehen"));
+        QCOMPARE(shownCaption(f->Command2->text()), QStringLiteral("Zurück"));
         QCOMPARE(f->Command1->geometry(), QRect(400, 552, 121, 33));
         QCOMPARE(f->Command2->geometry(), QRect(536, 552, 73, 33));
         for (QPushButton *b : {f->Command1, f->Command2}) {

@@ -117,8 +117,8 @@ Form1::Form1(Module1 &state, QWidget *mainWindow_) : QWidget(nullptr), m(state),
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Text ansehen"));
-    Command1 = button(this, "Command1", QStringLiteral("Text ansehen"));
-    Command2 = button(this, "Command2", QStringLiteral("Zurück"));
+    Command1 = button(this, "Command1", QStringLiteral("&Text ansehen"));
+    Command2 = button(this, "Command2", QStringLiteral("&Zurück"));
     txtAnzeige = textArea(this);
     // The buttons first, as the window was drawn; the text after them.
     setTabOrder(Command1, Command2);

@@ -2,7 +2,8 @@
 # What "cmake --install" puts on the system, in a temporary prefix: exactly
 # the expected files, a desktop entry and an AppStream file their validators
 # accept silently, a manual page man reads without a warning, square
-# transparent icons, and the readme and examples as in demo/.
+# transparent icons, the readme and examples as in demo/, and this
+# checkout's README.md.
 # Usage: install.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$1
@@ -18,6 +19,7 @@ id=de.quellborn.bibliothek
 expected="bin/bibliothek
 share/applications/$id.desktop
 share/bibliothek/liesmich.txt
+share/doc/bibliothek/README.md.gz
 share/doc/bibliothek/changelog.gz
 share/doc/bibliothek/copyright
 share/doc/bibliothek/examples/buchkart.csv
@@ -51,6 +53,11 @@ done
 cmp -s share/bibliothek/liesmich.txt "$src/demo/liesmich.txt" || fail "share/bibliothek/liesmich.txt is not demo/liesmich.txt"
 for f in buchkart.csv buchkart.dat liesmich.txt; do
     cmp -s "share/doc/bibliothek/examples/$f" "$src/demo/$f" || fail "examples/$f is not demo/$f"
+done
+zcmp -s share/doc/bibliothek/README.md.gz "$src/README.md" || fail "share/doc/bibliothek/README.md.gz is not README.md"
+out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l share/man/man1/bibliothek.1.gz 2>/dev/null | sed -n '/^TASTEN/,/^[^ ]/p')
+for key in Tab Strg+S Alt+V Alt+Z Esc; do
+    grep -qw -- "$key" <<<"$out" || fail "the manual's section TASTEN does not name $key"
 done
 [ "$failures" -eq 0 ] || exit 1
 echo "the installed files are as expected"

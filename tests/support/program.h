@@ -66,6 +66,19 @@ public:
     }
 };
 
+// A caption as the window shows it: the "&" before the letter of its Alt
+// key is not drawn, and "&&" shows as one "&".
+inline QString shownCaption(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
 // The top-level windows still there once what was posted is handled, each
 // by its object name; a GUI test's cleanup() expects none: a window that
 // outlives its test would be memory no leak check can see.
