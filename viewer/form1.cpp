@@ -109,6 +109,9 @@ void wireKeys(Form1 &f)
 
     f.Command1->setToolTip(QStringLiteral("Liest die Text-Datei und zeigt sie in diesem Fenster"));
     f.Command2->setToolTip(QStringLiteral("Leert das Fenster und kehrt zum Hauptfenster zurück (Esc)"));
+    // What a screen reader reads at each Tab stop: a few words.
+    f.Command1->setAccessibleDescription(QStringLiteral("Zeigt den Text der Datei"));
+    f.Command2->setAccessibleDescription(QStringLiteral("Zurück zum Hauptfenster (Esc)"));
 }
 
 } // namespace
