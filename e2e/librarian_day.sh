@@ -362,4 +362,22 @@ wait_program_end
 [ ! -e "$folder/buchkart.dat.lock" ] || fail "the lock stayed after the program ended"
 log "a second window on the folder warned that the catalogue is open"
 
+step="a new user's first book, in a folder without a catalogue"
+# Typed into the empty window, Ctrl+S asks whether it is to be a book, and
+# Return gives the preselected "Ja": the book is in the file.
+rm -f "$folder/buchkart.dat" "$folder/buchkart.bak"
+start_program
+wait_window "$main_title"
+main=$win_id
+fill adrAutor "Neumann, Ida"
+fill adrTitel "Erste Schritte"
+save_first_book() {
+    keys ctrl+s
+    answer_box Warnung Return
+}
+save_by save_first_book "Neumann, Ida|Erste Schritte|||"
+press cmdEnde
+wait_program_end
+log "the first book typed into an empty window saved by Ctrl+S and Return"
+
 echo "PASS: a librarian's day"

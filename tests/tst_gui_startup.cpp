@@ -146,11 +146,14 @@ void TestStartup::typedWhileNoRecordNeverReachesFile()
     writeBytes(dataFileName, before);
     Program p;
     QTest::keyClicks(p.w.adrAutor, u"Nobody"_qs);
+    // Asked first whether it is to be a new record; "Nein" throws it away.
+    BoxAnswerer boxes({QMessageBox::No});
     QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
-    QCOMPARE(p.m->bestand[0][Autor], u"Nobody"_qs);
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(p.m->bestand[0][Autor], QString());
     QCOMPARE(readBytes(dataFileName), before);
     QCOMPARE(int(p.m->lfd), 0);
-    QCOMPARE(p.w.adrAutor->text(), u"Nobody"_qs);
+    QCOMPARE(p.w.adrAutor->text(), QString());
 }
 
 // A line break that comes in by pasting (or by a program inserting text)

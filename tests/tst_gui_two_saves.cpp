@@ -112,7 +112,16 @@ public:
                 return QByteArray();
         return m_process.readLine().trimmed();
     }
-    bool finished() { return m_process.waitForFinished(30000) && m_process.exitCode() == 0; }
+    bool finished()
+    {
+        // Already ended while its last line was read, or ending now.
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(30000))
+            return false;
+        if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0)
+            qWarning("the held program ended with %d (%s)", m_process.exitCode(),
+                     m_process.exitStatus() == QProcess::NormalExit ? "normally" : "crashed");
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
     bool letGo()
     {
         if (m_letGo)
