@@ -3,6 +3,7 @@
 #include "catalogue/module1.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -360,6 +361,14 @@ void warnungDruckAbgelehnt(QWidget *parent, const QString &printerName)
 void hinweisTextFehlt(QWidget *parent, const QString &path, int errnum)
 {
     nurOk(parent, QMessageBox::NoIcon, QStringLiteral("liesmich.txt fehlt\n") + dateiUndGrund(path, errnum));
+}
+
+void warnungTextGekuerzt(QWidget *parent, const QString &path)
+{
+    warnung(parent, QStringLiteral("%1 ist größer als 16 MB.\n"
+                                   "Gezeigt werden nur die Zeilen der ersten 16 MB; der Rest der Datei "
+                                   "wird nicht angezeigt.\nDatei: %2")
+                        .arg(QFileInfo(path).fileName(), path));
 }
 
 // The librarian's own catalogue folder

@@ -98,14 +98,30 @@ quint64 contentHash(const QByteArray &bytes)
     return contentHash(bytes.constData(), bytes.size());
 }
 
-// Reads what is left of `fd`; false with errno set on a failed read.
-bool readAll(int fd, QByteArray *bytes, qint64 sizeHint)
+// Reads what is left of `fd`, up to `limit` bytes; false with errno set on
+// a failed read. `more` tells whether anything follows the limit.
+bool readAll(int fd, QByteArray *bytes, qint64 sizeHint, qint64 limit = std::numeric_limits<qint64>::max(),
+             bool *more = nullptr)
 {
     bytes->clear();
-    bytes->reserve(qMax<qint64>(sizeHint, 0) + 1);
+    bytes->reserve(qMin(qMax<qint64>(sizeHint, 0), limit) + 1);
     char buffer[65536];
+    if (more)
+        *more = false;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (bytes->size() >= limit) {
+            // One byte more tells whether the file goes on.
+            ssize_t n;
+            do
+                n = ::read(fd, buffer, 1);
+            while (n < 0 && errno == EINTR);
+            if (n < 0)
+                return false;
+            if (more)
+                *more = n > 0;
+            return true;
+        }
+        const ssize_t n = ::read(fd, buffer, size_t(qMin<qint64>(sizeof buffer, limit - bytes->size())));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -422,8 +438,11 @@ WriteResult writeInPlace(const Target &target, const QByteArray &bytes)
 
 } // namespace
 
-ReadStatus readFile(const QString &name, QByteArray *bytes, int *errnum, FileState *state)
+ReadStatus readFile(const QString &name, QByteArray *bytes, int *errnum, FileState *state, qint64 limit,
+                    bool *cut)
 {
+    if (cut)
+        *cut = false;
     bytes->clear();
     FileState scratch;
     FileState *s = state ? state : &scratch;
@@ -455,13 +474,14 @@ ReadStatus readFile(const QString &name, QByteArray *bytes, int *errnum, FileSta
         *e = S_ISDIR(st.st_mode) ? EISDIR : notARegularFile;
         return ReadStatus::Unreadable;
     }
-    if (!readAll(fd.fd, bytes, st.st_size)) {
+    if (!readAll(fd.fd, bytes, st.st_size, limit, cut)) {
         *e = errno;
         bytes->clear();
         return ReadStatus::Unreadable;
     }
     s->readable = true;
     s->hash = contentHash(*bytes);
+    s->hashed = limit;
     return ReadStatus::Ok;
 }
 

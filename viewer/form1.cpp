@@ -1,5 +1,6 @@
 #include "viewer/form1.h"
 
+#include "catalogue/datafile.h"
 #include "mainwindow/boxes.h"
 #include "painting/formunits.h"
 #include "textio/codepage.h"
@@ -11,6 +12,8 @@
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,24 +63,38 @@ void Form1::command1Click()
     font.setFamily(QStringLiteral("Lucida Console"));
     target.setFont(font);
 
+    // No more than a catalogue may take: a file of any size would hold up
+    // the window while it is read and laid out.
     QByteArray bytes;
     int errnum = 0;
-    if (textio::readFile(m.textDatei, &bytes, &errnum) != textio::ReadStatus::Ok) {
+    bool cut = false;
+    if (textio::readFile(m.textDatei, &bytes, &errnum, nullptr, maxLoadBytes, &cut) != textio::ReadStatus::Ok) {
         // The window stays cleared with the new font.
         hinweisTextFehlt(this, QFileInfo(m.textDatei).absoluteFilePath(), errnum);
         return;
     }
+    QString decoded = textio::decodeFile(bytes);
+    bytes = QByteArray();
+    if (cut) {
+        // Whole lines only: the cut may fall inside a line or a character.
+        const qsizetype lastEnd = std::max(decoded.lastIndexOf(u'\r'), decoded.lastIndexOf(u'\n'));
+        if (lastEnd >= 0)
+            decoded.truncate(lastEnd + 1);
+    }
 
     QString text;
-    text.reserve(bytes.size() + bytes.size() / 16);
-    for (const QString &line : textio::splitLines(textio::decodeFile(bytes)))
+    text.reserve(decoded.size() + decoded.size() / 16);
+    for (const QString &line : textio::splitLines(decoded))
         text += line + QStringLiteral("\r\n");
+    decoded = QString();
 
     target.setPosition(QPointF(0, form::exactPixels(100)));
     target.print(textio::PrintList() << text);
     target.print(textio::PrintList());
     target.print(textio::PrintList() << u"Gespeichert in " << m.textDatei);
     update();
+    if (cut)
+        warnungTextGekuerzt(this, QFileInfo(m.textDatei).absoluteFilePath());
 }
 
 void Form1::command2Click()
