@@ -18,16 +18,22 @@ namespace textio {
 QStringList splitLines(QStringView text, bool lfEnds)
 {
     QStringList lines;
-    qsizetype start = 0;
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && !(lfEnds && c == u'\n'))
-            continue;
-        lines.append(text.sliced(start, i - start).toString());
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+    // Searched for with indexOf, which is far quicker than a look at every
+    // character; each position is looked for again only once passed.
+    qsizetype cr = text.indexOf(u'\r');
+    qsizetype lf = lfEnds ? text.indexOf(u'\n') : -1;
+    qsizetype start = 0;
+    while (cr >= 0 || lf >= 0) {
+        const qsizetype end = cr < 0 ? lf : lf < 0 ? cr : qMin(cr, lf);
+        lines.append(text.sliced(start, end - start).toString());
+        start = end + 1;
+        if (end == cr && start < n && text[start] == u'\n')
+            ++start;
+        if (cr >= 0 && cr < start)
+            cr = text.indexOf(u'\r', start);
+        if (lf >= 0 && lf < start)
+            lf = text.indexOf(u'\n', start);
     }
     if (start < n)
         lines.append(text.sliced(start).toString());
