@@ -29,6 +29,17 @@ struct LineRule {
     qint64 cut = -1;
     bool textAfter = false;
 
+    // Characters that are no line end, `count` of them.
+    void run(qint64 count)
+    {
+        if (count == 0)
+            return;
+        if (cut >= 0)
+            textAfter = true;
+        else
+            content = true;
+    }
+
     void step(char16_t u, bool afterCr, qint64 pos)
     {
         const bool crlfTail = u == u'\n' && afterCr;
@@ -105,8 +116,22 @@ struct Survey {
         const auto *p = reinterpret_cast<const uchar *>(chunk.data());
         const qsizetype n = chunk.size();
         if (unitBytes == 1) {
-            for (qsizetype i = 0; i < n; ++i)
-                unit(char16_t(p[i]));
+            // Runs without a line end in them are taken whole.
+            qsizetype i = 0;
+            while (i < n) {
+                qsizetype j = i;
+                while (j < n && p[j] != '\r' && p[j] != '\n')
+                    ++j;
+                if (j > i) {
+                    crOnly.run(j - i);
+                    everyEnd.run(j - i);
+                    afterCr = false;
+                    units += j - i;
+                }
+                if (j < n)
+                    unit(char16_t(p[j++]));
+                i = j;
+            }
             return;
         }
         qsizetype i = 0;

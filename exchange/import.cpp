@@ -11,44 +11,59 @@ namespace {
 
 // The line read as a spreadsheet quotes it: fields cut at ";", a field that
 // starts with a double quote runs to the quote that ends it, "" inside it
-// standing for one quote. False when the line is not quoted that way.
-bool readQuoted(QStringView line, QStringList *fields)
+// standing for one quote. False when the line is not quoted that way, or
+// has more than `most` fields. Without `fields` the line is only tried,
+// which costs no strings.
+bool readQuoted(QStringView line, qsizetype most, QStringList *fields)
 {
-    fields->clear();
+    if (fields)
+        fields->clear();
+    qsizetype count = 0;
     qsizetype i = 0;
     const qsizetype n = line.size();
+    const auto add = [&](const QString &field) {
+        if (fields)
+            fields->append(field);
+        ++count;
+    };
     for (;;) {
+        if (count == most)
+            return false;
         QString field;
         if (i < n && line[i] == u'"') {
             ++i;
             for (;;) {
-                if (i >= n)
+                const qsizetype quote = line.indexOf(u'"', i);
+                if (quote < 0)
                     return false; // no quote ends the field
-                if (line[i] == u'"') {
-                    if (i + 1 < n && line[i + 1] == u'"') {
+                if (fields)
+                    field += line.sliced(i, quote - i);
+                i = quote + 1;
+                if (i < n && line[i] == u'"') {
+                    if (fields)
                         field += u'"';
-                        i += 2;
-                        continue;
-                    }
                     ++i;
-                    break;
+                    continue;
                 }
-                field += line[i++];
+                break;
             }
             if (i < n && line[i] != u';')
                 return false; // text after the closing quote
         } else {
             const qsizetype semi = line.indexOf(u';', i);
             const qsizetype stop = semi < 0 ? n : semi;
-            field = line.sliced(i, stop - i).toString();
+            if (fields)
+                field = line.sliced(i, stop - i).toString();
             i = stop;
         }
-        fields->append(field);
+        add(field);
         if (i >= n)
             return true;
         ++i; // the ";"
         if (i == n) {
-            fields->append(QString());
+            if (count == most)
+                return false;
+            add(QString());
             return true;
         }
     }
@@ -63,7 +78,7 @@ bool spreadsheetFields(const QString &line, Row *row)
     if (line.count(u';') < fieldCount || !line.contains(u'"'))
         return false;
     QStringList fields;
-    if (!readQuoted(line, &fields))
+    if (!readQuoted(line, fieldCount + 1, nullptr) || !readQuoted(line, fieldCount + 1, &fields))
         return false;
     const bool exportMark = fields.size() == fieldCount + 1 && fields.last() == u"-";
     if (fields.size() != fieldCount && !exportMark)

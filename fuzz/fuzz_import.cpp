@@ -2,7 +2,7 @@
 // nothing, or yields one record a line whose five fields joined by ";" are
 // the line itself or the part of it before a ";", or, for a line with more
 // than four ";" and a quote, fields that stand in the line in their order,
-// each with its quotes doubled, between ";" or quotes. It fails exactly when a
+// each as it is or with its quotes doubled. It fails exactly when a
 // line has fewer than four ";", there are more than 2000 lines, or none,
 // and names the first such line, or line 2001.
 //
@@ -89,11 +89,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fail("fields are no prefix-split of the line", i + 1);
         qsizetype at = 0;
         for (int f = 1; f <= fieldCount; ++f) {
-            const QString quoted = QString(row[f]).replace(u"\""_qs, u"\"\""_qs);
-            const qsizetype found = line.indexOf(quoted, at);
+            // A field in quotes has its quotes doubled in the line; one
+            // without them stands as it is.
+            QString text = QString(row[f]).replace(u"\""_qs, u"\"\""_qs);
+            qsizetype found = line.indexOf(text, at);
+            if (found < 0) {
+                text = row[f];
+                found = line.indexOf(text, at);
+            }
             if (found < 0)
                 fail("a field read with quotes is not in the line", i + 1);
-            at = found + quoted.size();
+            at = found + text.size();
         }
     }
 

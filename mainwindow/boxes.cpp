@@ -502,6 +502,14 @@ void hinweisTextFehlt(QWidget *parent, const QString &path, int errnum)
     nurOk(parent, QMessageBox::NoIcon, first + u'\n' + dateiUndGrund(path, errnum));
 }
 
+void warnungTextGekuerzt(QWidget *parent, const QString &path)
+{
+    warnung(parent, QStringLiteral("%1 ist größer als 16 MB.\n"
+                                   "Gezeigt werden nur die Zeilen der ersten 16 MB; der Rest der Datei "
+                                   "wird nicht angezeigt.\nDatei: %2")
+                        .arg(QFileInfo(path).fileName(), path));
+}
+
 // The librarian's own catalogue folder
 void warnungKatalogordner(QWidget *parent, const QString &folder, const QString &reason)
 {

@@ -80,6 +80,8 @@ void warnungDruckFehlgeschlagen(QWidget *parent, const QString &printerName);
 // The same words whichever file was asked for, in a box with no icon; below
 // them the file's full name and why it could not be read.
 void hinweisTextFehlt(QWidget *parent, const QString &path, int errnum);
+// The file is larger than the viewer reads: only its beginning is shown.
+void warnungTextGekuerzt(QWidget *parent, const QString &path);
 
 // The librarian's own catalogue folder
 // The folder cannot be made or entered: names it and the reason; the program

@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <memory>
 
 using fixtures::cp1252;
@@ -31,6 +34,8 @@ private slots:
     void staleRowsAreNotWritten();
     void unencodableCharactersAreReported();
     void fileLayer();
+    void changeCheckOfALargeFile_data();
+    void changeCheckOfALargeFile();
 };
 
 void TestDataFile::lineRules_data()
@@ -413,6 +418,52 @@ void TestDataFile::fileLayer()
     QVERIFY(!saveCatalogueFile(*m));
     QVERIFY(QFileInfo(dataFileName).isDir());
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+// The check before a save looks at no more of a large file than the load
+// did: its size, inode and times tell a change anywhere.
+void TestDataFile::changeCheckOfALargeFile_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("unchanged") << u"none"_qs << true;
+    QTest::newRow("a byte beyond the part read, size and time kept") << u"tail"_qs << false;
+    QTest::newRow("a byte in the part read, size and time kept") << u"head"_qs << false;
+    QTest::newRow("a byte appended") << u"append"_qs << false;
+}
+
+void TestDataFile::changeCheckOfALargeFile()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, same);
+    const fixtures::WorkingFolder folder;
+    QVERIFY(folder.isValid());
+    QByteArray file;
+    for (int r = 1; r <= maxRecords + 1; ++r)
+        file += "A" + QByteArray::number(r) + "\r\nT\r\nN\r\nJ\r\nK\r\n";
+    file += QByteArray(4 << 20, 'x');
+    fixtures::writeBytes(dataFileName, file);
+    auto m = std::make_unique<Module1>();
+    const LoadReport report = loadCatalogueFile(*m);
+    QVERIFY(report.recordsLeftOut);
+    QVERIFY(report.state.hashed < file.size() / 2);
+    QCOMPARE(report.state.hashed, report.bytesRead);
+
+    const QByteArray name = QFile::encodeName(dataFileName);
+    struct stat before;
+    QCOMPARE(::stat(name.constData(), &before), 0);
+    if (change != u"none") {
+        QFile f(dataFileName);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(change == u"head" ? 1 : change == u"tail" ? file.size() - 1 : file.size()));
+        QCOMPARE(f.write("y"), qint64(1));
+        f.close();
+        if (change != u"append") {
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+        }
+    }
+    QCOMPARE(textio::fileState(dataFileName, &report.state) == report.state, same);
 }
 
 // Each of the 256 bytes reads as the character Qt's Windows-1252 decoder

@@ -241,6 +241,8 @@ void TstExchange::readImport_data()
         << QByteArray("\"A\";\"B\"\"\";C;D;E\r\n") << ok << 0 << Records{rec({"\"A\"", "\"B\"\"\"", "C", "D", "E"})};
     QTest::newRow("quoted, but six fields: cut at every \";\"")
         << QByteArray("\"A;B\";C;D;E;F;G\r\n") << ok << 0 << Records{rec({"\"A", "B\"", "C", "D", "E"})};
+    QTest::newRow("a quote inside a field that is not quoted stays")
+        << QByteArray("\"A;B\";C;D;E;F\"A\r\n") << ok << 0 << Records{rec({"A;B", "C", "D", "E", "F\"A"})};
     QTest::newRow("a quote not closed: cut at every \";\"")
         << QByteArray("\"A;B;C;D;E;F\r\n") << ok << 0 << Records{rec({"\"A", "B", "C", "D", "E"})};
     QTest::newRow("text after a closing quote: cut at every \";\"")

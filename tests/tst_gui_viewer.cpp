@@ -2,6 +2,7 @@
 // buttons: what the window draws, its failure box, and which window is
 // visible afterwards.
 
+#include "catalogue/datafile.h"
 #include "catalogue/module1.h"
 #include "mainwindow/appsetup.h"
 #include "mainwindow/commands.h"
@@ -274,6 +275,21 @@ private slots:
         QTest::newRow("UTF-8 from a Linux editor")
             << QStringLiteral("Grüße\naus Kiel – Jürgen\n").toUtf8()
             << QStringList{QStringLiteral("Grüße"), QStringLiteral("aus Kiel – Jürgen"), QString(), QString(), saved};
+        QTest::newRow("Windows-1252 that is UTF-8 by chance")
+            << QByteArray("Spa\xDF\x85 \xDF\x93 \xC4\xA9\r\n")
+            << QStringList{QStringLiteral("Spaß… ß“ Ä©"), QString(), QString(), saved};
+        const QString marked = QStringLiteral("\uFEFFGrüße\r\n€ 5\r\n");
+        QByteArray le, be;
+        for (QChar c : marked) {
+            le += char(c.unicode() & 0xFF);
+            le += char(c.unicode() >> 8);
+            be += char(c.unicode() >> 8);
+            be += char(c.unicode() & 0xFF);
+        }
+        QTest::newRow("UTF-16 LE") << le << QStringList{QStringLiteral("Grüße"), QStringLiteral("€ 5"), QString(),
+                                                        QString(), saved};
+        QTest::newRow("UTF-16 BE") << be << QStringList{QStringLiteral("Grüße"), QStringLiteral("€ 5"), QString(),
+                                                        QString(), saved};
         QTest::newRow("CR alone ends a line, lone LF does not")
             << QByteArray("a\rb\nc\r\n") << QStringList{QStringLiteral("a"), QStringLiteral("b\nc"), QString(),
                                                         QString(), saved};
@@ -297,6 +313,34 @@ private slots:
                                                 QStringLiteral("Gespeichert in liesmich.txt")}));
         QVERIFY(boxes.seen.isEmpty());
         QCOMPARE(state->textDatei, QStringLiteral("liesmich.txt"));
+    }
+
+    // A file beyond what a catalogue may take: its whole lines within the
+    // limit are shown, and a box says the rest is not.
+    void largeFileShowsItsBeginning()
+    {
+        const QByteArray line = QByteArray(99, 'x') + "\r\n";
+        QByteArray file;
+        file.reserve(maxLoadBytes + 2 * line.size());
+        while (file.size() <= maxLoadBytes)
+            file += line;
+        const qsizetype shownLines = maxLoadBytes / line.size();
+        file.insert(qsizetype(shownLines) * line.size(), "letzte Zeile\r\n");
+        writeBytes(QStringLiteral("liesmich.txt"), file);
+        start();
+        BoxAnswerer boxes;
+        click(w->Command1);
+        click(w->form1->Command1);
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
+        QCOMPARE(boxes.seen[0].text, u"liesmich.txt ist größer als 16 MB.\nGezeigt werden nur die Zeilen der "
+                                     "ersten 16 MB; der Rest der Datei wird nicht angezeigt.\nDatei: "_qs
+                                         + QDir::current().absoluteFilePath(u"liesmich.txt"_qs));
+        const QStringList lines = shown(*w->form1);
+        QCOMPARE(lines.size(), shownLines + 3);
+        QCOMPARE(lines[shownLines - 1], QString::fromLatin1(line.chopped(2)));
+        QCOMPARE(lines.last(), QStringLiteral("Gespeichert in liesmich.txt"));
+        QVERIFY(!lines.contains(QStringLiteral("letzte Zeile")));
     }
 
     void paintsWhatWasDrawn()

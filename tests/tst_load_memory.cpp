@@ -96,11 +96,11 @@ void TestLoadMemory::bigFiles_data()
     const QByteArray longLine(500, 'L');
     QTest::newRow("100 MB of long lines") << records(2000, longLine) << QByteArray(longLine + "\r\n") << 2000
                                           << true << false << fewMB;
-    // One line longer than any catalogue: read up to the limit, then given
-    // up. The limit is what it may cost, twice over while the growing buffer
-    // moves.
-    QTest::newRow("one line of 100 MB") << QByteArray() << QByteArray("x") << 0 << false << true
-                                        << long(2 * maxLoadBytes / 1024) + fewMB;
+    // Larger than any catalogue: looked through up to the limit, then given
+    // up, with nothing of it kept.
+    QTest::newRow("one line of 100 MB") << QByteArray() << QByteArray("x") << 0 << false << true << fewMB;
+    QTest::newRow("first 2000 records over 16 MB")
+        << QByteArray() << QByteArray(10000, 'L') + "\r\n" << 0 << false << true << fewMB;
 }
 
 void TestLoadMemory::bigFiles()

@@ -20,16 +20,22 @@ namespace textio {
 QStringList splitLines(QStringView text, bool lfEnds)
 {
     QStringList lines;
-    qsizetype start = 0;
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && !(lfEnds && c == u'\n'))
-            continue;
-        lines.append(text.sliced(start, i - start).toString());
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+    // Searched for with indexOf, which is far quicker than a look at every
+    // character; each position is looked for again only once passed.
+    qsizetype cr = text.indexOf(u'\r');
+    qsizetype lf = lfEnds ? text.indexOf(u'\n') : -1;
+    qsizetype start = 0;
+    while (cr >= 0 || lf >= 0) {
+        const qsizetype end = cr < 0 ? lf : lf < 0 ? cr : qMin(cr, lf);
+        lines.append(text.sliced(start, end - start).toString());
+        start = end + 1;
+        if (end == cr && start < n && text[start] == u'\n')
+            ++start;
+        if (cr >= 0 && cr < start)
+            cr = text.indexOf(u'\r', start);
+        if (lf >= 0 && lf < start)
+            lf = text.indexOf(u'\n', start);
     }
     if (start < n)
         lines.append(text.sliced(start).toString());
@@ -102,14 +108,30 @@ quint64 contentHash(const QByteArray &bytes)
     return contentHash(bytes.constData(), bytes.size());
 }
 
-// Reads what is left of `fd`; false with errno set on a failed read.
-bool readAll(int fd, QByteArray *bytes, qint64 sizeHint)
+// Reads what is left of `fd`, up to `limit` bytes; false with errno set on
+// a failed read. `more` tells whether anything follows the limit.
+bool readAll(int fd, QByteArray *bytes, qint64 sizeHint, qint64 limit = std::numeric_limits<qint64>::max(),
+             bool *more = nullptr)
 {
     bytes->clear();
-    bytes->reserve(qMax<qint64>(sizeHint, 0) + 1);
+    bytes->reserve(qMin(qMax<qint64>(sizeHint, 0), limit) + 1);
     char buffer[65536];
+    if (more)
+        *more = false;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (bytes->size() >= limit) {
+            // One byte more tells whether the file goes on.
+            ssize_t n;
+            do
+                n = ::read(fd, buffer, 1);
+            while (n < 0 && errno == EINTR);
+            if (n < 0)
+                return false;
+            if (more)
+                *more = n > 0;
+            return true;
+        }
+        const ssize_t n = ::read(fd, buffer, size_t(qMin<qint64>(sizeof buffer, limit - bytes->size())));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -623,8 +645,11 @@ WriteResult writeInPlace(const Target &target, const QByteArray &bytes, WriteRes
 
 } // namespace
 
-ReadStatus readFile(const QString &name, QByteArray *bytes, int *errnum, FileState *state)
+ReadStatus readFile(const QString &name, QByteArray *bytes, int *errnum, FileState *state, qint64 limit,
+                    bool *cut)
 {
+    if (cut)
+        *cut = false;
     bytes->clear();
     FileState scratch;
     FileState *s = state ? state : &scratch;
@@ -656,13 +681,14 @@ ReadStatus readFile(const QString &name, QByteArray *bytes, int *errnum, FileSta
         *e = S_ISDIR(st.st_mode) ? EISDIR : notARegularFile;
         return ReadStatus::Unreadable;
     }
-    if (!readAll(fd.fd, bytes, st.st_size)) {
+    if (!readAll(fd.fd, bytes, st.st_size, limit, cut)) {
         *e = errno;
         bytes->clear();
         return ReadStatus::Unreadable;
     }
     s->readable = true;
     s->hash = contentHash(*bytes);
+    s->hashed = limit;
     return ReadStatus::Ok;
 }
 

@@ -56,9 +56,12 @@ enum class ReadStatus { Ok, Missing, Unreadable };
 // Opens the named file, reads it whole and closes it. A folder, a pipe or a
 // device at the name is unreadable, and nothing waits for a writer. On
 // failure `errnum` receives the reason (an errno, or notARegularFile);
-// `state` receives what the file is now.
+// `state` receives what the file is now. Of a file larger than `limit` only
+// the first `limit` bytes are read, and `cut` is set (the hash in `state`
+// is then of those).
 ReadStatus readFile(const QString &name, QByteArray *bytes, int *errnum = nullptr,
-                    FileState *state = nullptr);
+                    FileState *state = nullptr, qint64 limit = std::numeric_limits<qint64>::max(),
+                    bool *cut = nullptr);
 
 // Opens the named file for reading piece by piece, with the same care:
 // `state` gets which file it is, its size and time, not yet its hash.

@@ -1,5 +1,6 @@
 #include "viewer/form1.h"
 
+#include "catalogue/datafile.h"
 #include "mainwindow/boxes.h"
 #include "mainwindow/keyboard.h"
 #include "painting/formunits.h"
@@ -12,6 +13,8 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -154,18 +157,32 @@ void Form1::command1Click()
     txtAnzeige->clear();
     txtAnzeige->setFont(form::textFont());
 
+    // No more than a catalogue may take: a file of any size would hold up
+    // the window while it is read and laid out.
     QByteArray bytes;
     int errnum = 0;
-    if (textio::readFile(m.textDatei, &bytes, &errnum) != textio::ReadStatus::Ok) {
+    bool cut = false;
+    if (textio::readFile(m.textDatei, &bytes, &errnum, nullptr, maxLoadBytes, &cut) != textio::ReadStatus::Ok) {
         // The window stays cleared with the new font.
         hinweisTextFehlt(this, QFileInfo(m.textDatei).absoluteFilePath(), errnum);
         return;
     }
-    txtAnzeige->setPlainText(viewerText(textio::splitLines(textio::decodeFile(bytes)), m.textDatei));
+    QString decoded = textio::decodeFile(bytes);
+    bytes = QByteArray();
+    if (cut) {
+        // Whole lines only: the cut may fall inside a line or a character.
+        const qsizetype lastEnd = std::max(decoded.lastIndexOf(u'\r'), decoded.lastIndexOf(u'\n'));
+        if (lastEnd >= 0)
+            decoded.truncate(lastEnd + 1);
+    }
+    txtAnzeige->setPlainText(viewerText(textio::splitLines(decoded), m.textDatei));
+    decoded = QString();
     // At the start, so that a screen reader reads the first line.
     txtAnzeige->moveCursor(QTextCursor::Start);
     txtAnzeige->horizontalScrollBar()->setValue(0);
     txtAnzeige->setFocus(Qt::OtherFocusReason);
+    if (cut)
+        warnungTextGekuerzt(this, QFileInfo(m.textDatei).absoluteFilePath());
 }
 
 void Form1::command2Click()
