@@ -155,8 +155,11 @@ void anzeigen(FrmBiblio &w)
     const Module1 &m = w.m;
     w.mAnzahl->setText(QString::number(m.anzahl));
     w.adrLfd->setText(QString::number(m.lfd));
-    for (int f = 1; f <= fieldCount; ++f)
-        w.edit(f)->setText(m.bestand[m.lfd][f]);
+    {
+        const FieldsRefill refill(w);
+        for (int f = 1; f <= fieldCount; ++f)
+            w.edit(f)->setText(m.bestand[m.lfd][f]);
+    }
     showRowHint(w);
 }
 

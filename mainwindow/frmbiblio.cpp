@@ -262,7 +262,10 @@ void FrmBiblio::wireCommands()
     // Typing marks the title at once, and typing the record's text back
     // clears the mark; anzeigen's new texts come through here as well.
     for (int f = 1; f <= fieldCount; ++f)
-        connect(edit(f), &QLineEdit::textChanged, this, [this] { refreshModified(*this); });
+        connect(edit(f), &QLineEdit::textChanged, this, [this] {
+            if (!refillingFields)
+                refreshModified(*this);
+        });
     connect(sortGroup, &QButtonGroup::idClicked, this, [this](int feld) { optionClick(*this, feld); });
 }
 

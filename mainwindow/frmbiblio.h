@@ -69,6 +69,8 @@ public:
 
     // The catalogue changed since it was read or saved (mainwindow/unsaved.h).
     bool catalogueChanged = false;
+    // The five fields are being given a record's texts (FieldsRefill).
+    bool refillingFields = false;
 
     // Keeps the recovery copy of unsaved work; a child of the window.
     RecoveryKeeper *recovery = nullptr;

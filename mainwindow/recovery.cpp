@@ -37,10 +37,11 @@ void restore(FrmBiblio &w, const RecoveryState &state)
     zaehlen(w);
     w.lblAnzahl->setText(QString::number(w.m.anzahl));
     w.adrLfd->setText(QString::number(w.m.lfd));
-    for (int f = 1; f <= fieldCount; ++f)
-        w.edit(f)->setText(state.fields[f]);
     // What the copy holds is not in buchkart.dat, whatever it is.
     w.catalogueChanged = true;
+    const FieldsRefill refill(w);
+    for (int f = 1; f <= fieldCount; ++f)
+        w.edit(f)->setText(state.fields[f]);
 }
 
 } // namespace

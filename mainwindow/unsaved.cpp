@@ -51,6 +51,17 @@ void refreshModified(FrmBiblio &w)
     w.recovery->changed();
 }
 
+FieldsRefill::FieldsRefill(FrmBiblio &w) : m_window(w)
+{
+    m_window.refillingFields = true;
+}
+
+FieldsRefill::~FieldsRefill()
+{
+    m_window.refillingFields = false;
+    refreshModified(m_window);
+}
+
 // Rows share their texts, so the copy costs a reference count a field.
 CatalogueWatch::CatalogueWatch(FrmBiblio &w) : m_window(w), m_records(records(w.m)) {}
 

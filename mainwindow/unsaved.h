@@ -28,6 +28,21 @@ bool differsFromSaved(const FrmBiblio &w);
 // that rule, and the recovery copy brought up to date a moment later.
 void refreshModified(FrmBiblio &w);
 
+// While the five fields are given new texts one after the other, the mark is
+// left alone; it is looked at once, when all five hold theirs. Half-way the
+// fields differ from every row, and a screen reader would be told of a mark
+// that comes and goes with each record shown.
+class FieldsRefill {
+public:
+    explicit FieldsRefill(FrmBiblio &w);
+    ~FieldsRefill();
+    FieldsRefill(const FieldsRefill &) = delete;
+    FieldsRefill &operator=(const FieldsRefill &) = delete;
+
+private:
+    FrmBiblio &m_window;
+};
+
 // Marks the window modified when the catalogue differs, at the end of the
 // watch's scope, from what it was when the watch was made.
 class CatalogueWatch {
