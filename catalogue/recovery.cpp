@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -11,21 +12,31 @@ namespace {
 const QByteArray magic = QByteArrayLiteral("bibliothek-wiederherstellung 1");
 const QByteArray endLine = QByteArrayLiteral("ende");
 
-void appendField(QByteArray &out, const QString &text)
+bool needsEscape(QChar c)
 {
-    const QByteArray utf8 = text.toUtf8();
-    for (char c : utf8) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
-    out += '\n';
+    return c == u'\\' || c == u'\n' || c == u'\r';
 }
 
-void appendRow(QByteArray &out, const Row &row)
+// The text is made whole first and encoded once: much faster than a
+// conversion a field.
+void appendField(QString &out, const QString &text)
+{
+    if (std::none_of(text.begin(), text.end(), needsEscape)) {
+        out += text;
+    } else {
+        for (QChar c : text) {
+            switch (c.unicode()) {
+            case u'\\': out += u"\\\\"; break;
+            case u'\n': out += u"\\n"; break;
+            case u'\r': out += u"\\r"; break;
+            default: out += c;
+            }
+        }
+    }
+    out += u'\n';
+}
+
+void appendRow(QString &out, const Row &row)
 {
     for (int f = 1; f <= fieldCount; ++f)
         appendField(out, row[f]);
@@ -87,17 +98,17 @@ bool readRow(const QList<QStringView> &lines, qsizetype first, Row *row)
 QByteArray recoveryBytes(const Module1 &m, const Row &fields)
 {
     const int count = qBound(0, int(m.anzahl), maxRecords);
-    QByteArray out;
+    QString out;
     // Most fields are short and need no escape; one reservation serves.
     out.reserve(64 + (count + 2) * fieldCount * 24);
-    out += magic + '\n';
-    out += "anzahl " + QByteArray::number(count) + '\n';
-    out += "lfd " + QByteArray::number(m.lfd) + '\n';
+    out += QLatin1StringView(magic) + u'\n';
+    out += u"anzahl "_qs + QString::number(count) + u'\n';
+    out += u"lfd "_qs + QString::number(m.lfd) + u'\n';
     appendRow(out, fields);
     for (int r = 0; r <= count; ++r)
-        appendRow(out, m.bestand[r]);
-    out += endLine + '\n';
-    return out;
+        appendRow(out, m.bestand[size_t(r)]);
+    out += QLatin1StringView(endLine) + u'\n';
+    return out.toUtf8();
 }
 
 bool parseRecovery(QByteArrayView bytes, RecoveryState *out)
