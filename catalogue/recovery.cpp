@@ -43,9 +43,11 @@ void appendRow(QString &out, const Row &row)
 }
 
 // Undoes appendField on one line's text; false for a backslash that starts
-// no known pair.
+// no known pair, and for a CR, which the copy never holds as it is.
 bool unescape(QStringView line, QString *out)
 {
+    if (line.contains(u'\r'))
+        return false;
     if (!line.contains(u'\\')) {
         *out = line.toString();
         return true;
@@ -115,7 +117,10 @@ bool parseRecovery(QByteArrayView bytes, RecoveryState *out)
 {
     if (!bytes.endsWith('\n'))
         return false;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A byte-order mark is kept as a character, so that it fails the first
+    // line: the copy has none.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString text = utf8(bytes.chopped(1));
     if (utf8.hasError())
         return false;

@@ -150,6 +150,8 @@ private slots:
         QTest::newRow("no end line") << QByteArray("ende\n") << QByteArray("");
         QTest::newRow("text after the end") << QByteArray("ende\n") << QByteArray("ende\nmehr\n");
         QTest::newRow("CR LF line ends") << QByteArray("\n") << QByteArray("\r\n");
+        QTest::newRow("a CR in a field") << QByteArray("Notiz") << QByteArray("No\rtiz");
+        QTest::newRow("a byte-order mark first") << QByteArray("bibliothek-") << QByteArray("\xef\xbb\xbf" "bibliothek-");
     }
 
     void malformedRefused()
