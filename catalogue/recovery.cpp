@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -87,6 +88,51 @@ bool readNumber(QStringView line, QLatin1StringView key, int low, int high, qint
     return true;
 }
 
+QString baseLine(const textio::FileState &f)
+{
+    QString line = u"datei"_qs;
+    for (qint64 n : {qint64(f.exists), qint64(f.readable)})
+        line += u' ' + QString::number(n);
+    for (quint64 n : {f.device, f.inode, quint64(f.size)})
+        line += u' ' + QString::number(n);
+    line += u' ' + QString::number(f.mtimeNs) + u' ' + QString::number(f.hash);
+    return line;
+}
+
+// The line baseLine writes, and no other spelling of it.
+bool readBase(QStringView line, textio::FileState *out)
+{
+    const QList<QStringView> parts = line.split(u' ');
+    if (parts.size() != 8 || parts[0] != u"datei")
+        return false;
+    quint64 n[7] = {};
+    for (int i = 0; i < 7; ++i) {
+        bool ok = false;
+        if (i == 5) { // the time may lie before 1970
+            const qint64 t = parts[i + 1].toLongLong(&ok);
+            n[i] = quint64(t);
+        } else {
+            n[i] = parts[i + 1].toULongLong(&ok);
+        }
+        if (!ok)
+            return false;
+    }
+    if (n[0] > 1 || n[1] > 1 || n[4] > quint64(std::numeric_limits<qint64>::max()))
+        return false;
+    textio::FileState f;
+    f.exists = n[0] != 0;
+    f.readable = n[1] != 0;
+    f.device = n[2];
+    f.inode = n[3];
+    f.size = qint64(n[4]);
+    f.mtimeNs = qint64(n[5]);
+    f.hash = n[6];
+    if (baseLine(f) != line)
+        return false;
+    *out = f;
+    return true;
+}
+
 bool readRow(const QList<QStringView> &lines, qsizetype first, Row *row)
 {
     for (int f = 1; f <= fieldCount; ++f)
@@ -97,7 +143,7 @@ bool readRow(const QList<QStringView> &lines, qsizetype first, Row *row)
 
 } // namespace
 
-QByteArray recoveryBytes(const Module1 &m, const Row &fields)
+QByteArray recoveryBytes(const Module1 &m, const Row &fields, const textio::FileState &base)
 {
     const int count = qBound(0, int(m.anzahl), maxRecords);
     QString out;
@@ -106,6 +152,7 @@ QByteArray recoveryBytes(const Module1 &m, const Row &fields)
     out += QLatin1StringView(magic) + u'\n';
     out += u"anzahl "_qs + QString::number(count) + u'\n';
     out += u"lfd "_qs + QString::number(m.lfd) + u'\n';
+    out += baseLine(base) + u'\n';
     appendRow(out, fields);
     for (int r = 0; r <= count; ++r)
         appendRow(out, m.bestand[size_t(r)]);
@@ -126,18 +173,20 @@ bool parseRecovery(QByteArrayView bytes, RecoveryState *out)
         return false;
     const QList<QStringView> lines = QStringView(text).split(u'\n');
     RecoveryState state;
-    if (lines.size() < 3 || lines[0] != QLatin1StringView(magic)
+    constexpr qsizetype head = 4; // the lines before the fields
+    if (lines.size() < head || lines[0] != QLatin1StringView(magic)
         || !readNumber(lines[1], QLatin1StringView("anzahl"), 0, maxRecords, &state.anzahl)
-        || !readNumber(lines[2], QLatin1StringView("lfd"), 0, state.anzahl, &state.lfd))
+        || !readNumber(lines[2], QLatin1StringView("lfd"), 0, state.anzahl, &state.lfd)
+        || !readBase(lines[3], &state.base))
         return false;
     const qsizetype rows = state.anzahl + 1;
-    if (lines.size() != 3 + fieldCount * (1 + rows) + 1 || lines.last() != QLatin1StringView(endLine))
+    if (lines.size() != head + fieldCount * (1 + rows) + 1 || lines.last() != QLatin1StringView(endLine))
         return false;
-    if (!readRow(lines, 3, &state.fields))
+    if (!readRow(lines, head, &state.fields))
         return false;
     state.rows.resize(rows);
     for (qsizetype r = 0; r < rows; ++r)
-        if (!readRow(lines, 3 + fieldCount * (1 + r), &state.rows[r]))
+        if (!readRow(lines, head + fieldCount * (1 + r), &state.rows[r]))
             return false;
     *out = std::move(state);
     return true;

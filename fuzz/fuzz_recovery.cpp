@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fail("not one row a record and row 0");
     auto m = std::make_unique<Module1>();
     restoreRecovery(*m, state);
-    if (recoveryBytes(*m, state.fields) != bytes)
+    if (recoveryBytes(*m, state.fields, state.base) != bytes)
         fail("the copy written for what was read differs from what was read");
     return 0;
 }

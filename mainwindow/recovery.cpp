@@ -41,6 +41,9 @@ void restore(FrmBiblio &w, const RecoveryState &state)
         w.edit(f)->setText(state.fields[f]);
     // What the copy holds is not in buchkart.dat, whatever it is.
     w.catalogueChanged = true;
+    // The work began from the file as it was then: a save asks first when
+    // another program has changed it since.
+    w.dataFileState = state.base;
 }
 
 } // namespace
@@ -110,7 +113,8 @@ void RecoveryKeeper::flush()
         removeRecoveryFile(recoveryFileName);
         return;
     }
-    const textio::WriteResult written = writeRecoveryFile(recoveryBytes(m_window.m, fieldTexts(m_window)));
+    const textio::WriteResult written
+        = writeRecoveryFile(recoveryBytes(m_window.m, fieldTexts(m_window), m_window.dataFileState));
     if (written) {
         m_writeWarned = false;
     } else if (!m_writeWarned) {
