@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -90,44 +89,26 @@ bool readNumber(QStringView line, QLatin1StringView key, int low, int high, qint
 
 QString baseLine(const textio::FileState &f)
 {
-    QString line = u"datei"_qs;
-    for (qint64 n : {qint64(f.exists), qint64(f.readable)})
-        line += u' ' + QString::number(n);
-    for (quint64 n : {f.device, f.inode, quint64(f.size)})
-        line += u' ' + QString::number(n);
-    line += u' ' + QString::number(f.mtimeNs) + u' ' + QString::number(f.hash);
-    return line;
+    return u"datei %1 %2 %3 %4 %5 %6"_qs.arg(int(f.exists)).arg(int(f.readable)).arg(f.device).arg(f.inode)
+        .arg(f.size).arg(f.mtimeNs);
 }
 
 // The line baseLine writes, and no other spelling of it.
 bool readBase(QStringView line, textio::FileState *out)
 {
     const QList<QStringView> parts = line.split(u' ');
-    if (parts.size() != 8 || parts[0] != u"datei")
+    if (parts.size() != 7 || parts[0] != u"datei")
         return false;
-    quint64 n[7] = {};
-    for (int i = 0; i < 7; ++i) {
-        bool ok = false;
-        if (i == 5) { // the time may lie before 1970
-            const qint64 t = parts[i + 1].toLongLong(&ok);
-            n[i] = quint64(t);
-        } else {
-            n[i] = parts[i + 1].toULongLong(&ok);
-        }
-        if (!ok)
-            return false;
-    }
-    if (n[0] > 1 || n[1] > 1 || n[4] > quint64(std::numeric_limits<qint64>::max()))
-        return false;
+    bool ok[6] = {};
     textio::FileState f;
-    f.exists = n[0] != 0;
-    f.readable = n[1] != 0;
-    f.device = n[2];
-    f.inode = n[3];
-    f.size = qint64(n[4]);
-    f.mtimeNs = qint64(n[5]);
-    f.hash = n[6];
-    if (baseLine(f) != line)
+    f.exists = parts[1].toInt(&ok[0]) != 0;
+    f.readable = parts[2].toInt(&ok[1]) != 0;
+    f.device = parts[3].toULongLong(&ok[2]);
+    f.inode = parts[4].toULongLong(&ok[3]);
+    f.size = parts[5].toLongLong(&ok[4]);
+    f.mtimeNs = parts[6].toLongLong(&ok[5]);
+    if (!std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) || f.size < 0
+        || baseLine(f) != line)
         return false;
     *out = f;
     return true;

@@ -7,8 +7,9 @@
 //   bibliothek-wiederherstellung 1
 //   anzahl N
 //   lfd N (0 to anzahl)
-//   datei E R DEVICE INODE SIZE MTIME HASH: buchkart.dat as it was read or
-//     last saved, the state the work began from (E, R: exists, readable)
+//   datei E R DEVICE INODE SIZE MTIME: buchkart.dat as it was read or last
+//     saved, the state the work began from (E, R: exists, readable). No
+//     fingerprint of its bytes: that is worked out anew by each run.
 //   five lines: the edit fields, Autor to Kz
 //   5 × (N + 1) lines: rows 0 to N, each Autor to Kz
 //   ende
@@ -32,7 +33,7 @@ inline const QString recoveryFileName = QStringLiteral("buchkart.dat.wiederherst
 struct RecoveryState {
     qint16 anzahl = 0;
     qint16 lfd = 0;
-    textio::FileState base; // the data file the work began from
+    textio::FileState base; // the data file the work began from, without its hash
     Row fields;      // the five edit fields, by field number
     QList<Row> rows; // rows 0 to anzahl of the table
 

@@ -1,5 +1,6 @@
 #include "mainwindow/recovery.h"
 
+#include "catalogue/datafile.h"
 #include "catalogue/recovery.h"
 #include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
@@ -42,8 +43,10 @@ void restore(FrmBiblio &w, const RecoveryState &state)
     // What the copy holds is not in buchkart.dat, whatever it is.
     w.catalogueChanged = true;
     // The work began from the file as it was then: a save asks first when
-    // another program has changed it since.
-    w.dataFileState = state.base;
+    // another program has changed it since. Unchanged, the file is taken as
+    // read now, with the fingerprint of its bytes that this run works out.
+    const textio::FileState now = textio::fileState(dataFileName);
+    w.dataFileState = sameFile(now, state.base) && now.readable == state.base.readable ? now : state.base;
 }
 
 } // namespace

@@ -35,18 +35,18 @@ std::unique_ptr<Module1> smallState()
     return m;
 }
 
-// A data file as a copy names it: a time before 1970 and the largest hash,
-// so that every number keeps its sign and its digits.
+// A data file as a copy names it: a time before 1970 and the largest device
+// number, so that every number keeps its sign and its digits. (The copy
+// keeps no hash of the bytes.)
 textio::FileState someBase()
 {
     textio::FileState f;
     f.exists = true;
     f.readable = true;
-    f.device = 2049;
+    f.device = std::numeric_limits<quint64>::max();
     f.inode = 131;
     f.size = 7;
     f.mtimeNs = -1500000000;
-    f.hash = std::numeric_limits<quint64>::max();
     return f;
 }
 
@@ -72,7 +72,7 @@ private slots:
         fields[Jahr] = u"19\\99"_qs;
         const QList<QStringList> books = fixtures::twoBooks();
         QByteArray expected = "bibliothek-wiederherstellung 1\nanzahl 2\nlfd 2\n"
-                              "datei 1 1 2049 131 7 -1500000000 18446744073709551615\n";
+                              "datei 1 1 18446744073709551615 131 7 -1500000000\n";
         QStringList lines = books[1];
         lines[3] = u"19\\\\99"_qs;
         lines << u"Notiz"_qs << QString() << QString() << QString() << QString();
@@ -163,8 +163,9 @@ private slots:
         QTest::newRow("count with a sign") << QByteArray("anzahl 2") << QByteArray("anzahl +2");
         QTest::newRow("current row above the count") << QByteArray("lfd 2") << QByteArray("lfd 3");
         QTest::newRow("negative current row") << QByteArray("lfd 2") << QByteArray("lfd -1");
-        QTest::newRow("data file line with a number missing") << QByteArray("datei 0 0 0 0 0 0 0") << QByteArray("datei 0 0 0 0 0 0");
+        QTest::newRow("data file line with a number missing") << QByteArray("datei 0 0 0 0 0 0") << QByteArray("datei 0 0 0 0 0");
         QTest::newRow("data file that exists twice") << QByteArray("datei 0 0") << QByteArray("datei 2 0");
+        QTest::newRow("data file of negative size") << QByteArray("datei 0 0 0 0 0") << QByteArray("datei 0 0 0 0 -1");
         QTest::newRow("data file size with a sign") << QByteArray("datei 0 0 0 0 0") << QByteArray("datei 0 0 0 0 +0");
         QTest::newRow("unknown escape") << QByteArray("Notiz") << QByteArray("No\\tiz");
         QTest::newRow("backslash at a line's end") << QByteArray("Notiz") << QByteArray("Notiz\\");
