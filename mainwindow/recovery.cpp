@@ -139,7 +139,8 @@ void offerRecoveryAtStart(FrmBiblio &w, bool lockedElsewhere)
     }
     if (copy.status == textio::ReadStatus::Unreadable || copy.malformed) {
         w.recovery->block(copy.file);
-        warnungWiederherstellungUnlesbar(&w, recoveryPath(), copy.status == textio::ReadStatus::Unreadable ? copy.errnum : 0);
+        const bool unreadable = copy.status == textio::ReadStatus::Unreadable;
+        warnungWiederherstellungUnlesbar(&w, recoveryPath(), unreadable ? copy.errnum : 0);
         w.recovery->start();
         return;
     }
