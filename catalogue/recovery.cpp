@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -11,30 +12,42 @@ namespace {
 const QByteArray magic = QByteArrayLiteral("bibliothek-wiederherstellung 1");
 const QByteArray endLine = QByteArrayLiteral("ende");
 
-void appendField(QByteArray &out, const QString &text)
+bool needsEscape(QChar c)
 {
-    const QByteArray utf8 = text.toUtf8();
-    for (char c : utf8) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
-    out += '\n';
+    return c == u'\\' || c == u'\n' || c == u'\r';
 }
 
-void appendRow(QByteArray &out, const Row &row)
+// The text is made whole first and encoded once: much faster than a
+// conversion a field.
+void appendField(QString &out, const QString &text)
+{
+    if (std::none_of(text.begin(), text.end(), needsEscape)) {
+        out += text;
+    } else {
+        for (QChar c : text) {
+            switch (c.unicode()) {
+            case u'\\': out += u"\\\\"; break;
+            case u'\n': out += u"\\n"; break;
+            case u'\r': out += u"\\r"; break;
+            default: out += c;
+            }
+        }
+    }
+    out += u'\n';
+}
+
+void appendRow(QString &out, const Row &row)
 {
     for (int f = 1; f <= fieldCount; ++f)
         appendField(out, row[f]);
 }
 
 // Undoes appendField on one line's text; false for a backslash that starts
-// no known pair.
+// no known pair, and for a CR, which the copy never holds as it is.
 bool unescape(QStringView line, QString *out)
 {
+    if (line.contains(u'\r'))
+        return false;
     if (!line.contains(u'\\')) {
         *out = line.toString();
         return true;
@@ -74,6 +87,33 @@ bool readNumber(QStringView line, QLatin1StringView key, int low, int high, qint
     return true;
 }
 
+QString baseLine(const textio::FileState &f)
+{
+    return u"datei %1 %2 %3 %4 %5 %6"_qs.arg(int(f.exists)).arg(int(f.readable)).arg(f.device).arg(f.inode)
+        .arg(f.size).arg(f.mtimeNs);
+}
+
+// The line baseLine writes, and no other spelling of it.
+bool readBase(QStringView line, textio::FileState *out)
+{
+    const QList<QStringView> parts = line.split(u' ');
+    if (parts.size() != 7 || parts[0] != u"datei")
+        return false;
+    bool ok[6] = {};
+    textio::FileState f;
+    f.exists = parts[1].toInt(&ok[0]) != 0;
+    f.readable = parts[2].toInt(&ok[1]) != 0;
+    f.device = parts[3].toULongLong(&ok[2]);
+    f.inode = parts[4].toULongLong(&ok[3]);
+    f.size = parts[5].toLongLong(&ok[4]);
+    f.mtimeNs = parts[6].toLongLong(&ok[5]);
+    if (!std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) || f.size < 0
+        || baseLine(f) != line)
+        return false;
+    *out = f;
+    return true;
+}
+
 bool readRow(const QList<QStringView> &lines, qsizetype first, Row *row)
 {
     for (int f = 1; f <= fieldCount; ++f)
@@ -84,44 +124,50 @@ bool readRow(const QList<QStringView> &lines, qsizetype first, Row *row)
 
 } // namespace
 
-QByteArray recoveryBytes(const Module1 &m, const Row &fields)
+QByteArray recoveryBytes(const Module1 &m, const Row &fields, const textio::FileState &base)
 {
     const int count = qBound(0, int(m.anzahl), maxRecords);
-    QByteArray out;
+    QString out;
     // Most fields are short and need no escape; one reservation serves.
     out.reserve(64 + (count + 2) * fieldCount * 24);
-    out += magic + '\n';
-    out += "anzahl " + QByteArray::number(count) + '\n';
-    out += "lfd " + QByteArray::number(m.lfd) + '\n';
+    out += QLatin1StringView(magic) + u'\n';
+    out += u"anzahl "_qs + QString::number(count) + u'\n';
+    out += u"lfd "_qs + QString::number(m.lfd) + u'\n';
+    out += baseLine(base) + u'\n';
     appendRow(out, fields);
     for (int r = 0; r <= count; ++r)
-        appendRow(out, m.bestand[r]);
-    out += endLine + '\n';
-    return out;
+        appendRow(out, m.bestand[size_t(r)]);
+    out += QLatin1StringView(endLine) + u'\n';
+    return out.toUtf8();
 }
 
 bool parseRecovery(QByteArrayView bytes, RecoveryState *out)
 {
     if (!bytes.endsWith('\n'))
         return false;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A byte-order mark is kept as a character, so that it fails the first
+    // line: the copy has none.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString text = utf8(bytes.chopped(1));
     if (utf8.hasError())
         return false;
     const QList<QStringView> lines = QStringView(text).split(u'\n');
     RecoveryState state;
-    if (lines.size() < 3 || lines[0] != QLatin1StringView(magic)
+    constexpr qsizetype head = 4; // the lines before the fields
+    if (lines.size() < head || lines[0] != QLatin1StringView(magic)
         || !readNumber(lines[1], QLatin1StringView("anzahl"), 0, maxRecords, &state.anzahl)
-        || !readNumber(lines[2], QLatin1StringView("lfd"), 0, state.anzahl, &state.lfd))
+        || !readNumber(lines[2], QLatin1StringView("lfd"), 0, state.anzahl, &state.lfd)
+        || !readBase(lines[3], &state.base))
         return false;
     const qsizetype rows = state.anzahl + 1;
-    if (lines.size() != 3 + fieldCount * (1 + rows) + 1 || lines.last() != QLatin1StringView(endLine))
+    if (lines.size() != head + fieldCount * (1 + rows) + 1 || lines.last() != QLatin1StringView(endLine))
         return false;
-    if (!readRow(lines, 3, &state.fields))
+    if (!readRow(lines, head, &state.fields))
         return false;
     state.rows.resize(rows);
     for (qsizetype r = 0; r < rows; ++r)
-        if (!readRow(lines, 3 + fieldCount * (1 + r), &state.rows[r]))
+        if (!readRow(lines, head + fieldCount * (1 + r), &state.rows[r]))
             return false;
     *out = std::move(state);
     return true;

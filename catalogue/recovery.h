@@ -7,6 +7,9 @@
 //   bibliothek-wiederherstellung 1
 //   anzahl N
 //   lfd N (0 to anzahl)
+//   datei E R DEVICE INODE SIZE MTIME: buchkart.dat as it was read or last
+//     saved, the state the work began from (E, R: exists, readable). No
+//     fingerprint of its bytes: that is worked out anew by each run.
 //   five lines: the edit fields, Autor to Kz
 //   5 × (N + 1) lines: rows 0 to N, each Autor to Kz
 //   ende
@@ -30,17 +33,20 @@ inline const QString recoveryFileName = QStringLiteral("buchkart.dat.wiederherst
 struct RecoveryState {
     qint16 anzahl = 0;
     qint16 lfd = 0;
+    textio::FileState base; // the data file the work began from, without its hash
     Row fields;      // the five edit fields, by field number
     QList<Row> rows; // rows 0 to anzahl of the table
 
     friend bool operator==(const RecoveryState &a, const RecoveryState &b)
     {
-        return a.anzahl == b.anzahl && a.lfd == b.lfd && a.fields == b.fields && a.rows == b.rows;
+        return a.anzahl == b.anzahl && a.lfd == b.lfd && a.base == b.base && a.fields == b.fields
+            && a.rows == b.rows;
     }
 };
 
-// The copy's bytes for the table and the edit fields' text.
-QByteArray recoveryBytes(const Module1 &m, const Row &fields);
+// The copy's bytes for the table and the edit fields' text; `base` is what
+// the data file held when it was read or last saved.
+QByteArray recoveryBytes(const Module1 &m, const Row &fields, const textio::FileState &base = {});
 
 // Reads a copy; false, and `out` untouched, for anything that is not a whole
 // copy by the rules above.

@@ -1,5 +1,6 @@
 #include "mainwindow/recovery.h"
 
+#include "catalogue/datafile.h"
 #include "catalogue/recovery.h"
 #include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
@@ -39,6 +40,11 @@ void restore(FrmBiblio &w, const RecoveryState &state)
     w.adrLfd->setText(QString::number(w.m.lfd));
     // What the copy holds is not in buchkart.dat, whatever it is.
     w.catalogueChanged = true;
+    // The work began from the file as it was then: a save asks first when
+    // another program has changed it since. Unchanged, the file is taken as
+    // read now, with the fingerprint of its bytes that this run works out.
+    const textio::FileState now = textio::fileState(dataFileName);
+    w.dataFileState = sameFile(now, state.base) && now.readable == state.base.readable ? now : state.base;
     const FieldsRefill refill(w);
     for (int f = 1; f <= fieldCount; ++f)
         w.edit(f)->setText(state.fields[f]);
@@ -111,7 +117,8 @@ void RecoveryKeeper::flush()
         removeRecoveryFile(recoveryFileName);
         return;
     }
-    const textio::WriteResult written = writeRecoveryFile(recoveryBytes(m_window.m, fieldTexts(m_window)));
+    const textio::WriteResult written
+        = writeRecoveryFile(recoveryBytes(m_window.m, fieldTexts(m_window), m_window.dataFileState));
     if (written) {
         m_writeWarned = false;
     } else if (!m_writeWarned) {
@@ -133,7 +140,8 @@ void offerRecoveryAtStart(FrmBiblio &w, bool lockedElsewhere)
     }
     if (copy.status == textio::ReadStatus::Unreadable || copy.malformed) {
         w.recovery->block(copy.file);
-        warnungWiederherstellungUnlesbar(&w, recoveryPath(), copy.status == textio::ReadStatus::Unreadable ? copy.errnum : 0);
+        const bool unreadable = copy.status == textio::ReadStatus::Unreadable;
+        warnungWiederherstellungUnlesbar(&w, recoveryPath(), unreadable ? copy.errnum : 0);
         w.recovery->start();
         return;
     }

@@ -234,11 +234,36 @@ private slots:
         QCOMPARE(readBytes(copyName), copy);
 
         p.w.cmdSpeichern->click();
+        QCOMPARE(boxes.seen.size(), 1); // the file is as the work began: nothing asked
         QVERIFY(!copyThere());
         QList<QStringList> saved = threeBooks();
         saved[1][4] += u"ß"_qs;
         saved << QStringList{QString(), u"Übersee"_qs, QString(), QString(), QString()};
         QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(saved));
+    }
+
+    // The work in the copy began from the file as it was then: changed since
+    // by another program, the file is not replaced without asking.
+    void outsideChangeSinceTheCopyAsked()
+    {
+        {
+            Program crashed;
+            crashed.goTo(1);
+            typeInto(crashed.w.adrJahr, u"9"_qs);
+            crashed.w.recovery->writeNow();
+        }
+        const QByteArray outside = fixtures::dataFileBytes(fixtures::twoBooks());
+        writeBytes(dataFileName, outside);
+        BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::No});
+        Program p;
+        QCOMPARE(int(p.m->anzahl), 3);
+        p.w.cmdSpeichern->click();
+        QCOMPARE(boxes.seen.size(), 2);
+        QVERIFY2(boxes.seen[1].text.startsWith(u"buchkart.dat ist seit dem Laden oder letzten Speichern von "
+                                                "einem anderen Programm geändert oder ersetzt worden."_qs),
+                 qPrintable(boxes.seen[1].text));
+        QCOMPARE(readBytes(dataFileName), outside);
+        QVERIFY(copyThere());
     }
 
     // While another running program holds the folder's lock, its copy is

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 
 using fixtures::readBytes;
@@ -34,6 +35,21 @@ std::unique_ptr<Module1> smallState()
     return m;
 }
 
+// A data file as a copy names it: a time before 1970 and the largest device
+// number, so that every number keeps its sign and its digits. (The copy
+// keeps no hash of the bytes.)
+textio::FileState someBase()
+{
+    textio::FileState f;
+    f.exists = true;
+    f.readable = true;
+    f.device = std::numeric_limits<quint64>::max();
+    f.inode = 131;
+    f.size = 7;
+    f.mtimeNs = -1500000000;
+    return f;
+}
+
 } // namespace
 
 class TestRecovery : public QObject {
@@ -55,7 +71,8 @@ private slots:
         Row fields = m->bestand[2];
         fields[Jahr] = u"19\\99"_qs;
         const QList<QStringList> books = fixtures::twoBooks();
-        QByteArray expected = "bibliothek-wiederherstellung 1\nanzahl 2\nlfd 2\n";
+        QByteArray expected = "bibliothek-wiederherstellung 1\nanzahl 2\nlfd 2\n"
+                              "datei 1 1 18446744073709551615 131 7 -1500000000\n";
         QStringList lines = books[1];
         lines[3] = u"19\\\\99"_qs;
         lines << u"Notiz"_qs << QString() << QString() << QString() << QString();
@@ -63,7 +80,7 @@ private slots:
         for (const QString &line : lines)
             expected += line.toUtf8() + '\n';
         expected += "ende\n";
-        QCOMPARE(recoveryBytes(*m, fields), expected);
+        QCOMPARE(recoveryBytes(*m, fields, someBase()), expected);
     }
 
     void roundTrip_data()
@@ -93,8 +110,10 @@ private slots:
         m.lfd = qint16(lfd);
         const Row fields = row({text, QString(), text + text, u"\n"_qs, text});
 
+        const textio::FileState base = count % 2 ? someBase() : textio::FileState();
         RecoveryState state;
-        QVERIFY(parseRecovery(recoveryBytes(m, fields), &state));
+        QVERIFY(parseRecovery(recoveryBytes(m, fields, base), &state));
+        QCOMPARE(state.base, base);
         QCOMPARE(int(state.anzahl), count);
         QCOMPARE(int(state.lfd), lfd);
         QCOMPARE(state.fields, fields);
@@ -144,12 +163,18 @@ private slots:
         QTest::newRow("count with a sign") << QByteArray("anzahl 2") << QByteArray("anzahl +2");
         QTest::newRow("current row above the count") << QByteArray("lfd 2") << QByteArray("lfd 3");
         QTest::newRow("negative current row") << QByteArray("lfd 2") << QByteArray("lfd -1");
+        QTest::newRow("data file line with a number missing") << QByteArray("datei 0 0 0 0 0 0") << QByteArray("datei 0 0 0 0 0");
+        QTest::newRow("data file that exists twice") << QByteArray("datei 0 0") << QByteArray("datei 2 0");
+        QTest::newRow("data file of negative size") << QByteArray("datei 0 0 0 0 0") << QByteArray("datei 0 0 0 0 -1");
+        QTest::newRow("data file size with a sign") << QByteArray("datei 0 0 0 0 0") << QByteArray("datei 0 0 0 0 +0");
         QTest::newRow("unknown escape") << QByteArray("Notiz") << QByteArray("No\\tiz");
         QTest::newRow("backslash at a line's end") << QByteArray("Notiz") << QByteArray("Notiz\\");
         QTest::newRow("not UTF-8") << QByteArray("Notiz") << QByteArray("N\xf6tiz");
         QTest::newRow("no end line") << QByteArray("ende\n") << QByteArray("");
         QTest::newRow("text after the end") << QByteArray("ende\n") << QByteArray("ende\nmehr\n");
         QTest::newRow("CR LF line ends") << QByteArray("\n") << QByteArray("\r\n");
+        QTest::newRow("a CR in a field") << QByteArray("Notiz") << QByteArray("No\rtiz");
+        QTest::newRow("a byte-order mark first") << QByteArray("bibliothek-") << QByteArray("\xef\xbb\xbf" "bibliothek-");
     }
 
     void malformedRefused()
