@@ -144,7 +144,7 @@ void describeControls(FrmBiblio &w)
     };
     for (const auto &o : options) {
         o.option->setAccessibleName(QString::fromUtf16(o.name));
-        o.option->setAccessibleDescription(QStringLiteral("Wählt das Feld, nach dem \"Sortieren\" ordnet."));
+        o.option->setAccessibleDescription(QStringLiteral("Wählt das Feld, nach dem „Sortieren“ ordnet."));
     }
 
     countLabel(w.adrLfd, QStringLiteral("Angezeigter Eintrag"),
@@ -183,7 +183,7 @@ void describeControls(FrmBiblio &w)
                                  "im Textfenster")
                       .arg(path(reports::numberListName))},
         {w.cmdImport, QStringLiteral("Ersetzt den Katalog durch die Zeilen der Datei %1; "
-                                     "gespeichert wird erst mit \"Datei speichern\"")
+                                     "gespeichert wird erst mit „Datei speichern“")
                           .arg(path(importFileName))},
         {w.cmdDrukAll, QStringLiteral("Druckt die Liste aller Einträge")},
         {w.cmdSpeichern, QStringLiteral("Übernimmt die Eingaben und speichert den Katalog in der Datei %1 "

@@ -180,7 +180,7 @@ bool frageZeileNullAufnehmen(QWidget *parent, int row)
     QMessageBox box(QMessageBox::Question, QStringLiteral("Warnung"),
                     QStringLiteral("In den Feldern steht Text, der zu keinem Eintrag gehört.\n"
                                    "Soll er vor dem Speichern als neuer Eintrag %1 angefügt werden?\n"
-                                   "Bei \"Nein\" wird der Text verworfen.")
+                                   "Bei „Nein“ wird der Text verworfen.")
                         .arg(row),
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);
@@ -596,7 +596,7 @@ bool frageWiederherstellen(QWidget *parent, const QString &path, int books, cons
                                 "geschrieben am %2 um %3 Uhr.\n"
                                 "Datei: %4\n"
                                 "Soll die Kopie übernommen werden? buchkart.dat bleibt unverändert, "
-                                "bis \"Datei speichern\" gewählt wird. \"Nein\" löscht die Kopie.")
+                                "bis „Datei speichern“ gewählt wird. „Nein“ löscht die Kopie.")
                      .arg(count, local.toString(QStringLiteral("dd.MM.yyyy")),
                           local.toString(QStringLiteral("HH:mm:ss")), path),
                  QMessageBox::Yes);
@@ -619,7 +619,7 @@ void warnungWiederherstellungNichtGeschrieben(QWidget *parent, const textio::Wri
     warnungNichtGeschrieben(parent,
                             QStringLiteral("Die Wiederherstellungskopie der nicht gespeicherten "
                                            "Änderungen konnte nicht geschrieben werden.\n"
-                                           "Bei einem Absturz gingen sie verloren; \"Datei speichern\" "
+                                           "Bei einem Absturz gingen sie verloren; „Datei speichern“ "
                                            "sichert sie. Bis eine Kopie gelingt, erscheint diese "
                                            "Meldung nicht noch einmal."),
                             result);

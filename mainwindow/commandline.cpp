@@ -93,7 +93,7 @@ StartRequest parseCommandLine(const QStringList &allArguments, const QList<QByte
     const QCommandLineOption version(QStringLiteral("version"),
                                      QStringLiteral("Zeigt Namen und Version des Programms und endet."));
     const QCommandLineOption own({QStringLiteral("k"), QStringLiteral("katalogordner")},
-                                 QStringLiteral("Arbeitet im eigenen Katalogordner \"Bibliothek\" im\n"
+                                 QStringLiteral("Arbeitet im eigenen Katalogordner „Bibliothek“ im\n"
                                                 "Dokumente-Ordner; legt ihn an, wenn er fehlt."));
     parser.addOption(help);
     parser.addOption(version);
@@ -109,7 +109,7 @@ StartRequest parseCommandLine(const QStringList &allArguments, const QList<QByte
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
             const QString name = unknown.first();
-            r.text = failure(QStringLiteral("unbekannte Option \"%1%2\"")
+            r.text = failure(QStringLiteral("unbekannte Option „%1%2“")
                                  .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
         } else {
             r.text = failure(parser.errorText());
@@ -160,9 +160,9 @@ StartRequest parseCommandLine(const QStringList &allArguments, const QList<QByte
         }
         struct stat st;
         if (::stat(bytes.constData(), &st) != 0)
-            return fail(QStringLiteral("den Ordner \"%1\" gibt es nicht").arg(folders.first()));
+            return fail(QStringLiteral("den Ordner „%1“ gibt es nicht").arg(folders.first()));
         if (!S_ISDIR(st.st_mode))
-            return fail(QStringLiteral("\"%1\" ist kein Ordner").arg(folders.first()));
+            return fail(QStringLiteral("„%1“ ist kein Ordner").arg(folders.first()));
         r.folder = StartRequest::Folder::Given;
         r.path = folders.first();
         r.rawPath = bytes;

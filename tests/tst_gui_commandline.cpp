@@ -107,16 +107,16 @@ void TestCommandLine::arguments_data()
                                      << QString();
     QTest::newRow("--version") << QStringList{u"--version"_qs} << print << 0 << current << QString() << version;
     QTest::newRow("unknown long") << QStringList{u"--drucken"_qs} << fail << exitUsage << current << QString()
-                                  << u"bibliothek: unbekannte Option \"--drucken\""_qs + hint;
+                                  << u"bibliothek: unbekannte Option „--drucken“"_qs + hint;
     QTest::newRow("unknown short") << QStringList{u"-x"_qs} << fail << exitUsage << current << QString()
-                                   << u"bibliothek: unbekannte Option \"-x\""_qs + hint;
+                                   << u"bibliothek: unbekannte Option „-x“"_qs + hint;
     QTest::newRow("unknown beats --version")
         << QStringList{u"--version"_qs, u"--gibtsnicht"_qs} << fail << exitUsage << current << QString()
-        << u"bibliothek: unbekannte Option \"--gibtsnicht\""_qs + hint;
+        << u"bibliothek: unbekannte Option „--gibtsnicht“"_qs + hint;
     QTest::newRow("missing folder") << QStringList{u"fehlt"_qs} << fail << exitUsage << current << QString()
-                                    << u"bibliothek: den Ordner \"fehlt\" gibt es nicht"_qs + hint;
+                                    << u"bibliothek: den Ordner „fehlt“ gibt es nicht"_qs + hint;
     QTest::newRow("file, not folder") << QStringList{u"datei.txt"_qs} << fail << exitUsage << current << QString()
-                                      << u"bibliothek: \"datei.txt\" ist kein Ordner"_qs + hint;
+                                      << u"bibliothek: „datei.txt“ ist kein Ordner"_qs + hint;
     QTest::newRow("two folders") << QStringList{u"ordner"_qs, u"Bücher"_qs} << fail << exitUsage << current
                                  << QString() << u"bibliothek: nur ein Ordner kann angegeben werden, nicht 2"_qs + hint;
     // Qt's own options are Qt's, with or without their values, and with
@@ -131,10 +131,10 @@ void TestCommandLine::arguments_data()
                                     << u"Bücher"_qs << QString();
     QTest::newRow("Qt option and an unknown one")
         << QStringList{u"-reverse"_qs, u"-x"_qs} << fail << exitUsage << current << QString()
-        << u"bibliothek: unbekannte Option \"-x\""_qs + hint;
+        << u"bibliothek: unbekannte Option „-x“"_qs + hint;
     QTest::newRow("a folder named like a Qt option after --")
         << QStringList{u"--"_qs, u"-reverse"_qs} << fail << exitUsage << current << QString()
-        << u"bibliothek: den Ordner \"-reverse\" gibt es nicht"_qs + hint;
+        << u"bibliothek: den Ordner „-reverse“ gibt es nicht"_qs + hint;
     QTest::newRow("folder and -k") << QStringList{u"ordner"_qs, u"-k"_qs} << fail << exitUsage << current
                                    << QString()
                                    << u"bibliothek: entweder ein Ordner oder --katalogordner, nicht beides"_qs + hint;
@@ -247,7 +247,7 @@ void TestCommandLine::helpListsEveryOption()
     for (const QString &expected :
          {u"Optionen:"_qs, u"  -h, --help           Zeigt diese Hilfe und endet."_qs,
           u"  --version            Zeigt Namen und Version des Programms und endet."_qs,
-          u"  -k, --katalogordner  Arbeitet im eigenen Katalogordner \"Bibliothek\" im"_qs,
+          u"  -k, --katalogordner  Arbeitet im eigenen Katalogordner „Bibliothek“ im"_qs,
           u"                       Dokumente-Ordner; legt ihn an, wenn er fehlt."_qs, u"Argumente:"_qs,
           u"  ORDNER               Arbeitet in diesem Ordner statt im aktuellen."_qs})
         QVERIFY2(lines.contains(expected), qPrintable(r.text));

@@ -205,8 +205,8 @@ private slots:
                  u"Das Programm wurde zuletzt beendet, ohne dass alle Änderungen gespeichert waren. "
                  "Eine Wiederherstellungskopie ist da: 4 Bücher, geschrieben am %1 um %2 Uhr.\n"
                  "Datei: %3\n"
-                 "Soll die Kopie übernommen werden? buchkart.dat bleibt unverändert, bis \"Datei "
-                 "speichern\" gewählt wird. \"Nein\" löscht die Kopie."_qs
+                 "Soll die Kopie übernommen werden? buchkart.dat bleibt unverändert, bis „Datei "
+                 "speichern“ gewählt wird. „Nein“ löscht die Kopie."_qs
                      .arg(written.toString(u"dd.MM.yyyy"_qs), written.toString(u"HH:mm:ss"_qs),
                           QDir::current().absoluteFilePath(copyName)));
         QCOMPARE(readBytes(dataFileName), file);
@@ -352,7 +352,7 @@ private slots:
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].text,
                  u"Die Wiederherstellungskopie der nicht gespeicherten Änderungen konnte nicht "
-                 "geschrieben werden.\nBei einem Absturz gingen sie verloren; \"Datei speichern\" "
+                 "geschrieben werden.\nBei einem Absturz gingen sie verloren; „Datei speichern“ "
                  "sichert sie. Bis eine Kopie gelingt, erscheint diese Meldung nicht noch einmal.\n"
                  "Datei: %1/buchkart.dat.wiederherstellung\nGrund: Kein Speicherplatz auf dem Gerät"_qs
                      .arg(folder));

@@ -45,7 +45,7 @@ QString question(int row)
 {
     return QStringLiteral("In den Feldern steht Text, der zu keinem Eintrag gehört.\n"
                           "Soll er vor dem Speichern als neuer Eintrag %1 angefügt werden?\n"
-                          "Bei \"Nein\" wird der Text verworfen.")
+                          "Bei „Nein“ wird der Text verworfen.")
         .arg(row);
 }
 

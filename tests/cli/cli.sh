@@ -35,17 +35,17 @@ check() {
 
 help_text=$(env -u DISPLAY -u QT_QPA_PLATFORM "$prog" --help 2>/dev/null)
 [ "$(head -1 <<<"$help_text")" = "Aufruf: $prog [Optionen] [ORDNER]" ] || fail "--help: first line [$(head -1 <<<"$help_text")]"
-grep -qx '  -k, --katalogordner  Arbeitet im eigenen Katalogordner "Bibliothek" im' <<<"$help_text" ||
+grep -qx '  -k, --katalogordner  Arbeitet im eigenen Katalogordner „Bibliothek“ im' <<<"$help_text" ||
     fail "--help does not list --katalogordner: $help_text"
 
 hint='Hilfe: bibliothek --help'
 check "--help" 0 "$help_text" "" --help
 check "-h" 0 "$help_text" "" -h
 check "--version" 0 "bibliothek $version" "" --version
-check "unknown option" 2 "" $'bibliothek: unbekannte Option "--drucker"\n'"$hint" --drucker
-check "unknown short option" 2 "" $'bibliothek: unbekannte Option "-q"\n'"$hint" -q
-check "missing folder" 2 "" "bibliothek: den Ordner \"$work/fehlt\" gibt es nicht"$'\n'"$hint" "$work/fehlt"
-check "file as folder" 2 "" "bibliothek: \"$work/datei.txt\" ist kein Ordner"$'\n'"$hint" "$work/datei.txt"
+check "unknown option" 2 "" $'bibliothek: unbekannte Option „--drucker“\n'"$hint" --drucker
+check "unknown short option" 2 "" $'bibliothek: unbekannte Option „-q“\n'"$hint" -q
+check "missing folder" 2 "" "bibliothek: den Ordner „$work/fehlt“ gibt es nicht"$'\n'"$hint" "$work/fehlt"
+check "file as folder" 2 "" "bibliothek: „$work/datei.txt“ ist kein Ordner"$'\n'"$hint" "$work/datei.txt"
 check "two folders" 2 "" $'bibliothek: nur ein Ordner kann angegeben werden, nicht 2\n'"$hint" "$work" "$work/Bücher"
 check "folder and -k" 2 "" $'bibliothek: entweder ein Ordner oder --katalogordner, nicht beides\n'"$hint" -k "$work"
 
