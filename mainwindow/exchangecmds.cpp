@@ -2,6 +2,8 @@
 
 #include "exchange/export.h"
 #include "exchange/import.h"
+#include "mainwindow/announce.h"
+#include "mainwindow/ansagen.h"
 #include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
@@ -45,6 +47,7 @@ void cmdImportClick(FrmBiblio &w)
     const QString count = QString::number(m.anzahl);
     w.mAnzahl->setText(count);
     w.lblAnzahl->setText(count);
+    announce(&w, ansageImportiert(m.anzahl));
 }
 
 // Writes the catalogue as it stands in the table; edits not yet written
@@ -58,4 +61,5 @@ void cmdExportClick(FrmBiblio &w)
         return;
     }
     warnungErsetzt(&w, exportFileName, lossy);
+    announce(&w, ansageExportiert(w.m.anzahl, exportFileName));
 }

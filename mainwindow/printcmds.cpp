@@ -2,6 +2,8 @@
 // document a click, no dialog, no preview. lfd and the window stay as they
 // were; only a printer that cannot be used is reported.
 
+#include "mainwindow/announce.h"
+#include "mainwindow/ansagen.h"
 #include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
@@ -15,6 +17,7 @@ void druck(FrmBiblio &w, const QString &title,
     const PrintResult result = printOnDefaultPrinter(title, document);
     switch (result.outcome) {
     case PrintOutcome::Printed:
+        announce(&w, ansageGedruckt(title, result.printerName));
         return;
     case PrintOutcome::NoPrinter:
         warnungKeinDrucker(&w);
