@@ -35,6 +35,8 @@ public:
 
 } // namespace
 
+std::function<void(QObject *)> announcer::testing::shown;
+
 void announce(QWidget *window, const QString &sentence)
 {
     auto *announcer = window->findChild<QObject *>(QLatin1String(announcerName), Qt::FindDirectChildrenOnly);
@@ -48,4 +50,6 @@ void announce(QWidget *window, const QString &sentence)
     announcer->setProperty("sentence", sentence);
     QAccessibleEvent shown(announcer, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+    if (announcer::testing::shown)
+        announcer::testing::shown(announcer);
 }

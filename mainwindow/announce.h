@@ -8,6 +8,16 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 
 void announce(QWidget *window, const QString &sentence);
+
+namespace announcer::testing {
+// Called with the object whose show event was sent, each time one is.
+// (The offscreen platform a test runs on has no accessibility bridge to
+// receive the event.)
+extern std::function<void(QObject *announcer)> shown;
+} // namespace announcer::testing
