@@ -38,7 +38,7 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher/modules"
 spoken="$work/spoken.txt"
 : >"$spoken"
-printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
+printf 'pcm.!default { type null }\n' >"$HOME/.asoundrc"
 cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<CONF
 AudioOutputMethod "alsa"
 AddModule "datei" "sd_generic" "datei.conf"
@@ -93,6 +93,11 @@ hear() {
     local what=$1 pattern=$2 seconds=${3:-$E2E_TIMEOUT}
     local deadline=$((SECONDS + seconds))
     until heard "$pattern"; do
+        if [ -n "$orca_pid" ] && gone "$orca_pid"; then
+            echo "--- Orca's output ---" >&2
+            tail -20 "$work/orca.log" >&2
+            fail "Orca ended before it said $what"
+        fi
         if [ $SECONDS -ge $deadline ]; then
             echo "--- Orca said since the step began ---" >&2
             since_mark >&2
