@@ -44,9 +44,10 @@ AudioOutputMethod "alsa"
 AddModule "datei" "sd_generic" "datei.conf"
 DefaultModule datei
 CONF
-# One line a phrase, not cut at its full stops and colons; the module hands
-# the text over in the language's character set, UTF-8 for every language
-# Orca may ask for.
+# One line a phrase (the module may still start a new line after a full
+# stop inside one, as in "Buch-Nr. push button"); the module hands the text
+# over in the language's character set, UTF-8 for every language Orca may
+# ask for.
 cat >"$XDG_CONFIG_HOME/speech-dispatcher/modules/datei.conf" <<CONF
 GenericDelimiters ""
 GenericMaxChunkLength 100000
