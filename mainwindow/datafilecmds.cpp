@@ -3,6 +3,8 @@
 
 #include "catalogue/datafile.h"
 #include "catalogue/records.h"
+#include "mainwindow/announce.h"
+#include "mainwindow/ansagen.h"
 #include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
@@ -263,6 +265,7 @@ void cmdSpeichernClick(FrmBiblio &w)
     w.recovery->removeCopy();
     warnungNachDemSchreiben(&w, dataFileName, saved);
     warnungErsetzt(&w, dataFileName, lossy);
+    announce(&w, ansageGespeichert(w.m.anzahl, dataFileName));
 }
 
 void cmdEndeClick(FrmBiblio &w)

@@ -2,6 +2,8 @@
 
 #include "exchange/export.h"
 #include "exchange/import.h"
+#include "mainwindow/announce.h"
+#include "mainwindow/ansagen.h"
 #include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
@@ -50,6 +52,7 @@ void cmdImportClick(FrmBiblio &w)
     const QString count = QString::number(m.anzahl);
     w.lblAnzahl->setText(count);
     anzeigen(w);
+    announce(&w, ansageImportiert(m.anzahl));
 }
 
 // Writes the catalogue as it stands in the table; edits not yet written
@@ -64,4 +67,5 @@ void cmdExportClick(FrmBiblio &w)
     }
     warnungNachDemSchreiben(&w, exportFileName, written);
     warnungErsetzt(&w, exportFileName, lossy);
+    announce(&w, ansageExportiert(w.m.anzahl, exportFileName));
 }

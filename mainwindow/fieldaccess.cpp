@@ -253,8 +253,9 @@ void installFieldAccess()
 {
     static const bool installed = [] {
         QAccessible::installFactory([](const QString &className, QObject *object) -> QAccessibleInterface * {
+            // A hidden text (a password) stays with Qt's own, which keeps it so.
             auto *edit = qobject_cast<QLineEdit *>(object);
-            if (edit && className == QLatin1String("QLineEdit"))
+            if (edit && className == QLatin1String("QLineEdit") && edit->echoMode() == QLineEdit::Normal)
                 return new FieldAccessible(edit);
             return nullptr;
         });

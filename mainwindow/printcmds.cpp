@@ -4,6 +4,8 @@
 // prints is taken down at once, so later edits do not reach it; the pages
 // are laid out while the window goes on taking input.
 
+#include "mainwindow/announce.h"
+#include "mainwindow/ansagen.h"
 #include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
@@ -15,6 +17,7 @@ void tellOutcome(FrmBiblio &w, const PrintResult &result)
 {
     switch (result.outcome) {
     case PrintOutcome::Printed:
+        announce(&w, ansageGedruckt(title, result.printerName));
         return;
     case PrintOutcome::NoPrinter:
         warnungKeinDrucker(&w);

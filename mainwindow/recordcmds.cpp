@@ -3,6 +3,8 @@
 
 #include "catalogue/records.h"
 #include "catalogue/stats.h"
+#include "mainwindow/announce.h"
+#include "mainwindow/ansagen.h"
 #include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
@@ -23,6 +25,7 @@ void zaehlen(FrmBiblio &w)
 void cmdAktClick(FrmBiblio &w)
 {
     zaehlen(w);
+    announce(&w, ansageGezaehlt(countShelves(w.m)));
 }
 
 void cmdVorClick(FrmBiblio &w)
@@ -30,6 +33,7 @@ void cmdVorClick(FrmBiblio &w)
     geaendert(w);
     stepForward(w.m);
     anzeigen(w);
+    announce(&w, ansageEintrag(w.m));
 }
 
 void cmdzurueckClick(FrmBiblio &w)
@@ -37,6 +41,7 @@ void cmdzurueckClick(FrmBiblio &w)
     geaendert(w);
     stepBack(w.m);
     anzeigen(w);
+    announce(&w, ansageEintrag(w.m));
 }
 
 bool addRecordShown(FrmBiblio &w)
@@ -59,6 +64,8 @@ void cmdNeuClick(FrmBiblio &w)
     geaendert(w);
     if (!addRecordShown(w))
         warnungKatalogVoll(&w);
+    else
+        announce(&w, ansageNeuerEintrag(w.m.lfd));
 }
 
 void cndLoeschClick(FrmBiblio &w)
@@ -73,6 +80,7 @@ void cndLoeschClick(FrmBiblio &w)
     w.mAnzahl->setText(QString::number(w.m.anzahl));
     w.lblAnzahl->setText(QString::number(w.m.anzahl));
     anzeigen(w);
+    announce(&w, ansageGeloescht(w.m.anzahl));
 }
 
 void txtNrsuchChange(FrmBiblio &w)
@@ -92,6 +100,7 @@ void cmdNrSuchClick(FrmBiblio &w)
     geaendert(w);
     w.m.lfd = w.m.nrSuch;
     anzeigen(w);
+    announce(&w, ansageEintrag(w.m));
 }
 
 void lblAnzahlClick(FrmBiblio &w)

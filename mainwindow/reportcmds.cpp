@@ -1,6 +1,8 @@
 // "Info" and the two book-number reports: each names the file the viewer
 // shows and opens the viewer; the file is drawn only by its "Text ansehen".
 
+#include "mainwindow/announce.h"
+#include "mainwindow/ansagen.h"
 #include "mainwindow/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
@@ -30,7 +32,7 @@ void showViewer(FrmBiblio &w)
 // written leaves the old file as it was, and the viewer is not opened on a
 // file that does not hold what was asked for. Book numbers that lost
 // characters to "?" are named, as a save names them.
-void writeReport(FrmBiblio &w, const QString &name, void (*report)(const Module1 &, textio::PrintTarget &),
+void writeReport(FrmBiblio &w, const QString &title, const QString &name, void (*report)(const Module1 &, textio::PrintTarget &),
                  QList<int> (*printed)(const Module1 &))
 {
     textio::FileTarget file;
@@ -55,6 +57,7 @@ void writeReport(FrmBiblio &w, const QString &name, void (*report)(const Module1
         }
         warnungErsetzt(&w, name, affected);
     }
+    announce(&w, ansageBericht(title, name));
     showViewer(w);
 }
 
@@ -62,12 +65,12 @@ void writeReport(FrmBiblio &w, const QString &name, void (*report)(const Module1
 
 void cmdNrClick(FrmBiblio &w)
 {
-    writeReport(w, reports::numberListName, reports::printNumberList, reports::numberListRecords);
+    writeReport(w, QStringLiteral("Vergebene Buch-Nr."), reports::numberListName, reports::printNumberList, reports::numberListRecords);
 }
 
 void cmdNrfehlClick(FrmBiblio &w)
 {
-    writeReport(w, reports::gapListName, reports::printGapList, reports::gapListRecords);
+    writeReport(w, QStringLiteral("Fehlende Buch-Nr."), reports::gapListName, reports::printGapList, reports::gapListRecords);
 }
 
 void command1Click(FrmBiblio &w)

@@ -2,6 +2,8 @@
 
 #include "catalogue/search.h"
 #include "catalogue/sort.h"
+#include "mainwindow/announce.h"
+#include "mainwindow/ansagen.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/unsaved.h"
@@ -16,17 +18,20 @@ void txtSuchenChange(FrmBiblio &w)
 
 // What was typed into the record shown goes into it first, so that a hit
 // showing another record loses nothing; a miss then changes nothing else,
-// and only the system's short signal says that nothing was found.
+// and only the system's short signal and the screen reader's sentence say
+// that nothing was found.
 void cmdSuchenClick(FrmBiblio &w)
 {
     geaendert(w);
     const int found = findNext(w.m);
     if (found == 0) {
         QApplication::beep();
+        announce(&w, ansageNichtGefunden(w.txtSuchen->text()));
         return;
     }
     w.m.lfd = qint16(found);
     anzeigen(w);
+    announce(&w, ansageEintrag(w.m));
 }
 
 void optionClick(FrmBiblio &w, int feld)
@@ -50,4 +55,5 @@ void cmdSortierNrClick(FrmBiblio &w)
         sortCatalogue(m, sortFieldNumber(m.sortFeld));
     }
     anzeigen(w);
+    announce(&w, ansageSortiert(sortFieldNumber(m.sortFeld)));
 }

@@ -213,6 +213,7 @@ void TestGuiFieldAccess::everyBoundaryAtEveryOffset()
         {QAccessible::SentenceBoundary, "sentence", sentences},
         {QAccessible::LineBoundary, "line", whole},
         {QAccessible::ParagraphBoundary, "paragraph", whole},
+        {QAccessible::NoBoundary, "whole text", whole},
     };
     Watchdog watchdog;
     for (const auto &b : boundaries) {

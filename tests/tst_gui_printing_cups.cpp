@@ -5,6 +5,7 @@
 // of the job, read back with pdftotext, must hold the card's and the lists'
 // lines in their order with every text in its column.
 
+#include "mainwindow/announce.h"
 #include "mainwindow/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
@@ -14,6 +15,7 @@
 #include "support/program.h"
 #include "support/pdftext.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QPrinterInfo>
@@ -187,6 +189,7 @@ void TestGuiPrintingCups::printsOnTheDefaultPrinter_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("points");
     QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("sentence"); // what a screen reader hears, %1 the printer
 
     // Printed lines begin at the first text's column: 2 on the card, the
     // running number's digit in column 4 on the lists.
@@ -197,7 +200,7 @@ void TestGuiPrintingCups::printsOnTheDefaultPrinter_data()
         at({{2, QStringLiteral("Effi Briest")}}).mid(1),
         QString(),
         at({{5, header}}).mid(1),
-        at({{2, QString(94, u'-')}}).mid(1)};
+        at({{2, QString(94, u'-')}}).mid(1)} << QStringLiteral("Karte an den Drucker %1 gesendet");
 
     QStringList alle;
     for (int r = 0; r < catalogue.size(); ++r) {
@@ -205,14 +208,16 @@ void TestGuiPrintingCups::printsOnTheDefaultPrinter_data()
         alle << at({{4, QString::number(r + 1)}, {12, rec[2]}, {27, rec[0]}, {60, rec[1]}, {110, rec[3]},
                     {122, rec[4]}}).mid(3).trimmed();
     }
-    QTest::newRow("Liste drucken Alle") << QStringLiteral("cmdDrukAll") << 10 << alle;
+    QTest::newRow("Liste drucken Alle") << QStringLiteral("cmdDrukAll") << 10 << alle
+                                        << QStringLiteral("Liste Alle an den Drucker %1 gesendet");
 
     // Only the empty Kz of records 2 and 4, numbered 1 and 2.
     QTest::newRow("Liste drucken Fehlende") << QStringLiteral("cmdDrukFehl") << 10 << QStringList{
         at({{4, QStringLiteral("1")}, {12, QStringLiteral("B-010")}, {27, QStringLiteral("K\u00e4stner")},
             {60, QStringLiteral("Emil und die Detektive")}, {110, QStringLiteral("1929")}}).mid(3),
         at({{4, QStringLiteral("2")}, {12, QStringLiteral("A-002")}, {27, QStringLiteral("Fontane")},
-            {60, QStringLiteral("Effi Briest")}, {110, QStringLiteral("1895")}}).mid(3)};
+            {60, QStringLiteral("Effi Briest")}, {110, QStringLiteral("1895")}}).mid(3)}
+        << QStringLiteral("Liste Fehlende an den Drucker %1 gesendet");
 }
 
 void TestGuiPrintingCups::printsOnTheDefaultPrinter()
@@ -220,10 +225,17 @@ void TestGuiPrintingCups::printsOnTheDefaultPrinter()
     QFETCH(QString, button);
     QFETCH(int, points);
     QFETCH(QStringList, lines);
+    QFETCH(QString, sentence);
+    QStringList heard;
+    announcer::testing::shown = [&heard](QObject *announcer) {
+        heard << QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name);
+    };
     const QList<QStringList> pages = click(button, points);
+    announcer::testing::shown = nullptr;
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(pages, QList<QStringList>{lines});
+    QCOMPARE(heard, QStringList{sentence.arg(state(QStringLiteral("queue")))});
 }
 
 // The list is laid out while the window goes on: what the librarian does

@@ -1,0 +1,23 @@
+#pragma once
+// Tells a screen reader what a command did, in one sentence, without a
+// control on screen and without moving the focus. The sentence is the name
+// of an object of the notification role that belongs to the window and is
+// reported as shown again each time: Orca speaks a notification once when
+// it is shown. (Qt sends name and description changes without the new
+// text, so Orca cannot speak those.)
+
+#include <QString>
+
+#include <functional>
+
+class QObject;
+class QWidget;
+
+void announce(QWidget *window, const QString &sentence);
+
+namespace announcer::testing {
+// Called with the object whose show event was sent, each time one is.
+// (The offscreen platform a test runs on has no accessibility bridge to
+// receive the event.)
+extern std::function<void(QObject *announcer)> shown;
+} // namespace announcer::testing

@@ -1,0 +1,87 @@
+#include "mainwindow/ansagen.h"
+
+#include "catalogue/module1.h"
+#include "catalogue/stats.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString eintraege(int n)
+{
+    return n == 1 ? QStringLiteral("1 Eintrag") : QStringLiteral("%1 Einträge").arg(n);
+}
+
+// A file by its name alone: the folder is the same for every file.
+QString name(const QString &datei)
+{
+    return QFileInfo(datei).fileName();
+}
+
+} // namespace
+
+QString ansageEintrag(const Module1 &m)
+{
+    if (m.lfd == 0)
+        return QStringLiteral("Leere Zeile 0 von %1").arg(m.anzahl);
+    const QString autor = m.bestand[m.lfd][Autor].trimmed(), titel = m.bestand[m.lfd][Titel].trimmed();
+    QString was = autor.isEmpty() || titel.isEmpty() ? autor + titel : autor + QStringLiteral(" – ") + titel;
+    if (was.isEmpty())
+        was = QStringLiteral("leer");
+    return QStringLiteral("Eintrag %1 von %2: %3").arg(m.lfd).arg(m.anzahl).arg(was);
+}
+
+QString ansageNichtGefunden(const QString &suchtext)
+{
+    return QStringLiteral("Nicht gefunden: %1").arg(suchtext);
+}
+
+QString ansageNeuerEintrag(int lfd)
+{
+    return QStringLiteral("Neuer Eintrag %1").arg(lfd);
+}
+
+QString ansageGeloescht(int anzahl)
+{
+    return QStringLiteral("Eintrag gelöscht, noch %1").arg(anzahl);
+}
+
+QString ansageSortiert(int feld)
+{
+    static const char16_t *const felder[] = {u"Autor", u"Titel", u"Buch-Nr", u"Jahr", u"Fach"};
+    return QStringLiteral("Sortiert nach %1").arg(QString::fromUtf16(felder[qBound(1, feld, 5) - 1]));
+}
+
+QString ansageGezaehlt(const ShelfCounts &c)
+{
+    return QStringLiteral("%1 vorhanden, %2 fehlend, %3 Station, %4 Großformat")
+        .arg(c.present)
+        .arg(c.missing)
+        .arg(c.station)
+        .arg(c.largeFormat);
+}
+
+QString ansageImportiert(int anzahl)
+{
+    return QStringLiteral("%1 importiert, noch nicht gespeichert").arg(eintraege(anzahl));
+}
+
+QString ansageExportiert(int anzahl, const QString &datei)
+{
+    return QStringLiteral("%1 exportiert nach %2").arg(eintraege(anzahl), name(datei));
+}
+
+QString ansageGespeichert(int anzahl, const QString &datei)
+{
+    return QStringLiteral("%1 gespeichert in %2").arg(eintraege(anzahl), name(datei));
+}
+
+QString ansageBericht(const QString &bericht, const QString &datei)
+{
+    return QStringLiteral("%1 geschrieben in %2").arg(bericht, name(datei));
+}
+
+QString ansageGedruckt(const QString &dokument, const QString &drucker)
+{
+    return QStringLiteral("%1 an den Drucker %2 gesendet").arg(dokument, drucker);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The sentences a screen reader speaks after a command, one a result: what
+// the command did, said once. Boxes say their own texts (boxes.h).
+
+#include <QString>
+
+struct Module1;
+struct ShelfCounts;
+
+// The record shown: "Eintrag 5 von 30: Autor – Titel", row 0 "Leere Zeile 0 von 30".
+QString ansageEintrag(const Module1 &m);
+QString ansageNichtGefunden(const QString &suchtext);
+QString ansageNeuerEintrag(int lfd);
+QString ansageGeloescht(int anzahl);
+QString ansageSortiert(int feld);
+QString ansageGezaehlt(const ShelfCounts &c);
+QString ansageImportiert(int anzahl);
+QString ansageExportiert(int anzahl, const QString &datei);
+QString ansageGespeichert(int anzahl, const QString &datei);
+// The two book-number reports: which one, in which file.
+QString ansageBericht(const QString &bericht, const QString &datei);
+// A card or a list, handed to the printer.
+QString ansageGedruckt(const QString &dokument, const QString &drucker);
