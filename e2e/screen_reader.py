@@ -184,8 +184,8 @@ def shown_text():
 
 until("the text", lambda: shown_text() == expected)
 area = control(viewer, "text", "Inhalt der Text-Datei")
-if not area.getState().contains(pyatspi.STATE_FOCUSED):
-    fail("the viewer's text does not have the focus after Text ansehen")
+until("the focus in the viewer's text after Text ansehen",
+      lambda: fresh(area).getState().contains(pyatspi.STATE_FOCUSED))
 if area.queryText().caretOffset != 0:
     fail("the caret is at %d, not at the start of the text" % area.queryText().caretOffset)
 # Each character where it stands on the screen: the third line two lines

@@ -17,7 +17,7 @@ void tellOutcome(FrmBiblio &w, const PrintResult &result)
 {
     switch (result.outcome) {
     case PrintOutcome::Printed:
-        announce(&w, ansageGedruckt(title, result.printerName));
+        announce(&w, ansageGedruckt(result.title, result.printerName));
         return;
     case PrintOutcome::NoPrinter:
         warnungKeinDrucker(&w);
@@ -50,7 +50,7 @@ void druck(FrmBiblio &w, const QString &title,
     reports::PrintJob job;
     document(job);
     if (printerOf(w).start(title, std::move(job)) == PrintOutcome::NoPrinter)
-        tellOutcome(w, PrintResult{PrintOutcome::NoPrinter, QString()});
+        tellOutcome(w, PrintResult{PrintOutcome::NoPrinter, QString(), title});
 }
 
 } // namespace

@@ -62,8 +62,8 @@ PrintOutcome BackgroundPrinter::start(const QString &title, reports::PrintJob jo
     printer->setDocName(title);
     reports::setUpPage(*printer);
     // From here on only the printer's thread touches the printer.
-    m_thread.start([this, printer, job = std::move(job), name = info.printerName()]() mutable {
-        const PrintResult result{printOn(*printer, job), name};
+    m_thread.start([this, printer, job = std::move(job), name = info.printerName(), title]() mutable {
+        const PrintResult result{printOn(*printer, job), name, title};
         printer.reset();
         QMetaObject::invokeMethod(this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
     });

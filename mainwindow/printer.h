@@ -19,6 +19,7 @@ enum class PrintOutcome {
 struct PrintResult {
     PrintOutcome outcome = PrintOutcome::Printed;
     QString printerName; // the default printer, when there is one
+    QString title;       // the document's name: "Karte", "Liste Alle", "Liste Fehlende"
 };
 
 class BackgroundPrinter : public QObject {

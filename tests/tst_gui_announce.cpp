@@ -87,14 +87,15 @@ void TestGuiAnnounce::sentence_data()
         u"Eintrag 2 von 3: Weißgerber, Anton – Alte Märchen"_qs);
     row("Suchen, a miss", [](Program &p) { p.w.txtSuchen->setText(u"Grünkohl"_qs); p.w.cmdSuchen->click(); },
         u"Nicht gefunden: Grünkohl"_qs);
-    row("Neu-Eintrag", [](Program &p) { p.w.cmdNeu->click(); }, u"Neuer Eintrag 4"_qs);
+    // "Neu-Eintrag" puts the focus into Autor, for the new book's text.
+    row("Neu-Eintrag", [](Program &p) { p.w.cmdNeu->click(); }, u"Neuer Eintrag 4"_qs, false);
     row("a new record shown", [](Program &p) {
             p.w.cmdNeu->click();
             p.w.cmdzurueck->click();
             heard.clear();
             p.w.cmdVor->click();
         },
-        u"Eintrag 4 von 4: leer"_qs);
+        u"Eintrag 4 von 4: leer"_qs, false);
     row("Sortieren without a choice", [](Program &p) { p.w.cmdSortierNr->click(); }, u"Sortiert nach Autor"_qs);
     row("Sortieren by Jahr", [](Program &p) { p.w.Option4->click(); p.w.cmdSortierNr->click(); },
         u"Sortiert nach Jahr"_qs);

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -180,7 +181,10 @@ void Form1::command1Click()
     // At the start, so that a screen reader reads the first line.
     txtAnzeige->moveCursor(QTextCursor::Start);
     txtAnzeige->horizontalScrollBar()->setValue(0);
-    txtAnzeige->setFocus(Qt::OtherFocusReason);
+    // Half a second after the click: Orca, still busy with the key that
+    // clicked, does not tell of a focus that moves sooner, and the blind
+    // user would not hear the first line. Nobody sees the caret come late.
+    QTimer::singleShot(500, txtAnzeige, [this] { txtAnzeige->setFocus(Qt::OtherFocusReason); });
     if (cut)
         warnungTextGekuerzt(this, QFileInfo(m.textDatei).absoluteFilePath());
 }
