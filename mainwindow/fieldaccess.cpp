@@ -1,5 +1,7 @@
 #include "mainwindow/fieldaccess.h"
 
+#include "catalogue/records.h"
+
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -70,7 +72,7 @@ public:
     void setText(QAccessible::Text t, const QString &text) override
     {
         if (t == QAccessible::Value)
-            edit()->setText(text);
+            put(text, -1);
         else
             QAccessibleWidget::setText(t, text);
     }
@@ -184,18 +186,27 @@ public:
     // The editable text interface
     void deleteText(int startOffset, int endOffset) override
     {
-        edit()->setText(edit()->text().remove(startOffset, endOffset - startOffset));
+        put(edit()->text().remove(startOffset, endOffset - startOffset), startOffset);
     }
     void insertText(int offset, const QString &text) override
     {
-        edit()->setText(edit()->text().insert(offset, text));
+        put(edit()->text().insert(offset, text), int(offset + text.size()));
     }
     void replaceText(int startOffset, int endOffset, const QString &text) override
     {
-        edit()->setText(edit()->text().replace(startOffset, endOffset - startOffset, text));
+        put(edit()->text().replace(startOffset, endOffset - startOffset, text), int(startOffset + text.size()));
     }
 
 private:
+    // Text a screen reader (or another assistive program) puts into a field
+    // is typed text: a line break in it becomes a blank, as one typed or
+    // pasted does, while one the field held already stays. `cursor` is where
+    // the new text ends, or -1 where the whole text was replaced.
+    void put(const QString &after, int cursor)
+    {
+        edit()->setText(typedLine(edit()->text(), after, cursor < 0 ? nullptr : &cursor));
+    }
+
     // -2 stands for the caret.
     int caretFor(int offset) const { return offset == -2 ? edit()->cursorPosition() : offset; }
 

@@ -143,6 +143,8 @@ private slots:
     void endOfText();
     void oneAttributeRun_data();
     void oneAttributeRun();
+    void textPutInIsTyped_data();
+    void textPutInIsTyped();
 };
 
 void TestGuiFieldAccess::everyBoundaryAtEveryOffset_data()
@@ -315,6 +317,46 @@ void TestGuiFieldAccess::oneAttributeRun()
         QCOMPARE(QStringLiteral("%1-%2 at %3").arg(start).arg(end).arg(offset),
                  QStringLiteral("0-%1 at %2").arg(text.size()).arg(offset));
     }
+}
+
+void TestGuiFieldAccess::textPutInIsTyped_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("kept");
+    // The field holds "Au\ntor", a lone LF read from the data file.
+    QTest::newRow("insertText") << u"insert"_qs << u"Au\ntor X Y"_qs;
+    QTest::newRow("replaceText") << u"replace"_qs << u"Au\nt X Y"_qs;
+    QTest::newRow("setText of the value") << u"value"_qs << u"Au\ntor X Y"_qs;
+    QTest::newRow("deleteText") << u"delete"_qs << u"Au\nr"_qs;
+}
+
+// Text a screen reader puts into a field follows the rule of typed text:
+// its line breaks become blanks and reach the data file as blanks; the lone
+// LF the record held stays.
+void TestGuiFieldAccess::textPutInIsTyped()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, kept);
+    const QByteArray file = "Au\ntor\r\nTitel\r\nA-001\r\n1999\r\nS\r\n";
+    fixtures::writeBytes(u"buchkart.dat"_qs, file);
+    Program p;
+    p.w.cmdVor->click();
+    QCOMPARE(p.w.adrAutor->text(), u"Au\ntor"_qs);
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(p.w.adrAutor);
+    QAccessibleEditableTextInterface *e = field->editableTextInterface();
+    QVERIFY(e);
+    if (how == u"insert")
+        e->insertText(6, u" X\r\nY"_qs);
+    else if (how == u"replace")
+        e->replaceText(4, 6, u" X\nY"_qs);
+    else if (how == u"value")
+        field->setText(QAccessible::Value, u"Au\ntor X\u2028Y"_qs);
+    else
+        e->deleteText(3, 5);
+    QCOMPARE(p.w.adrAutor->text(), kept);
+    p.w.cmdSpeichern->click();
+    QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs),
+             fixtures::cp1252(kept) + "\r\nTitel\r\nA-001\r\n1999\r\nS\r\n");
 }
 
 QTEST_MAIN(TestGuiFieldAccess)
