@@ -145,12 +145,13 @@ if not any("Alt+V" in b for b in bindings):
     fail("Vorwärts offers the key bindings %r, not Alt+V" % bindings)
 ok("Vorwärts offers its Alt key")
 
-# An edit that reaches a record marks the title until the save.
+# An edit marks the title at once, and until the save.
 press(main, "Vorwärts")
 until("record 1", lambda: "Angezeigter Eintrag: 1" in [n for _, n in controls(fresh(main))])
 fresh(control(main, "text", "Jahr")).queryEditableText().setTextContents("1999")
-press(main, "Vorwärts")
 until("the mark of unsaved changes", lambda: fresh(main).name == "Quellborn-Bibliothek*")
+press(main, "Vorwärts")
+until("record 2", lambda: "Angezeigter Eintrag: 2" in [n for _, n in controls(fresh(main))])
 until("the news of the mark", lambda: title_changes)
 # A second change while the mark stands tells nothing new.
 fresh(control(main, "text", "Jahr")).queryEditableText().setTextContents("1988")
