@@ -91,12 +91,20 @@ view_file() {
     wait_until "a blank viewer before \"Text ansehen\"" blank_viewer "$viewer"
     click "$viewer" "${view_show[@]}"
     wait_until "text drawn in the viewer" drawn_in "$viewer"
-    height=$(drawn_height "$viewer" "$viewer_text_bottom")
     # A line of 10-point text is 13 to 17 pixels apart from the next, and the
-    # last one drawn, naming the file, adds its own height of 8 to 20.
+    # last one drawn, naming the file, adds its own height of 8 to 20. A busy
+    # machine may show the window between two paints: the height is looked
+    # at until it fits, and the last one seen is told if it never does.
     local total=$((lines + 3))
-    [ "$height" -ge $(((total - 1) * 13 + 8)) ] && [ "$height" -le $(((total - 1) * 17 + 20)) ] ||
-        fail "the viewer's text for $name is $height pixels high, not $total lines"
+    text_fits() {
+        height=$(drawn_height "$viewer" "$viewer_text_bottom")
+        [ "$height" -ge $(((total - 1) * 13 + 8)) ] && [ "$height" -le $(((total - 1) * 17 + 20)) ]
+    }
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until text_fits; do
+        [ $SECONDS -lt $deadline ] || fail "the viewer's text for $name is $height pixels high, not $total lines"
+        sleep 0.05
+    done
     log "$name drawn: $height pixels high for $total lines"
     click "$viewer" "${view_back[@]}"
     wait_window_gone "$viewer_title"

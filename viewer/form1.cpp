@@ -135,6 +135,16 @@ Form1::Form1(Module1 &state, QWidget *mainWindow_) : QWidget(nullptr), m(state),
     // it is made.
     setMinimumSize(pixels(clientWidth - showLeft), pixels(clientHeight - buttonTop + 1440));
     resize(pixels(clientWidth), pixels(clientHeight));
+    // Half a second after the click: Orca, still busy with the key that
+    // clicked, does not tell of a focus that moves sooner, and the blind
+    // user would not hear the first line. Nobody sees the caret come late.
+    focusIntoText = new QTimer(this);
+    focusIntoText->setSingleShot(true);
+    focusIntoText->setInterval(500);
+    connect(focusIntoText, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            txtAnzeige->setFocus(Qt::OtherFocusReason);
+    });
     connect(Command1, &QPushButton::clicked, this, &Form1::command1Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::command2Click);
     wireKeys(*this);
@@ -181,16 +191,14 @@ void Form1::command1Click()
     // At the start, so that a screen reader reads the first line.
     txtAnzeige->moveCursor(QTextCursor::Start);
     txtAnzeige->horizontalScrollBar()->setValue(0);
-    // Half a second after the click: Orca, still busy with the key that
-    // clicked, does not tell of a focus that moves sooner, and the blind
-    // user would not hear the first line. Nobody sees the caret come late.
-    QTimer::singleShot(500, txtAnzeige, [this] { txtAnzeige->setFocus(Qt::OtherFocusReason); });
+    focusIntoText->start();
     if (cut)
         warnungTextGekuerzt(this, QFileInfo(m.textDatei).absoluteFilePath());
 }
 
 void Form1::command2Click()
 {
+    focusIntoText->stop();
     txtAnzeige->clear();
     // Opened again, the viewer is empty: "Text ansehen" takes the focus.
     Command1->setFocus(Qt::OtherFocusReason);

@@ -7,6 +7,7 @@
 
 #include <QTextEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -33,4 +34,6 @@ protected:
 
 private:
     QPointer<QWidget> mainWindow;
+    // Puts the focus into the text a moment after "Text ansehen".
+    QTimer *focusIntoText;
 };
