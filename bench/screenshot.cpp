@@ -7,7 +7,7 @@
 //   screenshot --last main.png viewer.png
 // bench/screenshots.sh does both, on the demo catalogue and a full one.
 #include "catalogue/module1.h"
-#include "mainwindow/appsetup.h"
+#include "app/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "viewer/form1.h"

@@ -3,7 +3,7 @@
 // while the keyboard focus stays where it was.
 
 #include "mainwindow/announce.h"
-#include "mainwindow/appsetup.h"
+#include "app/appsetup.h"
 #include "support/boxanswerer.h"
 #include "support/program.h"
 

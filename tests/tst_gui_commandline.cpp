@@ -2,8 +2,9 @@
 // prints or reports, and what the start in the librarian's own catalogue
 // folder makes on disk and shows when it cannot.
 
-#include "mainwindow/appsetup.h"
-#include "mainwindow/commandline.h"
+#include "app/appsetup.h"
+#include "app/catalogfolder.h"
+#include "app/commandline.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/program.h"

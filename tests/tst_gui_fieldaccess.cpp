@@ -3,7 +3,7 @@
 // answer to every question at every offset, the end of the text included,
 // within a second, and the whole text in one attribute run.
 
-#include "mainwindow/appsetup.h"
+#include "app/appsetup.h"
 #include "support/program.h"
 
 #include <QAccessible>

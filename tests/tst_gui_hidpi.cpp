@@ -2,7 +2,7 @@
 // its twice-as-large version pixel for pixel, not blown up from the small
 // one, and the windows keep their layout at twice the pixels.
 
-#include "mainwindow/appsetup.h"
+#include "app/appsetup.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"

@@ -4,7 +4,7 @@
 // fields, not the data file.
 
 #include "catalogue/datafile.h"
-#include "mainwindow/appsetup.h"
+#include "app/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"

@@ -6,7 +6,7 @@
 // lines in their order with every text in its column.
 
 #include "mainwindow/announce.h"
-#include "mainwindow/appsetup.h"
+#include "app/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "reports/printing.h"

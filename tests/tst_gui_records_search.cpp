@@ -2,7 +2,7 @@
 // the five option buttons and "Sortieren".
 
 #include "catalogue/datafile.h"
-#include "mainwindow/appsetup.h"
+#include "app/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"

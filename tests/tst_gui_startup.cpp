@@ -3,8 +3,9 @@
 // the data file is not as it should be. (The layout: tst_gui_layout.cpp.)
 
 #include "catalogue/datafile.h"
-#include "mainwindow/appsetup.h"
-#include "mainwindow/boxes.h"
+#include "app/appsetup.h"
+#include "gui/boxes.h"
+#include "gui/startupwarnings.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"

@@ -10,7 +10,7 @@
 // waits for "weiter". Then it says whether its window is still marked.
 
 #include "catalogue/datafile.h"
-#include "mainwindow/appsetup.h"
+#include "app/appsetup.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/program.h"

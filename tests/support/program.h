@@ -5,7 +5,8 @@
 // once it is on screen.
 
 #include "catalogue/module1.h"
-#include "mainwindow/boxes.h"
+#include "gui/boxes.h"
+#include "gui/startupwarnings.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/fixtures.h"
