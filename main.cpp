@@ -51,5 +51,5 @@ int main(int argc, char *argv[])
     const std::unique_ptr<StartedProgram> program = startProgram(app, request);
     if (!program)
         return exitFolderFailed;
-    return QApplication::exec();
+    return runProgram(*program);
 }

@@ -27,13 +27,18 @@ std::unique_ptr<StartedProgram> startProgram(QApplication &app, const StartReque
     program->state = std::make_unique<Module1>();
     std::future<StartReading> reading = startReading(*program->state);
     program->window = std::make_unique<FrmBiblio>(*program->state);
-    FrmBiblio &window = *program->window;
+    formLoad(*program->window, reading);
+    program->window->show();
+    return program;
+}
+
+int runProgram(StartedProgram &program)
+{
     // exit(), not quit(): quit() first asks every window to close, and the
     // viewer turns a close into its "Zurück". "Ende" ends at once, whatever
     // the open windows would answer.
     QObject::connect(
-        &window, &FrmBiblio::endRequested, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    formLoad(window, reading);
-    window.show();
-    return program;
+        program.window.get(), &FrmBiblio::endRequested, qApp, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
+    return QApplication::exec();
 }

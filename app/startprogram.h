@@ -26,6 +26,9 @@ struct StartedProgram {
 // librarian's own catalogue folder where the request asks for it, reads the
 // working folder's catalogue on a thread of its own while the main window
 // is built, and shows the window; the warnings of the start come once it is
-// drawn. "Ende" ends the event loop. Null, after the box "Warnung", when the
-// own folder cannot be made or entered.
+// drawn. Null, after the box "Warnung", when the own folder cannot be made
+// or entered.
 std::unique_ptr<StartedProgram> startProgram(QApplication &app, const StartRequest &request = {});
+
+// Runs the application's event loop until "Ende" ends it; its exit code.
+int runProgram(StartedProgram &program);

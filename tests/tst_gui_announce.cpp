@@ -5,7 +5,7 @@
 #include "mainwindow/announce.h"
 #include "app/appsetup.h"
 #include "support/boxanswerer.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -36,10 +36,8 @@ using Command = std::function<void(Program &)>;
 
 Q_DECLARE_METATYPE(Command)
 
-class TestGuiAnnounce : public QObject {
+class TestGuiAnnounce : public GuiTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> folder;
-
 private slots:
     void initTestCase()
     {
@@ -48,14 +46,8 @@ private slots:
     }
     void init()
     {
-        folder = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(folder->isValid());
+        GuiTest::init();
         heard.clear();
-    }
-    void cleanup()
-    {
-        folder.reset();
-        QCOMPARE(windowsLeft(), QStringList());
     }
 
     void sentence_data();

@@ -7,7 +7,7 @@
 #include "app/commandline.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,12 +36,10 @@ QString usageLine(const QString &text)
 
 } // namespace
 
-class TestCommandLine : public QObject {
+class TestCommandLine : public GuiTest {
     Q_OBJECT
 private slots:
-    void initTestCase() { setupApplication(*qApp); }
     void init();
-    void cleanup();
 
     void arguments_data();
     void arguments();
@@ -61,27 +59,19 @@ private slots:
     void windowIconInTaskBarSizes();
 
 private:
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
     QString home() const { return m_folder->filePath(QStringLiteral("home")); }
     QString readme() const { return m_folder->filePath(QStringLiteral("installed-liesmich.txt")); }
 };
 
 void TestCommandLine::init()
 {
-    m_folder = std::make_unique<fixtures::WorkingFolder>();
-    QVERIFY(m_folder->isValid());
+    GuiTest::init();
     QVERIFY(QDir().mkpath(home()));
     // The user's documents folder comes from $HOME, or from the user-dirs
     // file in $XDG_CONFIG_HOME when one is there.
     qputenv("HOME", QFile::encodeName(home()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home() + QStringLiteral("/.config")));
     writeBytes(readme(), readmeBytes);
-}
-
-void TestCommandLine::cleanup()
-{
-    m_folder.reset();
-    QCOMPARE(windowsLeft(), QStringList());
 }
 
 void TestCommandLine::arguments_data()

@@ -4,7 +4,7 @@
 // within a second, and the whole text in one attribute run.
 
 #include "app/appsetup.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -120,23 +120,9 @@ QStringList letters(const QString &text)
 
 Q_DECLARE_METATYPE(QAccessible::TextBoundaryType)
 
-class TestGuiFieldAccess : public QObject {
+class TestGuiFieldAccess : public GuiTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> folder;
-
 private slots:
-    void initTestCase() { setupApplication(*qApp); }
-    void init()
-    {
-        folder = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(folder->isValid());
-    }
-    void cleanup()
-    {
-        folder.reset();
-        QCOMPARE(windowsLeft(), QStringList());
-    }
-
     void everyBoundaryAtEveryOffset_data();
     void everyBoundaryAtEveryOffset();
     void endOfText_data();

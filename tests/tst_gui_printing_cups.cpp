@@ -12,7 +12,7 @@
 #include "reports/printing.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 #include "support/pdftext.h"
 
 #include <QAccessible>
@@ -80,7 +80,7 @@ const auto at = &pdftext::line;
 
 } // namespace
 
-class TestGuiPrintingCups : public QObject {
+class TestGuiPrintingCups : public GuiTest {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -97,7 +97,6 @@ private:
     // job the click made.
     QList<QStringList> click(const QString &button, int points, const std::function<void()> &meanwhile = {});
 
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
     std::unique_ptr<Program> m_program;
     Module1 *m_state = nullptr;
     FrmBiblio *m_window = nullptr;
@@ -116,10 +115,9 @@ void TestGuiPrintingCups::initTestCase()
 
 void TestGuiPrintingCups::init()
 {
-    m_folder = std::make_unique<fixtures::WorkingFolder>();
-    QVERIFY(m_folder->isValid());
+    GuiTest::init();
     m_program = std::make_unique<Program>(catalogue);
-    m_state = m_program->m.get();
+    m_state = m_program->m;
     m_window = &m_program->w;
     // Record 4 is current, with an edit not yet written back.
     m_state->lfd = 4;
@@ -132,10 +130,9 @@ void TestGuiPrintingCups::cleanup()
     m_program.reset();
     m_state = nullptr;
     m_window = nullptr;
-    m_folder.reset();
     // Whatever refusedJob did, the queue takes jobs again.
     QProcess::execute(cupsTool(QStringLiteral("cupsaccept")), {state(QStringLiteral("queue"))});
-    QCOMPARE(windowsLeft(), QStringList());
+    GuiTest::cleanup();
 }
 
 QList<QStringList> TestGuiPrintingCups::click(const QString &button, int points,

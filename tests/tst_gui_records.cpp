@@ -7,7 +7,7 @@
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,13 +59,9 @@ const QString rangeWarning = u"Die laufende Nummer muss eine ganze Zahl von 0 bi
 
 } // namespace
 
-class TestGuiRecords : public QObject {
+class TestGuiRecords : public GuiTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void statisticsAtStartAndOnBang();
     void stepping_data();
     void stepping();
@@ -83,25 +79,7 @@ private slots:
     void typedBookReachesFile();
 
 private:
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
 };
-
-void TestGuiRecords::initTestCase()
-{
-    setupApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
-}
-
-void TestGuiRecords::init()
-{
-    m_folder = std::make_unique<fixtures::WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-}
-
-void TestGuiRecords::cleanup()
-{
-    m_folder.reset();
-    QCOMPARE(windowsLeft(), QStringList());
-}
 
 // Counted at start and on "!", from the table only: a shelf code typed but
 // not yet written back does not count, and "!" keeps the record shown.

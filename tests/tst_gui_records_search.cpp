@@ -7,7 +7,7 @@
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,13 +37,9 @@ struct Window : Program {
 
 } // namespace
 
-class TestGuiSearchSort : public QObject {
+class TestGuiSearchSort : public GuiTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void searchTextKeptInLowerCase();
     void searchButton_data();
     void searchButton();
@@ -52,25 +48,7 @@ private slots:
     void sortTwiceWithOptions();
 
 private:
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
 };
-
-void TestGuiSearchSort::initTestCase()
-{
-    setupApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
-}
-
-void TestGuiSearchSort::init()
-{
-    m_folder = std::make_unique<fixtures::WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-}
-
-void TestGuiSearchSort::cleanup()
-{
-    m_folder.reset();
-    QCOMPARE(windowsLeft(), QStringList());
-}
 
 void TestGuiSearchSort::searchTextKeptInLowerCase()
 {

@@ -10,7 +10,7 @@
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -43,23 +43,11 @@ struct Window {
     }
 };
 
-QStringList texts(const QList<SeenBox> &seen)
-{
-    QStringList out;
-    for (const SeenBox &b : seen)
-        out << b.text;
-    return out;
-}
-
 } // namespace
 
-class TestStartup : public QObject {
+class TestStartup : public GuiTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void startUpState();
     void typedTextReachesRowLfdAndFile();
     void typedWhileNoRecordNeverReachesFile();
@@ -79,25 +67,7 @@ private slots:
     void unencodableCharactersAreNamed();
 
 private:
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
 };
-
-void TestStartup::initTestCase()
-{
-    setupApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
-}
-
-void TestStartup::init()
-{
-    m_folder = std::make_unique<fixtures::WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-}
-
-void TestStartup::cleanup()
-{
-    m_folder.reset();
-    QCOMPARE(windowsLeft(), QStringList());
-}
 
 void TestStartup::startUpState()
 {

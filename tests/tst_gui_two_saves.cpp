@@ -13,7 +13,7 @@
 #include "app/appsetup.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 #include "textio/savelock.h"
 
 #include <QApplication>
@@ -148,24 +148,15 @@ QString changedQuestion()
 
 } // namespace
 
-class TestTwoSaves : public QObject {
+class TestTwoSaves : public GuiTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> folder;
-
 private slots:
-    void initTestCase() { setupApplication(*qApp); }
-    void init()
-    {
-        folder = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(folder->isValid());
-    }
     void cleanup()
     {
         textio::testing::whenLockBusy = nullptr;
         textio::testing::saveLockWaitMs = 0;
         held = nullptr;
-        folder.reset();
-        QCOMPARE(windowsLeft(), QStringList());
+        GuiTest::cleanup();
     }
 
     void saveWhileAnotherSaves_data()
@@ -180,7 +171,7 @@ private slots:
         QFETCH(QString, answer);
         const QByteArray start = fixtures::dataFileBytes(twoBooks);
         fixtures::writeBytes(dataFileName, start);
-        HeldProgram other(folder->path());
+        HeldProgram other(m_folder->path());
         held = &other;
         QCOMPARE(other.next(), QByteArray("ready"));
 

@@ -9,7 +9,7 @@
 #include "support/boxanswerer.h"
 #include "support/faults.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 #include "viewer/form1.h"
 
 #include <QAccessible>
@@ -43,23 +43,9 @@ QString shownTitle(FrmBiblio &w)
 
 } // namespace
 
-class TestGuiUnsaved : public QObject {
+class TestGuiUnsaved : public GuiTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
-
 private slots:
-    void initTestCase() { setupApplication(*qApp); }
-    void init()
-    {
-        m_folder = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(m_folder->isValid());
-    }
-    void cleanup()
-    {
-        m_folder.reset();
-        QCOMPARE(windowsLeft(), QStringList());
-    }
-
     void markAfterCommand_data();
     void markAfterCommand();
     void saveClearsMark_data();

@@ -8,7 +8,7 @@
 #include "support/boxanswerer.h"
 #include "support/faults.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,7 +36,7 @@ struct stat statOf(const QString &name)
 
 } // namespace
 
-class TestWriteProtection : public QObject {
+class TestWriteProtection : public GuiTest {
     Q_OBJECT
     std::unique_ptr<fixtures::WorkingFolder> work;
     QString folder;
@@ -63,7 +63,7 @@ private slots:
         // Writable again, so that it can be removed with the working folder.
         ::chmod(QFile::encodeName(folder).constData(), 0755);
         work.reset();
-        QCOMPARE(windowsLeft(), QStringList());
+        GuiTest::cleanup();
     }
 
     void modeReadOnly_data()
