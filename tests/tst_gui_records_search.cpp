@@ -26,14 +26,11 @@ const QList<QStringList> books{
     {u"Straße, Anna"_qs, u"Élan vital"_qs, u"C-001"_qs, u"2001"_qs, u"T"_qs},
 };
 
-struct Window : Program {
-    using Program::Program;
-    void click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
-    QList<QRadioButton *> options() const
-    {
-        return {w.Option1, w.Option2, w.Option3, w.Option4, w.Option5};
-    }
-};
+// The five options of the sort, in the order of the fields.
+QList<QRadioButton *> options(const FrmBiblio &w)
+{
+    return {w.Option1, w.Option2, w.Option3, w.Option4, w.Option5};
+}
 
 } // namespace
 
@@ -52,7 +49,7 @@ private:
 
 void TestGuiSearchSort::searchTextKeptInLowerCase()
 {
-    Window win(books);
+    Program win(books);
     QCOMPARE(win.m->suchText, QString());
     win.w.txtSuchen->setText(u"Alte MÄR"_qs);
     QCOMPARE(win.m->suchText, u"alte mär"_qs);
@@ -90,7 +87,7 @@ void TestGuiSearchSort::searchButton()
     QFETCH(int, start);
     QFETCH(QString, typed);
     QFETCH(int, expected);
-    Window win(books);
+    Program win(books);
     if (start != 0)
         win.goTo(start);
     win.w.txtSuchen->setText(typed);
@@ -122,18 +119,18 @@ void TestGuiSearchSort::searchButton()
 // field.
 void TestGuiSearchSort::optionButtons()
 {
-    Window win(books);
+    Program win(books);
     win.goTo(2);
     win.w.adrTitel->setText(u"getippt"_qs);
-    for (QRadioButton *o : win.options()) {
+    for (QRadioButton *o : options(win.w)) {
         QCOMPARE(o->text(), QString());
         QVERIFY(!o->isChecked());
     }
     for (int feld : {3, 1, 5, 2, 4}) {
-        win.click(win.options()[feld - 1]);
+        win.click(options(win.w)[feld - 1]);
         QCOMPARE(win.m->sortFeld, QString::number(feld));
         for (int i = 1; i <= 5; ++i)
-            QCOMPARE(win.options()[i - 1]->isChecked(), i == feld);
+            QCOMPARE(options(win.w)[i - 1]->isChecked(), i == feld);
     }
     QCOMPARE(int(win.m->lfd), 2);
     QCOMPARE(win.w.adrTitel->text(), u"getippt"_qs);
@@ -148,7 +145,7 @@ void TestGuiSearchSort::sortBeforeAnyOption()
 {
     const QList<QStringList> authors{
         {u"apfel"_qs, u"T1"_qs, u"1"_qs}, {u"Zweig"_qs, u"T2"_qs, u"2"_qs}, {u"Äpfel"_qs, u"T3"_qs, u"3"_qs}};
-    Window win(authors);
+    Program win(authors);
     const QByteArray file = readBytes(dataFileName);
     win.w.adrAutor->setText(u"Entwurf"_qs);
     win.click(win.w.cmdVor);
@@ -156,7 +153,7 @@ void TestGuiSearchSort::sortBeforeAnyOption()
     win.click(win.w.cmdSortierNr);
 
     QCOMPARE(win.m->sortFeld, u"1"_qs);
-    for (QRadioButton *o : win.options())
+    for (QRadioButton *o : options(win.w))
         QVERIFY(!o->isChecked());
     QCOMPARE(win.row(1), (QStringList{u"Zweig"_qs, u"T2"_qs, u"2"_qs, QString(), QString()}));
     QCOMPARE(win.row(2), (QStringList{u"apfel"_qs, u"bewahrt"_qs, u"1"_qs, QString(), QString()}));
@@ -171,7 +168,7 @@ void TestGuiSearchSort::sortBeforeAnyOption()
 // out of book-number order.
 void TestGuiSearchSort::sortTwiceWithOptions()
 {
-    Window win({{u"X"_qs, u"erstes"_qs, u"2"_qs}, {u"X"_qs, u"zweites"_qs, u"1"_qs},
+    Program win({{u"X"_qs, u"erstes"_qs, u"2"_qs}, {u"X"_qs, u"zweites"_qs, u"1"_qs},
                 {u"A"_qs, u"drittes"_qs, u"3"_qs}});
     auto order = [&] {
         QStringList out;

@@ -30,19 +30,6 @@ namespace {
 
 const QList<QStringList> threeBooks = fixtures::threeBooks();
 
-struct Window {
-    std::unique_ptr<Module1> m = std::make_unique<Module1>();
-    std::unique_ptr<FrmBiblio> w = std::make_unique<FrmBiblio>(*m);
-
-    // The start as main() runs it: load, show, then the start-up's boxes.
-    bool start()
-    {
-        formLoad(*w);
-        w->show();
-        return QTest::qWaitFor([this] { return !startupWarningsPending(w.get()); }, 10000);
-    }
-};
-
 } // namespace
 
 class TestStartup : public GuiTest {
@@ -373,20 +360,22 @@ void TestStartup::startUpProblems()
 // before the window is shown; one queued while the window is up comes too.
 void TestStartup::startUpWarningsComeInOrderOverTheWindow()
 {
-    Window win;
+    // A window not yet shown, that nothing was read for.
+    Module1 m;
+    FrmBiblio w(m);
     BoxAnswerer boxes;
-    warnungNachStart(win.w.get(), u"erste"_qs);
-    warnungNachStart(win.w.get(), u"zweite"_qs);
+    warnungNachStart(&w, u"erste"_qs);
+    warnungNachStart(&w, u"zweite"_qs);
     QTest::qWait(50);
     QVERIFY(boxes.seen.isEmpty());
-    QVERIFY(startupWarningsPending(win.w.get()));
-    win.w->show();
+    QVERIFY(startupWarningsPending(&w));
+    w.show();
     QTRY_COMPARE(texts(boxes.seen), (QStringList{u"erste"_qs, u"zweite"_qs}));
-    QTRY_VERIFY(!startupWarningsPending(win.w.get()));
-    warnungNachStart(win.w.get(), u"dritte"_qs);
+    QTRY_VERIFY(!startupWarningsPending(&w));
+    warnungNachStart(&w, u"dritte"_qs);
     QTRY_COMPARE(texts(boxes.seen), (QStringList{u"erste"_qs, u"zweite"_qs, u"dritte"_qs}));
     for (const SeenBox &box : boxes.seen) {
-        QCOMPARE(box.parent, win.w.get());
+        QCOMPARE(box.parent, &w);
         QVERIFY(box.parentOnScreen);
     }
 }
