@@ -3,7 +3,6 @@
 // the controls, the labels that belong to the edit fields, the counts with
 // what they count, the picture, the tooltips, and the viewer's text.
 
-#include "app/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"

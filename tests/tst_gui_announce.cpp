@@ -3,7 +3,6 @@
 // while the keyboard focus stays where it was.
 
 #include "mainwindow/announce.h"
-#include "app/appsetup.h"
 #include "support/boxanswerer.h"
 #include "support/guitest.h"
 
@@ -41,7 +40,6 @@ class TestGuiAnnounce : public GuiTest {
 private slots:
     void initTestCase()
     {
-        setupApplication(*qApp);
         announcer::testing::shown = listen;
     }
     void init()

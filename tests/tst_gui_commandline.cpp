@@ -2,7 +2,6 @@
 // prints or reports, and what the start in the librarian's own catalogue
 // folder makes on disk and shows when it cannot.
 
-#include "app/appsetup.h"
 #include "app/catalogfolder.h"
 #include "app/commandline.h"
 #include "support/boxanswerer.h"

@@ -3,7 +3,6 @@
 // answer to every question at every offset, the end of the text included,
 // within a second, and the whole text in one attribute run.
 
-#include "app/appsetup.h"
 #include "support/guitest.h"
 
 #include <QAccessible>

@@ -2,7 +2,6 @@
 // its twice-as-large version pixel for pixel, not blown up from the small
 // one, and the windows keep their layout at twice the pixels.
 
-#include "app/appsetup.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
@@ -18,7 +17,6 @@ class TestGuiHiDpi : public GuiTest {
 private slots:
     void initTestCase()
     {
-        setupApplication(*qApp);
         QCOMPARE(qApp->devicePixelRatio(), 2.0);
     }
 

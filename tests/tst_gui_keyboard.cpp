@@ -3,7 +3,6 @@
 // shortcuts, the Alt keys, and Escape in the viewer. Each key must do what the button
 // does, and leave the captions, the message boxes and their defaults alone.
 
-#include "app/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"

@@ -3,7 +3,6 @@
 // the window's edge, and the order of the Tab key.
 
 #include "catalogue/datafile.h"
-#include "app/appsetup.h"
 #include "support/fixtures.h"
 #include "support/layoutcheck.h"
 #include "support/guitest.h"

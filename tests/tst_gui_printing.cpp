@@ -4,7 +4,6 @@
 // fields, not the data file.
 
 #include "catalogue/datafile.h"
-#include "app/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
@@ -85,7 +84,6 @@ int main(int argc, char *argv[])
     qunsetenv("LPDEST");
     qunsetenv("PRINTER");
     QApplication app(argc, argv);
-    setupApplication(app);
     TestGuiPrinting test;
     return QTest::qExec(&test, argc, argv);
 }

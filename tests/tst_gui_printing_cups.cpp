@@ -6,7 +6,6 @@
 // lines in their order with every text in its column.
 
 #include "mainwindow/announce.h"
-#include "app/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "reports/printing.h"
@@ -310,7 +309,6 @@ int main(int argc, char *argv[])
     qunsetenv("LPDEST");
     qunsetenv("PRINTER");
     QApplication app(argc, argv);
-    setupApplication(app);
     TestGuiPrintingCups test;
     return QTest::qExec(&test, argc, argv);
 }

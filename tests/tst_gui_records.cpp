@@ -2,7 +2,6 @@
 // through the buttons of the main window and the real confirmation box.
 
 #include "catalogue/datafile.h"
-#include "app/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"

@@ -2,7 +2,6 @@
 // the five option buttons and "Sortieren".
 
 #include "catalogue/datafile.h"
-#include "app/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"

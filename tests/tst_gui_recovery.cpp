@@ -3,7 +3,6 @@
 // start, and left alone where it is not this window's to touch.
 
 #include "catalogue/recovery.h"
-#include "app/appsetup.h"
 #include "mainwindow/recovery.h"
 #include "support/boxanswerer.h"
 #include "support/faults.h"

@@ -3,7 +3,6 @@
 // the data file is not as it should be. (The layout: tst_gui_layout.cpp.)
 
 #include "catalogue/datafile.h"
-#include "app/appsetup.h"
 #include "gui/boxes.h"
 #include "gui/startupwarnings.h"
 #include "mainwindow/commands.h"

@@ -10,7 +10,6 @@
 // waits for "weiter". Then it says whether its window is still marked.
 
 #include "catalogue/datafile.h"
-#include "app/appsetup.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/guitest.h"
@@ -59,13 +58,10 @@ bool heard(const char *line)
 int heldSave(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    setupApplication(app);
     if (!QDir::setCurrent(QString::fromLocal8Bit(argv[2])))
         return 2;
-    Module1 m;
-    FrmBiblio w(m);
-    formLoad(w);
-    w.show();
+    const std::unique_ptr<StartedProgram> program = startProgram(app);
+    FrmBiblio &w = *program->window;
     w.txtNrsuch->setText(QStringLiteral("2"));
     w.cmdNrSuch->click();
     w.adrKz->setText(QStringLiteral("K"));

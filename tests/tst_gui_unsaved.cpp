@@ -3,7 +3,6 @@
 // until "Datei speichern" succeeds or the catalogue is read again, or
 // until what was typed is the record's text again.
 
-#include "app/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"

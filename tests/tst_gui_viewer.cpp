@@ -4,7 +4,6 @@
 
 #include "catalogue/datafile.h"
 #include "catalogue/module1.h"
-#include "app/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "reports/booknumbers.h"
