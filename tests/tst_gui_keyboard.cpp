@@ -29,11 +29,7 @@ using fixtures::writeBytes;
 
 namespace {
 
-const QList<QStringList> threeBooks{
-    {u"Brandner, Hedwig"_qs, u"Die Mühle am Kaltenbach"_qs, u"A-001"_qs, u"1987"_qs, u"S"_qs},
-    {u"Weißgerber, Anton"_qs, u"Alte Märchen"_qs, u"A-002"_qs, u"1952"_qs, u"SG"_qs},
-    {u"Zander, Margarete"_qs, u"Der Gärtner"_qs, u"A-004"_qs, u"1978"_qs, QString()},
-};
+const QList<QStringList> threeBooks = fixtures::threeBooks();
 
 // The window made active, as the librarian has it after start: shortcuts
 // reach only the active window.
