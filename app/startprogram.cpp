@@ -11,8 +11,6 @@
 #include <future>
 
 StartedProgram::StartedProgram() = default;
-StartedProgram::StartedProgram(StartedProgram &&) noexcept = default;
-StartedProgram &StartedProgram::operator=(StartedProgram &&) noexcept = default;
 
 StartedProgram::~StartedProgram() = default;
 

@@ -17,9 +17,9 @@ struct StartedProgram {
     std::unique_ptr<FrmBiblio> window;
 
     StartedProgram();
-    StartedProgram(StartedProgram &&) noexcept;
-    StartedProgram &operator=(StartedProgram &&) noexcept;
     ~StartedProgram();
+    StartedProgram(const StartedProgram &) = delete;
+    StartedProgram &operator=(const StartedProgram &) = delete;
 };
 
 // Sets the application up (once for each application object), enters the
