@@ -1,8 +1,6 @@
-#include "catalogue/module1.h"
-#include "mainwindow/appsetup.h"
-#include "mainwindow/commandline.h"
-#include "mainwindow/commands.h"
-#include "mainwindow/frmbiblio.h"
+#include "app/catalogfolder.h"
+#include "app/commandline.h"
+#include "app/startprogram.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -50,23 +48,8 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("bibliothek"));
-    QApplication::setApplicationVersion(QStringLiteral(BIB_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral(BIB_APP_ID));
-    setupApplication(app);
-    if (request.folder == StartRequest::Folder::Own
-        && !enterOwnFolder(installedReadme(QCoreApplication::applicationDirPath())))
+    const std::unique_ptr<StartedProgram> program = startProgram(app, request);
+    if (!program)
         return exitFolderFailed;
-
-    auto state = std::make_unique<Module1>();
-    std::future<StartReading> reading = startReading(*state);
-    FrmBiblio window(*state);
-    // exit(), not quit(): quit() first asks every window to close, and the
-    // viewer turns a close into its "Zurück". "Ende" ends at once, whatever
-    // the open windows would answer.
-    QObject::connect(
-        &window, &FrmBiblio::endRequested, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    formLoad(window, reading);
-    window.show();
-    return QApplication::exec();
+    return runProgram(*program);
 }

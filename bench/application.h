@@ -5,7 +5,7 @@
 // set up as the program sets itself up, offscreen unless a platform is
 // chosen.
 
-#include "mainwindow/appsetup.h"
+#include "app/appsetup.h"
 
 #include <QApplication>
 

@@ -4,7 +4,7 @@
 #include "bench/catalogue_data.h"
 #include "bench/floors.h"
 #include "catalogue/module1.h"
-#include "mainwindow/appsetup.h"
+#include "app/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "painting/formunits.h"

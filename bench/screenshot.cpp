@@ -6,8 +6,8 @@
 // number fits and the viewer reaches the report's end):
 //   screenshot --last main.png viewer.png
 // bench/screenshots.sh does both, on the demo catalogue and a full one.
+#include "app/startprogram.h"
 #include "catalogue/module1.h"
-#include "mainwindow/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "viewer/form1.h"
@@ -27,16 +27,15 @@ int main(int argc, char *argv[])
                 previous(type, context, message);
         });
     QApplication app(argc, argv);
-    setupApplication(app);
     QStringList args = QCoreApplication::arguments().mid(1);
     const bool last = args.removeAll(QStringLiteral("--last")) > 0;
     const QString mainOut = args.value(0, QStringLiteral("hauptfenster.png"));
     const QString viewerOut = args.value(1, QStringLiteral("betrachter.png"));
 
-    auto state = std::make_unique<Module1>();
-    FrmBiblio window(*state);
-    formLoad(window);
-    window.show();
+    // Started as the program starts, on the files of the working folder.
+    const std::unique_ptr<StartedProgram> program = startProgram(app);
+    const Module1 *state = program->state.get();
+    FrmBiblio &window = *program->window;
     if (last) {
         window.txtNrsuch->setText(QString::number(state->anzahl));
         cmdNrSuchClick(window);

@@ -5,7 +5,7 @@
 #include "catalogue/records.h"
 #include "mainwindow/announce.h"
 #include "mainwindow/ansagen.h"
-#include "mainwindow/boxes.h"
+#include "gui/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/recovery.h"

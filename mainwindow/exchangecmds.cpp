@@ -4,7 +4,7 @@
 #include "exchange/import.h"
 #include "mainwindow/announce.h"
 #include "mainwindow/ansagen.h"
-#include "mainwindow/boxes.h"
+#include "gui/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/unsaved.h"

@@ -1,37 +1,15 @@
 #include "mainwindow/keyboard.h"
 
+#include "gui/returnkey.h"
+
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QShortcut>
 #include <functional>
 
 namespace {
-
-class ReturnClicks : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return false;
-        auto *button = qobject_cast<QPushButton *>(watched);
-        if (!button || !button->isEnabled())
-            return false;
-        // A held key clicks once, as Space does.
-        if (!key->isAutoRepeat())
-            button->click();
-        return true;
-    }
-};
 
 void shortcut(QWidget *window, const QKeySequence &keys, const std::function<void()> &action)
 {
@@ -41,13 +19,6 @@ void shortcut(QWidget *window, const QKeySequence &keys, const std::function<voi
 }
 
 } // namespace
-
-void clickOnReturn(QWidget *window)
-{
-    auto *filter = new ReturnClicks(window);
-    for (QPushButton *b : window->findChildren<QPushButton *>())
-        b->installEventFilter(filter);
-}
 
 void wireKeys(FrmBiblio &w)
 {

@@ -6,10 +6,5 @@
 // clicked or typed.
 
 class FrmBiblio;
-class QWidget;
 
 void wireKeys(FrmBiblio &w);
-
-// Return and Enter on any push button of `window` click it, as Space does.
-// No button becomes a default button.
-void clickOnReturn(QWidget *window);

@@ -6,7 +6,7 @@
 
 #include "mainwindow/announce.h"
 #include "mainwindow/ansagen.h"
-#include "mainwindow/boxes.h"
+#include "gui/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/printer.h"

@@ -2,7 +2,8 @@
 
 #include "catalogue/datafile.h"
 #include "catalogue/recovery.h"
-#include "mainwindow/boxes.h"
+#include "gui/boxes.h"
+#include "gui/startupwarnings.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/unsaved.h"

@@ -3,7 +3,7 @@
 
 #include "mainwindow/announce.h"
 #include "mainwindow/ansagen.h"
-#include "mainwindow/boxes.h"
+#include "gui/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "reports/booknumbers.h"

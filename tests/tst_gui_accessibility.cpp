@@ -3,13 +3,12 @@
 // the controls, the labels that belong to the edit fields, the counts with
 // what they count, the picture, the tooltips, and the viewer's text.
 
-#include "mainwindow/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/layoutcheck.h"
-#include "support/program.h"
+#include "support/guitest.h"
 #include "viewer/form1.h"
 
 #include <QAccessible>
@@ -67,23 +66,9 @@ QString viewerReads(Form1 *f)
 
 } // namespace
 
-class TestGuiAccessibility : public QObject {
+class TestGuiAccessibility : public GuiTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> folder;
-
 private slots:
-    void initTestCase() { setupApplication(*qApp); }
-    void init()
-    {
-        folder = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(folder->isValid());
-    }
-    void cleanup()
-    {
-        folder.reset();
-        QCOMPARE(windowsLeft(), QStringList());
-    }
-
     void names_data();
     void names();
     void countsFollowTheWindow();
@@ -222,7 +207,7 @@ void TestGuiAccessibility::tooltipsAndDescriptions()
     };
     for (const auto &[button, name] : writers) {
         const QString full = QDir::toNativeSeparators(here.absoluteFilePath(name));
-        QVERIFY2(full.startsWith(QDir::toNativeSeparators(folder->path())), qPrintable(full));
+        QVERIFY2(full.startsWith(QDir::toNativeSeparators(m_folder->path())), qPrintable(full));
         QVERIFY2(button->toolTip().contains(full), qPrintable(button->toolTip()));
     }
     // The captions stay as they were.

@@ -3,9 +3,8 @@
 // while the keyboard focus stays where it was.
 
 #include "mainwindow/announce.h"
-#include "mainwindow/appsetup.h"
 #include "support/boxanswerer.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -36,26 +35,17 @@ using Command = std::function<void(Program &)>;
 
 Q_DECLARE_METATYPE(Command)
 
-class TestGuiAnnounce : public QObject {
+class TestGuiAnnounce : public GuiTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> folder;
-
 private slots:
     void initTestCase()
     {
-        setupApplication(*qApp);
         announcer::testing::shown = listen;
     }
     void init()
     {
-        folder = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(folder->isValid());
+        GuiTest::init();
         heard.clear();
-    }
-    void cleanup()
-    {
-        folder.reset();
-        QCOMPARE(windowsLeft(), QStringList());
     }
 
     void sentence_data();

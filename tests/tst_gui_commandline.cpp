@@ -2,11 +2,12 @@
 // prints or reports, and what the start in the librarian's own catalogue
 // folder makes on disk and shows when it cannot.
 
-#include "mainwindow/appsetup.h"
-#include "mainwindow/commandline.h"
+#include "app/catalogfolder.h"
+#include "app/commandline.h"
+#include "app/startprogram.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,12 +36,10 @@ QString usageLine(const QString &text)
 
 } // namespace
 
-class TestCommandLine : public QObject {
+class TestCommandLine : public GuiTest {
     Q_OBJECT
 private slots:
-    void initTestCase() { setupApplication(*qApp); }
     void init();
-    void cleanup();
 
     void arguments_data();
     void arguments();
@@ -53,6 +52,7 @@ private slots:
     void ownFolderMade_data();
     void ownFolderMade();
     void ownFolderKeepsWhatIsThere();
+    void startInOwnFolder();
     void ownFolderThatCannotBeMade_data();
     void ownFolderThatCannotBeMade();
     void readmeThatCannotBeCopiedIsNamed();
@@ -60,27 +60,19 @@ private slots:
     void windowIconInTaskBarSizes();
 
 private:
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
     QString home() const { return m_folder->filePath(QStringLiteral("home")); }
     QString readme() const { return m_folder->filePath(QStringLiteral("installed-liesmich.txt")); }
 };
 
 void TestCommandLine::init()
 {
-    m_folder = std::make_unique<fixtures::WorkingFolder>();
-    QVERIFY(m_folder->isValid());
+    GuiTest::init();
     QVERIFY(QDir().mkpath(home()));
     // The user's documents folder comes from $HOME, or from the user-dirs
     // file in $XDG_CONFIG_HOME when one is there.
     qputenv("HOME", QFile::encodeName(home()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home() + QStringLiteral("/.config")));
     writeBytes(readme(), readmeBytes);
-}
-
-void TestCommandLine::cleanup()
-{
-    m_folder.reset();
-    QCOMPARE(windowsLeft(), QStringList());
 }
 
 void TestCommandLine::arguments_data()
@@ -308,6 +300,27 @@ void TestCommandLine::ownFolderKeepsWhatIsThere()
              (QStringList{u"buchkart.dat"_qs, u"liesmich.txt"_qs}));
 }
 
+// "-k" started as main() starts it: the window shows the catalogue of the
+// own folder, not that of the folder it was started from.
+void TestCommandLine::startInOwnFolder()
+{
+    const QString folder = ownCatalogueFolder();
+    QVERIFY(QDir().mkpath(folder));
+    writeBytes(folder + u"/buchkart.dat"_qs, fixtures::dataFileBytes(fixtures::twoBooks()));
+    writeBytes(u"buchkart.dat"_qs, fixtures::dataFileBytes(fixtures::threeBooks()));
+
+    BoxAnswerer boxes;
+    StartRequest request;
+    request.folder = StartRequest::Folder::Own;
+    const std::unique_ptr<StartedProgram> program = startProgram(*qApp, request);
+    QVERIFY(program);
+    QTRY_VERIFY(!startupWarningsPending(program->window.get()));
+    QVERIFY(boxes.seen.isEmpty());
+    QCOMPARE(QDir::currentPath(), folder);
+    QCOMPARE(program->window->lblAnzahl->text(), u"2"_qs);
+    QCOMPARE(program->window->adrLfd->text(), u"0"_qs);
+}
+
 void TestCommandLine::ownFolderThatCannotBeMade_data()
 {
     // Where a file stands in the way; root may write anywhere, so no test
@@ -328,8 +341,11 @@ void TestCommandLine::ownFolderThatCannotBeMade()
     writeBytes(home() + QLatin1Char('/') + file, "kein Ordner");
     const QString folder = ownCatalogueFolder();
 
+    // The start as "-k" asks for it: the box, and no window.
     BoxAnswerer boxes;
-    QVERIFY(!enterOwnFolder(readme()));
+    StartRequest request;
+    request.folder = StartRequest::Folder::Own;
+    QVERIFY(!startProgram(*qApp, request));
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
     QCOMPARE(boxes.seen[0].text, u"Der Katalogordner %1 lässt sich nicht anlegen: %2.\nDas Programm wird beendet."_qs

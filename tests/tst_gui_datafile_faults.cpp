@@ -7,7 +7,7 @@
 #include "support/boxanswerer.h"
 #include "support/faults.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -54,14 +54,6 @@ static const QList<QStringList> oldRecords = fixtures::twoBooks();
 
 using fixtures::numberedRecords;
 
-static QStringList texts(const QList<SeenBox> &seen)
-{
-    QStringList out;
-    for (const SeenBox &b : seen)
-        out << b.text;
-    return out;
-}
-
 static void checkWarning(const SeenBox &box, const QString &text)
 {
     QCOMPARE(box.title, QStringLiteral("Warnung"));
@@ -70,17 +62,15 @@ static void checkWarning(const SeenBox &box, const QString &text)
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
-class TestDataFileFaults : public QObject {
+class TestDataFileFaults : public GuiTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> tmp;
     QString folder; // the program's working folder
 
 private slots:
     void init()
     {
-        tmp = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(tmp->isValid());
-        folder = tmp->filePath(QStringLiteral("bib"));
+        GuiTest::init();
+        folder = m_folder->filePath(QStringLiteral("bib"));
         QVERIFY(QDir().mkdir(folder));
     }
     void cleanup()
@@ -88,8 +78,7 @@ private slots:
         textio::testing::failStep = nullptr;
         injectedFaults.clear();
         // Out of the folder, so that a file system mounted there can go.
-        tmp.reset();
-        QCOMPARE(windowsLeft(), QStringList());
+        GuiTest::cleanup();
     }
 
     void saveFails_data()

@@ -7,7 +7,7 @@
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QDir>
 #include <QApplication>
@@ -53,10 +53,9 @@ bool sameState(const Module1 &a, const Module1 &b)
 
 } // namespace
 
-class TstGuiExchange : public QObject {
+class TstGuiExchange : public GuiTest {
     Q_OBJECT
 private slots:
-    void init();
     void cleanup();
     void importReplacesCatalogue();
     void importFailureChangesNothing_data();
@@ -70,33 +69,25 @@ private:
     // in its title that was not written back.
     void startWithRecordTwoShown();
 
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
     std::unique_ptr<Program> m_program;
     Module1 *m = nullptr;
     FrmBiblio *w = nullptr;
     QByteArray m_dataFile;
 };
 
-void TstGuiExchange::init()
-{
-    m_folder = std::make_unique<fixtures::WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-}
-
 void TstGuiExchange::cleanup()
 {
     m_program.reset();
     m = nullptr;
     w = nullptr;
-    m_folder.reset();
-    QCOMPARE(windowsLeft(), QStringList());
+    GuiTest::cleanup();
 }
 
 void TstGuiExchange::startWithRecordTwoShown()
 {
     m_dataFile = fixtures::dataFileBytes(startRecords);
     m_program = std::make_unique<Program>(startRecords);
-    m = m_program->m.get();
+    m = m_program->m;
     w = &m_program->w;
     QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), m_dataFile);
     QVERIFY(QTest::qWaitForWindowExposed(w));

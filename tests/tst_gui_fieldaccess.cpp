@@ -3,8 +3,7 @@
 // answer to every question at every offset, the end of the text included,
 // within a second, and the whole text in one attribute run.
 
-#include "mainwindow/appsetup.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -120,23 +119,9 @@ QStringList letters(const QString &text)
 
 Q_DECLARE_METATYPE(QAccessible::TextBoundaryType)
 
-class TestGuiFieldAccess : public QObject {
+class TestGuiFieldAccess : public GuiTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> folder;
-
 private slots:
-    void initTestCase() { setupApplication(*qApp); }
-    void init()
-    {
-        folder = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(folder->isValid());
-    }
-    void cleanup()
-    {
-        folder.reset();
-        QCOMPARE(windowsLeft(), QStringList());
-    }
-
     void everyBoundaryAtEveryOffset_data();
     void everyBoundaryAtEveryOffset();
     void endOfText_data();

@@ -9,7 +9,7 @@
 #include "support/boxanswerer.h"
 #include "support/faults.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 #include "viewer/form1.h"
 
 #include <QTest>
@@ -33,25 +33,22 @@ static const QList<QStringList> records = {
      QStringLiteral("1952"), QStringLiteral("SG")},
 };
 
-class TestFileFaults : public QObject {
+class TestFileFaults : public GuiTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> tmp;
     QString folder;
 
 private slots:
     void init()
     {
-        tmp = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(tmp->isValid());
-        folder = tmp->filePath(QStringLiteral("bib"));
+        GuiTest::init();
+        folder = m_folder->filePath(QStringLiteral("bib"));
         QVERIFY(QDir().mkdir(folder));
     }
     void cleanup()
     {
         textio::testing::failStep = nullptr;
-        tmp.reset();
         // The viewer lives as long as the main window, and no longer.
-        QCOMPARE(windowsLeft(), QStringList());
+        GuiTest::cleanup();
     }
 
     void writeFails_data()

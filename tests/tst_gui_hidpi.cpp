@@ -2,36 +2,22 @@
 // its twice-as-large version pixel for pixel, not blown up from the small
 // one, and the windows keep their layout at twice the pixels.
 
-#include "mainwindow/appsetup.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 #include "viewer/form1.h"
 
 #include <QApplication>
 #include <QTest>
 #include <memory>
 
-class TestGuiHiDpi : public QObject {
+class TestGuiHiDpi : public GuiTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> folder;
-
 private slots:
     void initTestCase()
     {
-        setupApplication(*qApp);
         QCOMPARE(qApp->devicePixelRatio(), 2.0);
-    }
-    void init()
-    {
-        folder = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(folder->isValid());
-    }
-    void cleanup()
-    {
-        folder.reset();
-        QCOMPARE(windowsLeft(), QStringList());
     }
 
     void pictureIsSharp();

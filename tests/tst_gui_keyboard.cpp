@@ -3,12 +3,11 @@
 // shortcuts, the Alt keys, and Escape in the viewer. Each key must do what the button
 // does, and leave the captions, the message boxes and their defaults alone.
 
-#include "mainwindow/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 #include "viewer/form1.h"
 
 #include <QApplication>
@@ -30,57 +29,39 @@ using fixtures::writeBytes;
 
 namespace {
 
-const QList<QStringList> threeBooks{
-    {u"Brandner, Hedwig"_qs, u"Die Mühle am Kaltenbach"_qs, u"A-001"_qs, u"1987"_qs, u"S"_qs},
-    {u"Weißgerber, Anton"_qs, u"Alte Märchen"_qs, u"A-002"_qs, u"1952"_qs, u"SG"_qs},
-    {u"Zander, Margarete"_qs, u"Der Gärtner"_qs, u"A-004"_qs, u"1978"_qs, QString()},
-};
+const QList<QStringList> threeBooks = fixtures::threeBooks();
 
-// The program with its main window active, as the librarian has it after
-// start; shortcuts reach only the active window.
-struct Window : Program {
-    Window() : Program(threeBooks) { activate(&w); }
-    static bool activate(QWidget *window)
-    {
-        window->activateWindow();
-        return QTest::qWaitForWindowActive(window);
-    }
-    void focus(QWidget *control)
-    {
-        control->setFocus(Qt::TabFocusReason);
-        QTRY_COMPARE(QApplication::focusWidget(), control);
-    }
-    // Keys go where the focus is, as they do from the keyboard.
-    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::keyClick(QApplication::focusWidget(), k, mods);
-    }
-    // The viewer's button that is not `name`, to start from.
-    QPushButton *form1Other(const QString &name) const
-    {
-        return name == u"Command1" ? w.form1->Command2 : w.form1->Command1;
-    }
-};
+// The window made active, as the librarian has it after start: shortcuts
+// reach only the active window.
+bool activate(QWidget *window)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+void focus(QWidget *control)
+{
+    control->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), control);
+}
+
+// Keys go where the focus is, as they do from the keyboard.
+void press(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), k, mods);
+}
+
+// The viewer's button that is not `name`, to start from.
+QPushButton *form1Other(const FrmBiblio &w, const QString &name)
+{
+    return name == u"Command1" ? w.form1->Command2 : w.form1->Command1;
+}
 
 } // namespace
 
-class TestGuiKeyboard : public QObject {
+class TestGuiKeyboard : public GuiTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> folder;
-
 private slots:
-    void initTestCase() { setupApplication(*qApp); }
-    void init()
-    {
-        folder = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(folder->isValid());
-    }
-    void cleanup()
-    {
-        folder.reset();
-        QCOMPARE(windowsLeft(), QStringList());
-    }
-
     void keyOnButton_data();
     void keyOnButton();
     void returnInBox_data();
@@ -126,14 +107,15 @@ void TestGuiKeyboard::keyOnButton()
     QFETCH(int, key);
     QFETCH(QString, lfd);
     QFETCH(QString, count);
-    Window p;
+    Program p(threeBooks);
+    activate(&p.w);
     p.goTo(1);
     p.type(p.w.txtNrsuch, u"2"_qs);
     p.type(p.w.txtSuchen, u"gärtner"_qs);
     auto *b = p.w.findChild<QPushButton *>(button);
     QVERIFY(b);
-    p.focus(b);
-    p.key(Qt::Key(key));
+    focus(b);
+    press(Qt::Key(key));
     QCOMPARE(p.w.adrLfd->text(), lfd);
     QCOMPARE(p.w.mAnzahl->text(), count);
     for (QPushButton *any : p.w.findChildren<QPushButton *>())
@@ -168,13 +150,14 @@ void TestGuiKeyboard::returnInBox()
     QFETCH(QString, lfd);
     QFETCH(QString, autor);
     QFETCH(bool, writesBack);
-    Window p;
+    Program p(threeBooks);
+    activate(&p.w);
     p.w.adrAutor->setText(u"getippt"_qs);
     auto *e = p.w.findChild<QLineEdit *>(box);
     QVERIFY(e);
-    p.focus(e);
+    focus(e);
     p.type(e, text);
-    p.key(Qt::Key_Return);
+    press(Qt::Key_Return);
     QCOMPARE(p.w.adrLfd->text(), lfd);
     QCOMPARE(p.w.adrAutor->text(), autor);
     QCOMPARE(e->text(), text);
@@ -199,11 +182,12 @@ void TestGuiKeyboard::pageKeysStepAndWriteBack()
 {
     QFETCH(int, key);
     QFETCH(QString, lfd);
-    Window p;
+    Program p(threeBooks);
+    activate(&p.w);
     p.goTo(1);
-    p.focus(p.w.adrTitel);
+    focus(p.w.adrTitel);
     p.type(p.w.adrTitel, u"Die Mühle, 2. Auflage"_qs);
-    p.key(Qt::Key(key));
+    press(Qt::Key(key));
     QCOMPARE(p.w.adrLfd->text(), lfd);
     QCOMPARE(p.m->bestand[1][Titel], u"Die Mühle, 2. Auflage"_qs);
     QCOMPARE(p.w.adrTitel->text(), p.m->bestand[lfd.toInt()][Titel]);
@@ -214,12 +198,13 @@ void TestGuiKeyboard::pageKeysStepAndWriteBack()
 // Ctrl+S is "Datei speichern": it writes the edit fields back first.
 void TestGuiKeyboard::ctrlSSaves()
 {
-    Window p;
+    Program p(threeBooks);
+    activate(&p.w);
     p.goTo(2);
-    p.focus(p.w.adrJahr);
+    focus(p.w.adrJahr);
     p.type(p.w.adrJahr, u"1953"_qs);
     const QByteArray before = readBytes(u"buchkart.dat"_qs);
-    p.key(Qt::Key_S, Qt::ControlModifier);
+    press(Qt::Key_S, Qt::ControlModifier);
     QList<QStringList> expected = threeBooks;
     expected[1][3] = u"1953"_qs;
     QCOMPARE(readBytes(u"buchkart.dat"_qs), fixtures::dataFileBytes(expected));
@@ -232,27 +217,29 @@ void TestGuiKeyboard::ctrlSSaves()
 // the next search text replaces the last one.
 void TestGuiKeyboard::ctrlFGoesToSearch()
 {
-    Window p;
+    Program p(threeBooks);
+    activate(&p.w);
     p.type(p.w.txtSuchen, u"brandner"_qs);
-    p.focus(p.w.adrAutor);
-    p.key(Qt::Key_F, Qt::ControlModifier);
+    focus(p.w.adrAutor);
+    press(Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(QApplication::focusWidget(), p.w.txtSuchen);
     QCOMPARE(p.w.txtSuchen->selectedText(), u"brandner"_qs);
     QCOMPARE(p.w.adrLfd->text(), u"0"_qs); // nothing searched yet
     QTest::keyClicks(p.w.txtSuchen, u"zander"_qs);
     QCOMPARE(p.w.txtSuchen->text(), u"zander"_qs);
-    p.key(Qt::Key_Return);
+    press(Qt::Key_Return);
     QCOMPARE(p.w.adrLfd->text(), u"3"_qs);
 }
 
 // The count beside "von" is refreshed by a click on it; F5 does the same.
 void TestGuiKeyboard::f5RefreshesCount()
 {
-    Window p;
+    Program p(threeBooks);
+    activate(&p.w);
     p.w.cmdNeu->click();
     QCOMPARE(p.w.lblAnzahl->text(), u"3"_qs);
-    p.focus(p.w.adrAutor);
-    p.key(Qt::Key_F5);
+    focus(p.w.adrAutor);
+    press(Qt::Key_F5);
     QCOMPARE(p.w.lblAnzahl->text(), u"4"_qs);
     QCOMPARE(p.w.adrLfd->text(), u"4"_qs);
 }
@@ -261,23 +248,24 @@ void TestGuiKeyboard::f5RefreshesCount()
 // keys another, and Return on "Sortieren" sorts by it.
 void TestGuiKeyboard::sortByKeys()
 {
-    Window p;
-    p.focus(p.w.cmdSortierNr);
-    p.key(Qt::Key_Tab);
+    Program p(threeBooks);
+    activate(&p.w);
+    focus(p.w.cmdSortierNr);
+    press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), p.w.Option1);
-    p.key(Qt::Key_Space);
+    press(Qt::Key_Space);
     QVERIFY(p.w.Option1->isChecked());
     QCOMPARE(p.m->sortFeld, u"1"_qs);
-    p.key(Qt::Key_Right);
+    press(Qt::Key_Right);
     QCOMPARE(QApplication::focusWidget(), p.w.Option2);
     QVERIFY(p.w.Option2->isChecked());
     QCOMPARE(p.m->sortFeld, u"2"_qs);
-    p.key(Qt::Key_Tab);
+    press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), p.w.cmdNr);
-    p.key(Qt::Key_Backtab);
-    p.key(Qt::Key_Backtab);
+    press(Qt::Key_Backtab);
+    press(Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), p.w.cmdSortierNr);
-    p.key(Qt::Key_Return);
+    press(Qt::Key_Return);
     QCOMPARE(p.row(1), threeBooks[1]); // "Alte Märchen" first
     QCOMPARE(p.row(2), threeBooks[2]);
     QCOMPARE(p.row(3), threeBooks[0]);
@@ -287,11 +275,12 @@ void TestGuiKeyboard::sortByKeys()
 // the box's default answers it.
 void TestGuiKeyboard::deleteByKeyKeepsTheBox()
 {
-    Window p;
+    Program p(threeBooks);
+    activate(&p.w);
     p.goTo(2);
     BoxAnswerer boxes({QMessageBox::NoButton});
-    p.focus(p.w.cndLoesch);
-    p.key(Qt::Key_Return);
+    focus(p.w.cndLoesch);
+    press(Qt::Key_Return);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
     QCOMPARE(boxes.seen[0].text,
@@ -320,9 +309,10 @@ void TestGuiKeyboard::heldKeyLeavesTheBoxOpen()
     const auto k = Qt::Key(key);
     const auto mods = Qt::KeyboardModifiers(modifiers);
     const QString text = u"\r"_qs;
-    Window p;
+    Program p(threeBooks);
+    activate(&p.w);
     p.goTo(2);
-    p.focus(p.w.cndLoesch);
+    focus(p.w.cndLoesch);
 
     // Through the window system, as the keyboard sends them: a held key
     // repeats as a release and a press, both marked as repeated.
@@ -371,44 +361,45 @@ void TestGuiKeyboard::heldKeyLeavesTheBoxOpen()
 void TestGuiKeyboard::viewerByKeys()
 {
     writeBytes(u"liesmich.txt"_qs, QByteArray("Hallo\r\nzweite Zeile\r\n"));
-    Window p;
+    Program p(threeBooks);
+    activate(&p.w);
     p.goTo(2);
-    p.focus(p.w.adrAutor);
-    p.key(Qt::Key_F1);
+    focus(p.w.adrAutor);
+    press(Qt::Key_F1);
     Form1 *f = p.w.form1.get();
     QVERIFY(f);
     QVERIFY(f->isVisible());
     QVERIFY(!p.w.isVisible());
-    QVERIFY(Window::activate(f));
+    QVERIFY(activate(f));
     QVERIFY(f->txtAnzeige->toPlainText().isEmpty());
     // The viewer opens with the focus on "Text ansehen".
     QTRY_COMPARE(QApplication::focusWidget(), f->Command1);
-    p.key(Qt::Key_Return);
+    press(Qt::Key_Return);
     QCOMPARE(f->txtAnzeige->document()->firstBlock().text(), u"Hallo"_qs);
     QTRY_COMPARE(QApplication::focusWidget(), f->txtAnzeige);
     QCOMPARE(f->txtAnzeige->textCursor().position(), 0);
 
     // Return in the text does nothing; the arrow keys move the caret.
-    p.key(Qt::Key_Return);
+    press(Qt::Key_Return);
     QCOMPARE(f->txtAnzeige->document()->firstBlock().text(), u"Hallo"_qs);
-    p.key(Qt::Key_Down);
-    p.key(Qt::Key_End);
+    press(Qt::Key_Down);
+    press(Qt::Key_End);
     QCOMPARE(f->txtAnzeige->textCursor().block().text(), u"zweite Zeile"_qs);
     QCOMPARE(f->txtAnzeige->textCursor().positionInBlock(), 12);
 
     QStringList round;
     for (int i = 0; i < 3; ++i) {
-        p.key(Qt::Key_Tab);
+        press(Qt::Key_Tab);
         round << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(round, (QStringList{u"Command1"_qs, u"Command2"_qs, u"txtAnzeige"_qs}));
-    p.key(Qt::Key_Tab, Qt::ShiftModifier);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), f->Command2);
 
     // Escape wherever the focus stands in the viewer, the text included.
-    p.key(Qt::Key_Tab);
+    press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f->txtAnzeige);
-    p.key(Qt::Key_Escape);
+    press(Qt::Key_Escape);
     QVERIFY(!f->isVisible());
     QVERIFY(f->txtAnzeige->toPlainText().isEmpty());
     QVERIFY(p.w.isVisible());
@@ -417,12 +408,12 @@ void TestGuiKeyboard::viewerByKeys()
     QCOMPARE(shownCaption(f->Command2->text()), u"Zurück"_qs);
 
     // Opened again it is empty, with the focus on "Text ansehen" once more.
-    QVERIFY(Window::activate(&p.w));
-    p.key(Qt::Key_F1);
-    QVERIFY(Window::activate(f));
+    QVERIFY(activate(&p.w));
+    press(Qt::Key_F1);
+    QVERIFY(activate(f));
     QTRY_COMPARE(QApplication::focusWidget(), f->Command1);
     QVERIFY(f->txtAnzeige->toPlainText().isEmpty());
-    p.key(Qt::Key_Escape);
+    press(Qt::Key_Escape);
     QVERIFY(!f->isVisible());
 }
 
@@ -472,7 +463,8 @@ void TestGuiKeyboard::altKeys()
     QFETCH(bool, viewer);
     QFETCH(int, key);
     QFETCH(QString, control);
-    Window p;
+    Program p(threeBooks);
+    activate(&p.w);
     p.goTo(1);
     p.type(p.w.txtSuchen, u"märchen"_qs);
     p.type(p.w.txtNrsuch, u"1"_qs);
@@ -480,13 +472,13 @@ void TestGuiKeyboard::altKeys()
     if (viewer) {
         p.w.Command1->click();
         window = p.w.form1.get();
-        QVERIFY(window && Window::activate(window));
+        QVERIFY(window && activate(window));
     }
     auto *target = window->findChild<QWidget *>(control);
     QVERIFY(target);
-    QWidget *start = viewer ? static_cast<QWidget *>(p.form1Other(control))
+    QWidget *start = viewer ? static_cast<QWidget *>(form1Other(p.w, control))
                             : (target == p.w.adrTitel ? p.w.adrJahr : p.w.adrTitel);
-    p.focus(start);
+    focus(start);
     const QString startText = viewer ? QString() : static_cast<QLineEdit *>(start)->text();
 
     if (auto *button = qobject_cast<QPushButton *>(target)) {
@@ -494,13 +486,13 @@ void TestGuiKeyboard::altKeys()
         // tested with the command.
         QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
         QSignalSpy clicked(button, &QPushButton::clicked);
-        p.key(Qt::Key(key), Qt::AltModifier);
+        press(Qt::Key(key), Qt::AltModifier);
         QTRY_COMPARE(clicked.count(), 1);
         QCOMPARE(QApplication::focusWidget(), start);
     } else {
         auto *box = qobject_cast<QLineEdit *>(target);
         QVERIFY(box && !box->text().isEmpty());
-        p.key(Qt::Key(key), Qt::AltModifier);
+        press(Qt::Key(key), Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), box);
         QCOMPARE(box->selectedText(), box->text());
     }
@@ -514,7 +506,8 @@ void TestGuiKeyboard::altKeys()
 // five fields; no key serves two controls of one window.
 void TestGuiKeyboard::altKeysAreOnePerControl()
 {
-    Window p;
+    Program p(threeBooks);
+    activate(&p.w);
     p.w.Command1->click();
     for (QWidget *window : {static_cast<QWidget *>(&p.w), static_cast<QWidget *>(p.w.form1.get())}) {
         QList<QKeySequence> keys;
@@ -552,20 +545,21 @@ void TestGuiKeyboard::newRecordTakesTheTyping_data()
 void TestGuiKeyboard::newRecordTakesTheTyping()
 {
     QFETCH(QString, how);
-    Window p;
+    Program p(threeBooks);
+    activate(&p.w);
     if (how == u"return") {
-        p.focus(p.w.cmdNeu);
-        p.key(Qt::Key_Return);
+        focus(p.w.cmdNeu);
+        press(Qt::Key_Return);
     } else if (how == u"alt") {
-        p.focus(p.w.adrJahr);
-        p.key(Qt::Key_N, Qt::AltModifier);
+        focus(p.w.adrJahr);
+        press(Qt::Key_N, Qt::AltModifier);
     } else {
         QTest::mouseClick(p.w.cmdNeu, Qt::LeftButton);
     }
     QTRY_COMPARE(p.w.adrLfd->text(), u"4"_qs);
     QTRY_COMPARE(QApplication::focusWidget(), p.w.adrAutor);
     QTest::keyClicks(QApplication::focusWidget(), u"Neumann, Ida"_qs);
-    p.key(Qt::Key_PageDown);
+    press(Qt::Key_PageDown);
     QCOMPARE(p.row(4), (QStringList{u"Neumann, Ida"_qs, QString(), QString(), QString(), QString()}));
 }
 
@@ -608,7 +602,8 @@ QList<ManualKey> manualKeys(bool viewer)
 // caption of its button or field.
 void TestGuiKeyboard::manualNamesEveryAltKey()
 {
-    Window p;
+    Program p(threeBooks);
+    activate(&p.w);
     p.w.Command1->click();
     for (QWidget *window : {static_cast<QWidget *>(&p.w), static_cast<QWidget *>(p.w.form1.get())}) {
         const QList<ManualKey> manual = manualKeys(window != &p.w);

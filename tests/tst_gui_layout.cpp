@@ -3,10 +3,9 @@
 // the window's edge, and the order of the Tab key.
 
 #include "catalogue/datafile.h"
-#include "mainwindow/appsetup.h"
 #include "support/fixtures.h"
 #include "support/layoutcheck.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -17,38 +16,16 @@
 
 using fixtures::writeBytes;
 
-class TestLayout : public QObject {
+class TestLayout : public GuiTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void everyTextFits();
     void noControlCoversAnother();
     void windowAndFocusOrder();
     void captionsDrawnAsQtDrawsThem();
 
 private:
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
 };
-
-void TestLayout::initTestCase()
-{
-    setupApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
-}
-
-void TestLayout::init()
-{
-    m_folder = std::make_unique<fixtures::WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-}
-
-void TestLayout::cleanup()
-{
-    m_folder.reset();
-    QCOMPARE(windowsLeft(), QStringList());
-}
 
 namespace {
 

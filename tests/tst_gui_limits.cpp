@@ -7,7 +7,7 @@
 #include "catalogue/datafile.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QTest>
 #include <memory>
@@ -23,22 +23,9 @@ static QByteArray csvLines(const QList<QStringList> &records)
     return out;
 }
 
-class TestLimits : public QObject {
+class TestLimits : public GuiTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> tmp;
-
 private slots:
-    void init()
-    {
-        tmp = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(tmp->isValid());
-    }
-    void cleanup()
-    {
-        tmp.reset();
-        QCOMPARE(windowsLeft(), QStringList());
-    }
-
     void dataFile_data()
     {
         QTest::addColumn<int>("records");

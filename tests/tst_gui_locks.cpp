@@ -7,7 +7,7 @@
 #include "catalogue/datafile.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,22 +21,9 @@ using fixtures::writeBytes;
 
 static const QString lockName = QStringLiteral("buchkart.dat.lock");
 
-class TestLocks : public QObject {
+class TestLocks : public GuiTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> tmp;
-
 private slots:
-    void init()
-    {
-        tmp = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(tmp->isValid());
-    }
-    void cleanup()
-    {
-        tmp.reset();
-        QCOMPARE(windowsLeft(), QStringList());
-    }
-
     void leftLock_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -76,7 +63,7 @@ private slots:
             QCOMPARE(b.title, QStringLiteral("Warnung"));
             QCOMPARE(b.icon, QMessageBox::Warning);
         }
-        QCOMPARE(texts, box.isEmpty() ? QStringList() : QStringList{box.arg(tmp->filePath(dataFileName))});
+        QCOMPARE(texts, box.isEmpty() ? QStringList() : QStringList{box.arg(m_folder->filePath(dataFileName))});
         QCOMPARE(p.m->anzahl, qint16(3));
         QVERIFY(p.w.dataFileLock && p.w.dataFileLock->isLocked());
         QVERIFY(readBytes(lockName).startsWith(QByteArray::number(qint64(::getpid())) + '\n'));
@@ -98,7 +85,7 @@ private slots:
                  QStringLiteral("Die Sperrdatei des Katalogs lässt sich nicht anlegen: An ihrer Stelle steht ein "
                                 "Ordner.\nOrdner: %1\nEin zweites Fenster auf diesem Katalog wird darum nicht "
                                 "gewarnt. Der Ordner bleibt unverändert.")
-                     .arg(tmp->filePath(lockName)));
+                     .arg(m_folder->filePath(lockName)));
         boxes = std::make_unique<BoxAnswerer>();
         p.goTo(1);
         p.w.adrJahr->setText(QStringLiteral("1990"));
@@ -122,9 +109,9 @@ private slots:
                  QStringLiteral("buchkart.dat ist ein Verweis auf \u201earchiv/buchkart.dat\u201c, aber dort gibt es "
                                 "keine Datei.\nDatei: %1\nDas Programm beginnt mit einem leeren Katalog; der "
                                 "Verweis bleibt unverändert.")
-                     .arg(tmp->filePath(dataFileName)));
+                     .arg(m_folder->filePath(dataFileName)));
         QCOMPARE(p.m->anzahl, qint16(0));
-        QCOMPARE(QFileInfo(dataFileName).symLinkTarget(), tmp->filePath(QStringLiteral("archiv/buchkart.dat")));
+        QCOMPARE(QFileInfo(dataFileName).symLinkTarget(), m_folder->filePath(QStringLiteral("archiv/buchkart.dat")));
     }
 };
 

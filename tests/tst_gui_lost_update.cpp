@@ -7,7 +7,7 @@
 #include "support/boxanswerer.h"
 #include "support/faults.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,22 +60,9 @@ void checkQuestion(const SeenBox &box, const QString &text)
 
 } // namespace
 
-class TestLostUpdate : public QObject {
+class TestLostUpdate : public GuiTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> folder;
-
 private slots:
-    void init()
-    {
-        folder = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(folder->isValid());
-    }
-    void cleanup()
-    {
-        folder.reset();
-        QCOMPARE(windowsLeft(), QStringList());
-    }
-
     // Two windows on one folder: the second is warned at start and goes on.
     // Each save after the other's asks first; "Nein" keeps the other's file,
     // "Ja" replaces it and the replaced file is the backup.

@@ -4,12 +4,11 @@
 // fields, not the data file.
 
 #include "catalogue/datafile.h"
-#include "mainwindow/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -24,29 +23,14 @@ const QList<QStringList> catalogue = {
 
 } // namespace
 
-class TestGuiPrinting : public QObject {
+class TestGuiPrinting : public GuiTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void noPrinter_data();
     void noPrinter();
 
 private:
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
 };
-
-void TestGuiPrinting::init()
-{
-    m_folder = std::make_unique<fixtures::WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-}
-
-void TestGuiPrinting::cleanup()
-{
-    m_folder.reset();
-    QCOMPARE(windowsLeft(), QStringList());
-}
 
 void TestGuiPrinting::noPrinter_data()
 {
@@ -61,7 +45,7 @@ void TestGuiPrinting::noPrinter()
     QFETCH(QString, button);
     const QByteArray file = fixtures::dataFileBytes(catalogue);
     Program p(catalogue);
-    Module1 *m = p.m.get();
+    Module1 *m = p.m;
     FrmBiblio &w = p.w;
     m->lfd = 2;
     anzeigen(w);
@@ -100,7 +84,6 @@ int main(int argc, char *argv[])
     qunsetenv("LPDEST");
     qunsetenv("PRINTER");
     QApplication app(argc, argv);
-    setupApplication(app);
     TestGuiPrinting test;
     return QTest::qExec(&test, argc, argv);
 }

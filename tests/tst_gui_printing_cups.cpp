@@ -6,13 +6,12 @@
 // lines in their order with every text in its column.
 
 #include "mainwindow/announce.h"
-#include "mainwindow/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "reports/printing.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 #include "support/pdftext.h"
 
 #include <QAccessible>
@@ -80,7 +79,7 @@ const auto at = &pdftext::line;
 
 } // namespace
 
-class TestGuiPrintingCups : public QObject {
+class TestGuiPrintingCups : public GuiTest {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -97,7 +96,6 @@ private:
     // job the click made.
     QList<QStringList> click(const QString &button, int points, const std::function<void()> &meanwhile = {});
 
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
     std::unique_ptr<Program> m_program;
     Module1 *m_state = nullptr;
     FrmBiblio *m_window = nullptr;
@@ -116,10 +114,9 @@ void TestGuiPrintingCups::initTestCase()
 
 void TestGuiPrintingCups::init()
 {
-    m_folder = std::make_unique<fixtures::WorkingFolder>();
-    QVERIFY(m_folder->isValid());
+    GuiTest::init();
     m_program = std::make_unique<Program>(catalogue);
-    m_state = m_program->m.get();
+    m_state = m_program->m;
     m_window = &m_program->w;
     // Record 4 is current, with an edit not yet written back.
     m_state->lfd = 4;
@@ -132,10 +129,9 @@ void TestGuiPrintingCups::cleanup()
     m_program.reset();
     m_state = nullptr;
     m_window = nullptr;
-    m_folder.reset();
     // Whatever refusedJob did, the queue takes jobs again.
     QProcess::execute(cupsTool(QStringLiteral("cupsaccept")), {state(QStringLiteral("queue"))});
-    QCOMPARE(windowsLeft(), QStringList());
+    GuiTest::cleanup();
 }
 
 QList<QStringList> TestGuiPrintingCups::click(const QString &button, int points,
@@ -313,7 +309,6 @@ int main(int argc, char *argv[])
     qunsetenv("LPDEST");
     qunsetenv("PRINTER");
     QApplication app(argc, argv);
-    setupApplication(app);
     TestGuiPrintingCups test;
     return QTest::qExec(&test, argc, argv);
 }

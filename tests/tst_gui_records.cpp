@@ -2,12 +2,11 @@
 // through the buttons of the main window and the real confirmation box.
 
 #include "catalogue/datafile.h"
-#include "mainwindow/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,27 +26,11 @@ const QList<QStringList> fourBooks{
     {u"Öhler, Beate"_qs, u"Über den Berg"_qs, u"A-007"_qs, u"2004"_qs, u"s"_qs},
 };
 
-struct Window : Program {
-    using Program::Program;
-    void click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
-    // Row r made current. No command leads to a row above the last record
-    // any more; should one be current all the same, the commands must still
-    // behave, so such a row is made current directly.
-    void current(int r)
-    {
-        if (r <= m->anzahl) {
-            goTo(r);
-            return;
-        }
-        m->lfd = qint16(r);
-        anzeigen(w);
-    }
-    QStringList statistics() const
-    {
-        return {w.mAnzahl->text(), w.sAnzahl->text(), w.gAnzahl->text(), w.yAnzahl->text(),
-                w.xAnzahl->text()};
-    }
-};
+// The five counts of the statistics, as the window shows them.
+QStringList statistics(const FrmBiblio &w)
+{
+    return {w.mAnzahl->text(), w.sAnzahl->text(), w.gAnzahl->text(), w.yAnzahl->text(), w.xAnzahl->text()};
+}
 
 // The question names the book between the warning and the question.
 QString deleteQuestion(const QString &book)
@@ -59,13 +42,9 @@ const QString rangeWarning = u"Die laufende Nummer muss eine ganze Zahl von 0 bi
 
 } // namespace
 
-class TestGuiRecords : public QObject {
+class TestGuiRecords : public GuiTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void statisticsAtStartAndOnBang();
     void stepping_data();
     void stepping();
@@ -83,45 +62,27 @@ private slots:
     void typedBookReachesFile();
 
 private:
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
 };
-
-void TestGuiRecords::initTestCase()
-{
-    setupApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
-}
-
-void TestGuiRecords::init()
-{
-    m_folder = std::make_unique<fixtures::WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-}
-
-void TestGuiRecords::cleanup()
-{
-    m_folder.reset();
-    QCOMPARE(windowsLeft(), QStringList());
-}
 
 // Counted at start and on "!", from the table only: a shelf code typed but
 // not yet written back does not count, and "!" keeps the record shown.
 void TestGuiRecords::statisticsAtStartAndOnBang()
 {
-    Window win(fourBooks);
+    Program win(fourBooks);
     const QStringList atStart{u"4"_qs, u"4"_qs, u"1"_qs, u"1"_qs, u"3"_qs};
-    QCOMPARE(win.statistics(), atStart);
+    QCOMPARE(statistics(win.w), atStart);
 
     win.goTo(3);
     win.w.adrKz->setText(u"G"_qs);
     win.click(win.w.cmdAkt);
-    QCOMPARE(win.statistics(), atStart);
+    QCOMPARE(statistics(win.w), atStart);
     QCOMPARE(win.w.adrKz->text(), u"G"_qs);
     QCOMPARE(win.w.adrLfd->text(), u"3"_qs);
 
     win.click(win.w.cmdVor);
     win.w.adrAutor->setText(u"noch nicht zurückgeschrieben"_qs);
     win.click(win.w.cmdAkt);
-    QCOMPARE(win.statistics(), (QStringList{u"4"_qs, u"4"_qs, u"2"_qs, u"0"_qs, u"4"_qs}));
+    QCOMPARE(statistics(win.w), (QStringList{u"4"_qs, u"4"_qs, u"2"_qs, u"0"_qs, u"4"_qs}));
     QCOMPARE(int(win.m->lfd), 4);
     QCOMPARE(win.w.adrLfd->text(), u"4"_qs);
     QCOMPARE(win.w.lblAnzahl->text(), u"4"_qs);
@@ -152,7 +113,7 @@ void TestGuiRecords::stepping()
     QFETCH(int, start);
     QFETCH(bool, forward);
     QFETCH(int, expected);
-    Window win(fourBooks.mid(0, records));
+    Program win(fourBooks.mid(0, records));
     if (start != 0)
         win.current(start);
     win.w.adrJahr->setText(u"geändert"_qs);
@@ -171,7 +132,7 @@ void TestGuiRecords::stepping()
 // the old count until it is clicked, and what was typed is dropped.
 void TestGuiRecords::newRecord()
 {
-    Window win(fourBooks);
+    Program win(fourBooks);
     BoxAnswerer boxes({QMessageBox::Yes});
     win.goTo(4);
     win.click(win.w.cndLoesch);
@@ -204,7 +165,7 @@ void TestGuiRecords::newRecordWhenFull()
     QList<QStringList> full;
     for (int r = 1; r <= maxRecords; ++r)
         full.append({u"Autor %1"_qs.arg(r), u"Titel"_qs, QString::number(r), u"2000"_qs, u"S"_qs});
-    Window win(full);
+    Program win(full);
     const QByteArray file = readBytes(dataFileName);
     win.goTo(5);
     win.w.adrTitel->setText(u"in Arbeit"_qs);
@@ -229,9 +190,9 @@ void TestGuiRecords::newRecordWhenFull()
 // copy of the former record 4, and row 0 is shown.
 void TestGuiRecords::deleteConfirmed()
 {
-    Window win(fourBooks);
+    Program win(fourBooks);
     const QByteArray file = readBytes(dataFileName);
-    const QStringList countsBefore = win.statistics();
+    const QStringList countsBefore = statistics(win.w);
     win.goTo(2);
     win.w.adrTitel->setText(u"verworfen"_qs);
     BoxAnswerer boxes({QMessageBox::Yes});
@@ -256,16 +217,16 @@ void TestGuiRecords::deleteConfirmed()
     QCOMPARE(win.w.adrLfd->text(), u"0"_qs);
     QCOMPARE(win.w.lblAnzahl->text(), u"3"_qs);
     // Only the record count is new; the shelf counts wait for "!".
-    QCOMPARE(win.statistics(), QStringList{u"3"_qs} + countsBefore.mid(1));
+    QCOMPARE(statistics(win.w), QStringList{u"3"_qs} + countsBefore.mid(1));
     QCOMPARE(readBytes(dataFileName), file);
 
     win.click(win.w.cmdAkt);
-    QCOMPARE(win.statistics(), (QStringList{u"3"_qs, u"3"_qs, u"0"_qs, u"1"_qs, u"2"_qs}));
+    QCOMPARE(statistics(win.w), (QStringList{u"3"_qs, u"3"_qs, u"0"_qs, u"1"_qs, u"2"_qs}));
 }
 
 void TestGuiRecords::deleteRefused()
 {
-    Window win(fourBooks);
+    Program win(fourBooks);
     win.goTo(2);
     win.w.adrTitel->setText(u"noch in Arbeit"_qs);
     BoxAnswerer boxes({QMessageBox::No});
@@ -304,7 +265,7 @@ void TestGuiRecords::deleteQuestionNamesTheBook()
     QList<QStringList> books = fourBooks;
     books[2][0] = autor;
     books[2][1] = titel;
-    Window win(books);
+    Program win(books);
     win.goTo(3);
     BoxAnswerer boxes({QMessageBox::No});
     win.click(win.w.cndLoesch);
@@ -327,7 +288,7 @@ void TestGuiRecords::deleteWithoutCurrentRecord()
 {
     QFETCH(int, goTo);
     QFETCH(bool, deleteFirst);
-    Window win(fourBooks);
+    Program win(fourBooks);
     if (goTo >= 0)
         win.current(goTo);
     if (deleteFirst) {
@@ -370,7 +331,7 @@ void TestGuiRecords::runningNumber()
 {
     QFETCH(QString, typed);
     QFETCH(int, expected);
-    Window win(fourBooks);
+    Program win(fourBooks);
     win.m->bestand[12][Autor] = u"alte Kopie"_qs;
     win.goTo(2);
     win.w.adrAutor->setText(u"ungespeichert"_qs);
@@ -414,7 +375,7 @@ void TestGuiRecords::typedBookReachesFile_data()
 void TestGuiRecords::typedBookReachesFile()
 {
     QFETCH(QString, command);
-    Window win(fourBooks.mid(0, 2));
+    Program win(fourBooks.mid(0, 2));
     const QStringList typed{u"Quell, Anna"_qs, u"Wege"_qs, u"A-009"_qs, u"2021"_qs, u"S"_qs};
     win.click(win.w.cmdNeu);
     QCOMPARE(int(win.m->lfd), 3);

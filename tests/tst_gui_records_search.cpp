@@ -2,12 +2,11 @@
 // the five option buttons and "Sortieren".
 
 #include "catalogue/datafile.h"
-#include "mainwindow/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,24 +25,17 @@ const QList<QStringList> books{
     {u"Straße, Anna"_qs, u"Élan vital"_qs, u"C-001"_qs, u"2001"_qs, u"T"_qs},
 };
 
-struct Window : Program {
-    using Program::Program;
-    void click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
-    QList<QRadioButton *> options() const
-    {
-        return {w.Option1, w.Option2, w.Option3, w.Option4, w.Option5};
-    }
-};
+// The five options of the sort, in the order of the fields.
+QList<QRadioButton *> options(const FrmBiblio &w)
+{
+    return {w.Option1, w.Option2, w.Option3, w.Option4, w.Option5};
+}
 
 } // namespace
 
-class TestGuiSearchSort : public QObject {
+class TestGuiSearchSort : public GuiTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void searchTextKeptInLowerCase();
     void searchButton_data();
     void searchButton();
@@ -52,29 +44,11 @@ private slots:
     void sortTwiceWithOptions();
 
 private:
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
 };
-
-void TestGuiSearchSort::initTestCase()
-{
-    setupApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
-}
-
-void TestGuiSearchSort::init()
-{
-    m_folder = std::make_unique<fixtures::WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-}
-
-void TestGuiSearchSort::cleanup()
-{
-    m_folder.reset();
-    QCOMPARE(windowsLeft(), QStringList());
-}
 
 void TestGuiSearchSort::searchTextKeptInLowerCase()
 {
-    Window win(books);
+    Program win(books);
     QCOMPARE(win.m->suchText, QString());
     win.w.txtSuchen->setText(u"Alte MÄR"_qs);
     QCOMPARE(win.m->suchText, u"alte mär"_qs);
@@ -112,7 +86,7 @@ void TestGuiSearchSort::searchButton()
     QFETCH(int, start);
     QFETCH(QString, typed);
     QFETCH(int, expected);
-    Window win(books);
+    Program win(books);
     if (start != 0)
         win.goTo(start);
     win.w.txtSuchen->setText(typed);
@@ -144,18 +118,18 @@ void TestGuiSearchSort::searchButton()
 // field.
 void TestGuiSearchSort::optionButtons()
 {
-    Window win(books);
+    Program win(books);
     win.goTo(2);
     win.w.adrTitel->setText(u"getippt"_qs);
-    for (QRadioButton *o : win.options()) {
+    for (QRadioButton *o : options(win.w)) {
         QCOMPARE(o->text(), QString());
         QVERIFY(!o->isChecked());
     }
     for (int feld : {3, 1, 5, 2, 4}) {
-        win.click(win.options()[feld - 1]);
+        win.click(options(win.w)[feld - 1]);
         QCOMPARE(win.m->sortFeld, QString::number(feld));
         for (int i = 1; i <= 5; ++i)
-            QCOMPARE(win.options()[i - 1]->isChecked(), i == feld);
+            QCOMPARE(options(win.w)[i - 1]->isChecked(), i == feld);
     }
     QCOMPARE(int(win.m->lfd), 2);
     QCOMPARE(win.w.adrTitel->text(), u"getippt"_qs);
@@ -170,7 +144,7 @@ void TestGuiSearchSort::sortBeforeAnyOption()
 {
     const QList<QStringList> authors{
         {u"apfel"_qs, u"T1"_qs, u"1"_qs}, {u"Zweig"_qs, u"T2"_qs, u"2"_qs}, {u"Äpfel"_qs, u"T3"_qs, u"3"_qs}};
-    Window win(authors);
+    Program win(authors);
     const QByteArray file = readBytes(dataFileName);
     win.w.adrAutor->setText(u"Entwurf"_qs);
     win.click(win.w.cmdVor);
@@ -178,7 +152,7 @@ void TestGuiSearchSort::sortBeforeAnyOption()
     win.click(win.w.cmdSortierNr);
 
     QCOMPARE(win.m->sortFeld, u"1"_qs);
-    for (QRadioButton *o : win.options())
+    for (QRadioButton *o : options(win.w))
         QVERIFY(!o->isChecked());
     QCOMPARE(win.row(1), (QStringList{u"Zweig"_qs, u"T2"_qs, u"2"_qs, QString(), QString()}));
     QCOMPARE(win.row(2), (QStringList{u"apfel"_qs, u"bewahrt"_qs, u"1"_qs, QString(), QString()}));
@@ -193,7 +167,7 @@ void TestGuiSearchSort::sortBeforeAnyOption()
 // out of book-number order.
 void TestGuiSearchSort::sortTwiceWithOptions()
 {
-    Window win({{u"X"_qs, u"erstes"_qs, u"2"_qs}, {u"X"_qs, u"zweites"_qs, u"1"_qs},
+    Program win({{u"X"_qs, u"erstes"_qs, u"2"_qs}, {u"X"_qs, u"zweites"_qs, u"1"_qs},
                 {u"A"_qs, u"drittes"_qs, u"3"_qs}});
     auto order = [&] {
         QStringList out;

@@ -3,12 +3,11 @@
 // start, and left alone where it is not this window's to touch.
 
 #include "catalogue/recovery.h"
-#include "mainwindow/appsetup.h"
 #include "mainwindow/recovery.h"
 #include "support/boxanswerer.h"
 #include "support/faults.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -62,22 +61,13 @@ const QString marked = u"Quellborn-Bibliothek*"_qs;
 
 } // namespace
 
-class TestGuiRecovery : public QObject {
+class TestGuiRecovery : public GuiTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
-
 private slots:
-    void initTestCase() { setupApplication(*qApp); }
     void init()
     {
-        m_folder = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(m_folder->isValid());
+        GuiTest::init();
         writeBytes(dataFileName, fixtures::dataFileBytes(threeBooks()));
-    }
-    void cleanup()
-    {
-        m_folder.reset();
-        QCOMPARE(windowsLeft(), QStringList());
     }
 
     // Typed text is in the copy without any command, row 0 and the records

@@ -7,7 +7,7 @@
 #include "catalogue/datafile.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -56,22 +56,9 @@ const QString noRoom = QStringLiteral(
 
 } // namespace
 
-class TestGuiRowZero : public QObject {
+class TestGuiRowZero : public GuiTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> folder;
-
 private slots:
-    void init()
-    {
-        folder = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(folder->isValid());
-    }
-    void cleanup()
-    {
-        folder.reset();
-        QCOMPARE(windowsLeft(), QStringList());
-    }
-
     void hintWhileNoRecordIsCurrent_data()
     {
         QTest::addColumn<QString>("action");

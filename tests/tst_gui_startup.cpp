@@ -3,13 +3,13 @@
 // the data file is not as it should be. (The layout: tst_gui_layout.cpp.)
 
 #include "catalogue/datafile.h"
-#include "mainwindow/appsetup.h"
-#include "mainwindow/boxes.h"
+#include "gui/boxes.h"
+#include "gui/startupwarnings.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,36 +29,11 @@ namespace {
 
 const QList<QStringList> threeBooks = fixtures::threeBooks();
 
-struct Window {
-    std::unique_ptr<Module1> m = std::make_unique<Module1>();
-    std::unique_ptr<FrmBiblio> w = std::make_unique<FrmBiblio>(*m);
-
-    // The start as main() runs it: load, show, then the start-up's boxes.
-    bool start()
-    {
-        formLoad(*w);
-        w->show();
-        return QTest::qWaitFor([this] { return !startupWarningsPending(w.get()); }, 10000);
-    }
-};
-
-QStringList texts(const QList<SeenBox> &seen)
-{
-    QStringList out;
-    for (const SeenBox &b : seen)
-        out << b.text;
-    return out;
-}
-
 } // namespace
 
-class TestStartup : public QObject {
+class TestStartup : public GuiTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void startUpState();
     void typedTextReachesRowLfdAndFile();
     void typedWhileNoRecordNeverReachesFile();
@@ -78,25 +53,7 @@ private slots:
     void unencodableCharactersAreNamed();
 
 private:
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
 };
-
-void TestStartup::initTestCase()
-{
-    setupApplication(*qobject_cast<QApplication *>(QCoreApplication::instance()));
-}
-
-void TestStartup::init()
-{
-    m_folder = std::make_unique<fixtures::WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-}
-
-void TestStartup::cleanup()
-{
-    m_folder.reset();
-    QCOMPARE(windowsLeft(), QStringList());
-}
 
 void TestStartup::startUpState()
 {
@@ -402,20 +359,22 @@ void TestStartup::startUpProblems()
 // before the window is shown; one queued while the window is up comes too.
 void TestStartup::startUpWarningsComeInOrderOverTheWindow()
 {
-    Window win;
+    // A window not yet shown, that nothing was read for.
+    Module1 m;
+    FrmBiblio w(m);
     BoxAnswerer boxes;
-    warnungNachStart(win.w.get(), u"erste"_qs);
-    warnungNachStart(win.w.get(), u"zweite"_qs);
+    warnungNachStart(&w, u"erste"_qs);
+    warnungNachStart(&w, u"zweite"_qs);
     QTest::qWait(50);
     QVERIFY(boxes.seen.isEmpty());
-    QVERIFY(startupWarningsPending(win.w.get()));
-    win.w->show();
+    QVERIFY(startupWarningsPending(&w));
+    w.show();
     QTRY_COMPARE(texts(boxes.seen), (QStringList{u"erste"_qs, u"zweite"_qs}));
-    QTRY_VERIFY(!startupWarningsPending(win.w.get()));
-    warnungNachStart(win.w.get(), u"dritte"_qs);
+    QTRY_VERIFY(!startupWarningsPending(&w));
+    warnungNachStart(&w, u"dritte"_qs);
     QTRY_COMPARE(texts(boxes.seen), (QStringList{u"erste"_qs, u"zweite"_qs, u"dritte"_qs}));
     for (const SeenBox &box : boxes.seen) {
-        QCOMPARE(box.parent, win.w.get());
+        QCOMPARE(box.parent, &w);
         QVERIFY(box.parentOnScreen);
     }
 }

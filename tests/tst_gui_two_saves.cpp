@@ -10,10 +10,9 @@
 // waits for "weiter". Then it says whether its window is still marked.
 
 #include "catalogue/datafile.h"
-#include "mainwindow/appsetup.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 #include "textio/savelock.h"
 
 #include <QApplication>
@@ -59,13 +58,10 @@ bool heard(const char *line)
 int heldSave(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    setupApplication(app);
     if (!QDir::setCurrent(QString::fromLocal8Bit(argv[2])))
         return 2;
-    Module1 m;
-    FrmBiblio w(m);
-    formLoad(w);
-    w.show();
+    const std::unique_ptr<StartedProgram> program = startProgram(app);
+    FrmBiblio &w = *program->window;
     w.txtNrsuch->setText(QStringLiteral("2"));
     w.cmdNrSuch->click();
     w.adrKz->setText(QStringLiteral("K"));
@@ -148,24 +144,15 @@ QString changedQuestion()
 
 } // namespace
 
-class TestTwoSaves : public QObject {
+class TestTwoSaves : public GuiTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> folder;
-
 private slots:
-    void initTestCase() { setupApplication(*qApp); }
-    void init()
-    {
-        folder = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(folder->isValid());
-    }
     void cleanup()
     {
         textio::testing::whenLockBusy = nullptr;
         textio::testing::saveLockWaitMs = 0;
         held = nullptr;
-        folder.reset();
-        QCOMPARE(windowsLeft(), QStringList());
+        GuiTest::cleanup();
     }
 
     void saveWhileAnotherSaves_data()
@@ -180,7 +167,7 @@ private slots:
         QFETCH(QString, answer);
         const QByteArray start = fixtures::dataFileBytes(twoBooks);
         fixtures::writeBytes(dataFileName, start);
-        HeldProgram other(folder->path());
+        HeldProgram other(m_folder->path());
         held = &other;
         QCOMPARE(other.next(), QByteArray("ready"));
 

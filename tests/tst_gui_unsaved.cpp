@@ -3,13 +3,12 @@
 // until "Datei speichern" succeeds or the catalogue is read again, or
 // until what was typed is the record's text again.
 
-#include "mainwindow/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
 #include "support/faults.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 #include "viewer/form1.h"
 
 #include <QAccessible>
@@ -24,11 +23,7 @@ using fixtures::writeBytes;
 
 namespace {
 
-const QList<QStringList> threeBooks{
-    {u"Brandner, Hedwig"_qs, u"Die Mühle am Kaltenbach"_qs, u"A-001"_qs, u"1987"_qs, u"S"_qs},
-    {u"Weißgerber, Anton"_qs, u"Alte Märchen"_qs, u"A-002"_qs, u"1952"_qs, u"SG"_qs},
-    {u"Zander, Margarete"_qs, u"Der Gärtner"_qs, u"A-004"_qs, u"1978"_qs, QString()},
-};
+const QList<QStringList> threeBooks = fixtures::threeBooks();
 
 const QString clean = u"Quellborn-Bibliothek"_qs;
 const QString marked = u"Quellborn-Bibliothek*"_qs;
@@ -43,23 +38,9 @@ QString shownTitle(FrmBiblio &w)
 
 } // namespace
 
-class TestGuiUnsaved : public QObject {
+class TestGuiUnsaved : public GuiTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
-
 private slots:
-    void initTestCase() { setupApplication(*qApp); }
-    void init()
-    {
-        m_folder = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(m_folder->isValid());
-    }
-    void cleanup()
-    {
-        m_folder.reset();
-        QCOMPARE(windowsLeft(), QStringList());
-    }
-
     void markAfterCommand_data();
     void markAfterCommand();
     void saveClearsMark_data();

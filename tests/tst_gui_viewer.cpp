@@ -4,14 +4,13 @@
 
 #include "catalogue/datafile.h"
 #include "catalogue/module1.h"
-#include "mainwindow/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "reports/booknumbers.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/layoutcheck.h"
-#include "support/program.h"
+#include "support/guitest.h"
 #include "textio/printlist.h"
 #include "viewer/form1.h"
 
@@ -90,9 +89,8 @@ bool hasViewerFont(const Form1 &viewer)
 
 } // namespace
 
-class TestGuiViewer : public QObject {
+class TestGuiViewer : public GuiTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> folder;
     std::unique_ptr<Program> program;
     Module1 *state = nullptr;
     FrmBiblio *w = nullptr;
@@ -101,25 +99,18 @@ class TestGuiViewer : public QObject {
     void start()
     {
         program = std::make_unique<Program>();
-        state = program->m.get();
+        state = program->m;
         w = &program->w;
         QVERIFY(QTest::qWaitForWindowExposed(w));
     }
 
 private slots:
-    void initTestCase() { setupApplication(*qApp); }
-    void init()
-    {
-        folder = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(folder->isValid());
-    }
     void cleanup()
     {
         program.reset();
         state = nullptr;
         w = nullptr;
-        folder.reset();
-        QCOMPARE(windowsLeft(), QStringList());
+        GuiTest::cleanup();
     }
 
     void layout()

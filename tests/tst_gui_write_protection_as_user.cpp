@@ -8,7 +8,7 @@
 #include "support/boxanswerer.h"
 #include "support/faults.h"
 #include "support/fixtures.h"
-#include "support/program.h"
+#include "support/guitest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,9 +36,8 @@ struct stat statOf(const QString &name)
 
 } // namespace
 
-class TestWriteProtection : public QObject {
+class TestWriteProtection : public GuiTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> work;
     QString folder;
 
 private slots:
@@ -52,9 +51,8 @@ private slots:
     {
         // Made by this process, so owned by the user it runs as; the
         // folder inside it is the one a test takes write permission from.
-        work = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(work->isValid());
-        folder = work->filePath(QStringLiteral("bib"));
+        GuiTest::init();
+        folder = m_folder->filePath(QStringLiteral("bib"));
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(QDir::setCurrent(folder));
     }
@@ -62,8 +60,7 @@ private slots:
     {
         // Writable again, so that it can be removed with the working folder.
         ::chmod(QFile::encodeName(folder).constData(), 0755);
-        work.reset();
-        QCOMPARE(windowsLeft(), QStringList());
+        GuiTest::cleanup();
     }
 
     void modeReadOnly_data()

@@ -1,6 +1,6 @@
-// The printed card and lists against a recording printer: which calls the
-// commands make, the exact items of every print list, and where the texts
-// land when the lists are set in the print face at the printer's resolution.
+// The printed card and lists against a recording printer: where the texts
+// land, and in which size, when they are set in the print face at the
+// printer's resolution.
 
 #include "painting/pageprinter.h"
 #include "reports/printing.h"
@@ -8,6 +8,7 @@
 #include "support/pdftext.h"
 
 #include <QImage>
+#include <QSet>
 #include <QTest>
 
 using reports::ListKind;
@@ -50,6 +51,7 @@ public:
     QStringList calls;
     QList<QStringList> documents;  // the lines of each ended document
     QStringList offColumn;         // texts that started between two columns
+    QSet<int> sizes;               // the point sizes texts were drawn in
 
     void setFontSize(int points) override
     {
@@ -82,6 +84,7 @@ public:
 private:
     void drawText(QPointF topLeft, const QString &text) override
     {
+        sizes << font().pointSize();
         const double column = 1 + topLeft.x() / columnWidth();
         const int c = qRound(column);
         if (qAbs(column - c) > 0.05)
@@ -122,38 +125,15 @@ const QList<QStringList> catalogue = {
 class TestPrinting : public QObject {
     Q_OBJECT
 private slots:
-    void cardCalls();
     void cardLines_data();
     void cardLines();
-    void listCalls_data();
-    void listCalls();
+    void listLines_data();
     void listLines();
     void emptyList_data();
     void emptyList();
     void columnRule_data();
     void columnRule();
 };
-
-void TestPrinting::cardCalls()
-{
-    auto m = std::make_unique<Module1>();
-    fixtures::setRecords(*m, catalogue);
-    m->lfd = 2;
-    RecordingPrinter p;
-    reports::printCard(*m, p);
-    // Bold is left as the printer has it.
-    QCOMPARE(p.calls, QStringList({
-        QStringLiteral("Schriftgr\u00f6\u00dfe 12"),
-        QStringLiteral("Tab(2); \"Fontane\";"),
-        QStringLiteral("Tab(57); \"1895\"; \"    \"; \"A-002\""),
-        QStringLiteral("Tab(2); \"Effi Briest\""),
-        QString(),
-        QStringLiteral("Tab(5); \"") + header + u'"',
-        QStringLiteral("Tab(2); \"") + rule + u'"',
-        QStringLiteral("Ende"),
-    }));
-    QCOMPARE(header.size(), 70);
-}
 
 void TestPrinting::cardLines_data()
 {
@@ -195,57 +175,43 @@ void TestPrinting::cardLines()
     QCOMPARE(p.documents.size(), 1);
     QCOMPARE(p.documents[0], lines);
     QCOMPARE(p.offColumn, QStringList());
+    QCOMPARE(p.sizes, QSet<int>{12});
 }
 
-void TestPrinting::listCalls_data()
+void TestPrinting::listLines_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QStringList>("lines");
 
-    const QString s10 = QStringLiteral("Schriftgr\u00f6\u00dfe 10"), off = QStringLiteral("fett aus"),
-                  end = QStringLiteral("Ende");
-    QTest::newRow("Alle") << int(ListKind::Alle) << QStringList{s10, off,
-        QStringLiteral("Tab(3); Zahl(1); Tab(12); \"A-001\"; \"  \"; Tab(27); \"Goethe\"; \"  \"; Tab(60); \"Faust\"; \"  \"; Tab(110); \"1808\"; \"  \"; Tab(122); \"S\""),
-        QStringLiteral("Tab(3); Zahl(2); Tab(12); \"A-002\"; \"  \"; Tab(27); \"Fontane\"; \"  \"; Tab(60); \"Effi Briest\"; \"  \"; Tab(110); \"1895\"; \"  \"; Tab(122); \"\""),
-        QStringLiteral("Tab(3); Zahl(3); Tab(12); \"A-003\"; \"  \"; Tab(27); \"Storm\"; \"  \"; Tab(60); \"Der Schimmelreiter\"; \"  \"; Tab(110); \"1888\"; \"  \"; Tab(122); \" \""),
-        QStringLiteral("Tab(3); Zahl(4); Tab(12); \"B-010\"; \"  \"; Tab(27); \"K\u00e4stner\"; \"  \"; Tab(60); \"Emil und die Detektive\"; \"  \"; Tab(110); \"1929\"; \"  \"; Tab(122); \"\""),
-        end};
+    // The first digit of the running number stands in column 4.
+    QTest::newRow("Alle") << int(ListKind::Alle) << QStringList{
+        at({{3, QStringLiteral(" 1 ")}, {12, QStringLiteral("A-001  ")}, {27, QStringLiteral("Goethe  ")}, {60, QStringLiteral("Faust  ")}, {110, QStringLiteral("1808  ")}, {122, QStringLiteral("S")}}),
+        at({{3, QStringLiteral(" 2 ")}, {12, QStringLiteral("A-002  ")}, {27, QStringLiteral("Fontane  ")}, {60, QStringLiteral("Effi Briest  ")}, {110, QStringLiteral("1895  ")}}),
+        at({{3, QStringLiteral(" 3 ")}, {12, QStringLiteral("A-003  ")}, {27, QStringLiteral("Storm  ")}, {60, QStringLiteral("Der Schimmelreiter  ")}, {110, QStringLiteral("1888  ")}, {122, QStringLiteral(" ")}}),
+        at({{3, QStringLiteral(" 4 ")}, {12, QStringLiteral("B-010  ")}, {27, QStringLiteral("K\u00e4stner  ")}, {60, QStringLiteral("Emil und die Detektive  ")}, {110, QStringLiteral("1929  ")}}),
+    };
     // Only an empty Kz is missing (not Storm's blank); the number counts
-    // the printed lines, not the rows.
-    QTest::newRow("Fehlende") << int(ListKind::Fehlende) << QStringList{s10, off,
-        QStringLiteral("Tab(3); Zahl(1); Tab(12); \"A-002\"; \"  \"; Tab(27); \"Fontane\"; \"  \"; Tab(60); \"Effi Briest\"; \"  \"; Tab(110); \"1895\""),
-        QStringLiteral("Tab(3); Zahl(2); Tab(12); \"B-010\"; \"  \"; Tab(27); \"K\u00e4stner\"; \"  \"; Tab(60); \"Emil und die Detektive\"; \"  \"; Tab(110); \"1929\""),
-        end};
+    // the printed lines, not the rows, and nothing follows Jahr.
+    QTest::newRow("Fehlende") << int(ListKind::Fehlende) << QStringList{
+        at({{3, QStringLiteral(" 1 ")}, {12, QStringLiteral("A-002  ")}, {27, QStringLiteral("Fontane  ")}, {60, QStringLiteral("Effi Briest  ")}, {110, QStringLiteral("1895")}}),
+        at({{3, QStringLiteral(" 2 ")}, {12, QStringLiteral("B-010  ")}, {27, QStringLiteral("K\u00e4stner  ")}, {60, QStringLiteral("Emil und die Detektive  ")}, {110, QStringLiteral("1929")}}),
+    };
 }
 
-void TestPrinting::listCalls()
+void TestPrinting::listLines()
 {
     QFETCH(int, kind);
-    QFETCH(QStringList, calls);
+    QFETCH(QStringList, lines);
     auto m = std::make_unique<Module1>();
     fixtures::setRecords(*m, catalogue);
     // A stale row above anzahl is no record, whatever it holds.
     m->bestand[5] = {QString(), QStringLiteral("Alt"), QStringLiteral("Alt"), QStringLiteral("Z-9"), QStringLiteral("1900"), QString()};
     RecordingPrinter p;
     reports::printList(*m, p, ListKind(kind));
-    QCOMPARE(p.calls, calls);
-}
-
-void TestPrinting::listLines()
-{
-    auto m = std::make_unique<Module1>();
-    fixtures::setRecords(*m, catalogue);
-    RecordingPrinter p;
-    reports::printList(*m, p, ListKind::Alle);
     QCOMPARE(p.documents.size(), 1);
-    // The first digit of the running number stands in column 4.
-    QCOMPARE(p.documents[0], QStringList({
-        at({{3, QStringLiteral(" 1 ")}, {12, QStringLiteral("A-001  ")}, {27, QStringLiteral("Goethe  ")}, {60, QStringLiteral("Faust  ")}, {110, QStringLiteral("1808  ")}, {122, QStringLiteral("S")}}),
-        at({{3, QStringLiteral(" 2 ")}, {12, QStringLiteral("A-002  ")}, {27, QStringLiteral("Fontane  ")}, {60, QStringLiteral("Effi Briest  ")}, {110, QStringLiteral("1895  ")}}),
-        at({{3, QStringLiteral(" 3 ")}, {12, QStringLiteral("A-003  ")}, {27, QStringLiteral("Storm  ")}, {60, QStringLiteral("Der Schimmelreiter  ")}, {110, QStringLiteral("1888  ")}, {122, QStringLiteral(" ")}}),
-        at({{3, QStringLiteral(" 4 ")}, {12, QStringLiteral("B-010  ")}, {27, QStringLiteral("K\u00e4stner  ")}, {60, QStringLiteral("Emil und die Detektive  ")}, {110, QStringLiteral("1929  ")}}),
-    }));
+    QCOMPARE(p.documents[0], lines);
     QCOMPARE(p.offColumn, QStringList());
+    QCOMPARE(p.sizes, QSet<int>{10});
 }
 
 void TestPrinting::emptyList_data()

@@ -1,8 +1,8 @@
 #include "viewer/form1.h"
 
 #include "catalogue/datafile.h"
-#include "mainwindow/boxes.h"
-#include "mainwindow/keyboard.h"
+#include "gui/boxes.h"
+#include "gui/returnkey.h"
 #include "painting/formunits.h"
 #include "textio/codepage.h"
 #include "textio/textfile.h"

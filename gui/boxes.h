@@ -6,7 +6,6 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
-#include <functional>
 
 #include "textio/textfile.h"
 
@@ -117,15 +116,8 @@ void warnungVerweisInsLeere(QWidget *parent, const QString &path, const QString 
 
 // Files from elsewhere: start-up warnings over the window, why an import failed
 // A warning met during the start-up, before the window is on screen: it is
-// shown once `window` is visible and drawn, as its modal child, after the
-// ones queued before it. Called while the window is visible, it is shown
-// from the event loop at once.
+// queued as nachStart() queues a step (gui/startupwarnings.h).
 void warnungNachStart(QWidget *window, const QString &text);
-// Any box, or a step that shows one, queued in the same way.
-void nachStart(QWidget *window, std::function<void()> step);
-
-// True while start-up warnings of `window` wait or are open.
-bool startupWarningsPending(QWidget *window);
 
 // The start: buchkart.dat's first 2000 records are larger than a catalogue.
 void warnungDateiZuGross(QWidget *window);

@@ -1,26 +1,15 @@
-#include "mainwindow/commandline.h"
-
-#include "mainwindow/boxes.h"
-#include "textio/oserror.h"
+#include "app/commandline.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLibraryInfo>
-#include <QStandardPaths>
 #include <QTranslator>
-#include <filesystem>
 #include <sys/stat.h>
-#include <system_error>
-#include <unistd.h>
 
-// BIB_VERSION, BIB_DATADIR_FROM_BINDIR and BIB_DATADIR come from CMake.
+// BIB_VERSION comes from CMake.
 
 namespace {
-
-const QString readmeName = QStringLiteral("liesmich.txt");
 
 QString failure(const QString &text)
 {
@@ -168,89 +157,4 @@ StartRequest parseCommandLine(const QStringList &allArguments, const QList<QByte
         r.rawPath = bytes;
     }
     return r;
-}
-
-QString enterFolder(const QByteArray &path)
-{
-    if (::chdir(path.constData()) == 0)
-        return QString();
-    struct stat st;
-    if (::stat(path.constData(), &st) != 0)
-        return QStringLiteral("den Ordner gibt es nicht");
-    if (!S_ISDIR(st.st_mode))
-        return QStringLiteral("es ist kein Ordner");
-    return QStringLiteral("keine Berechtigung, ihn zu öffnen");
-}
-
-QString enterFolder(const QString &path)
-{
-    if (QDir::setCurrent(path))
-        return QString();
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("Den Ordner gibt es nicht");
-    if (!info.isDir())
-        return QStringLiteral("Es ist kein Ordner");
-    return QStringLiteral("Keine Berechtigung, ihn zu öffnen");
-}
-
-QString ownCatalogueFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Bibliothek");
-}
-
-QString installedReadme(const QString &applicationDirPath)
-{
-    const QStringList candidates{
-        QDir(applicationDirPath).filePath(QStringLiteral(BIB_DATADIR_FROM_BINDIR "/") + readmeName),
-        QStringLiteral(BIB_DATADIR "/") + readmeName,
-    };
-    for (const QString &c : candidates)
-        if (QFileInfo(c).isFile())
-            return QDir::cleanPath(c);
-    return QString();
-}
-
-QString prepareOwnFolder(const QString &folder, const QString &readme, QString &readmeError)
-{
-    readmeError.clear();
-    if (QFileInfo(folder).exists() && !QFileInfo(folder).isDir())
-        return QStringLiteral("Dort liegt eine Datei, kein Ordner");
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), ec);
-    if (ec)
-        return textio::systemReason(ec.value());
-    if (!QFileInfo(folder).isDir())
-        return QStringLiteral("Der Ordner ist danach nicht da");
-
-    const QString target = QDir(folder).filePath(readmeName);
-    const QFileInfo there(target);
-    // A dangling link counts as there: copying would replace it.
-    if (readme.isEmpty() || there.exists() || there.isSymLink())
-        return QString();
-    QFile source(readme);
-    if (!source.copy(target)) {
-        readmeError = QStringLiteral("%1 lässt sich nicht nach %2 kopieren: %3")
-                          .arg(readme, folder, source.errorString());
-        return QString();
-    }
-    // The installed copy is read-only for the librarian; the own one is not.
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    return QString();
-}
-
-bool enterOwnFolder(const QString &readme)
-{
-    const QString folder = ownCatalogueFolder();
-    QString readmeError;
-    QString reason = prepareOwnFolder(folder, readme, readmeError);
-    if (reason.isEmpty())
-        reason = enterFolder(folder);
-    if (!reason.isEmpty()) {
-        warnungKatalogordner(nullptr, folder, reason);
-        return false;
-    }
-    if (!readmeError.isEmpty())
-        warnung(nullptr, readmeError);
-    return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The program's command line and the folder it works in. Reading the options
-// needs no windowing system, so "--help", "--version" and every mistake in
-// the options are answered before a window could open.
+// The program's command line. Reading the options needs no windowing
+// system, so "--help", "--version" and every mistake in the options are
+// answered before a window could open.
 
 #include <QString>
 #include <QStringList>
@@ -36,25 +36,3 @@ void installGermanQtTexts(QCoreApplication &app);
 // Qt's own options (-platform, -style, -display, -reverse and the like) are
 // left to Qt, as in every Qt program.
 StartRequest parseCommandLine(const QStringList &arguments, const QList<QByteArray> &raw = {});
-
-// Makes the folder the working directory; the German reason when it cannot.
-QString enterFolder(const QString &path);
-QString enterFolder(const QByteArray &path);
-
-// "Bibliothek" in the user's documents folder.
-QString ownCatalogueFolder();
-
-// The readme installed with the program, found from the folder that holds
-// the executable; empty when there is none (a program run from its build).
-QString installedReadme(const QString &applicationDirPath);
-
-// Makes the folder (with its parents) when it is missing and copies the
-// readme into it when it holds no liesmich.txt; nothing there is ever
-// replaced. Returns the German reason when the folder cannot be made; a
-// readme that cannot be copied leaves its reason in readmeError.
-QString prepareOwnFolder(const QString &folder, const QString &readme, QString &readmeError);
-
-// The start in the librarian's own folder, as the menu entry asks for it:
-// prepares and enters it. A folder that cannot be made or entered gets the
-// box "Warnung" naming it and the reason, and false (the program then ends).
-bool enterOwnFolder(const QString &readme);

@@ -1,6 +1,6 @@
-#include "mainwindow/appsetup.h"
+#include "app/appsetup.h"
 
-#include "mainwindow/commandline.h"
+#include "app/commandline.h"
 
 #include "resources/windowicon.h"
 
@@ -11,8 +11,19 @@
 #include <QPixmap>
 #include <QSize>
 
+// BIB_VERSION and BIB_APP_ID come from CMake.
+
 void setupApplication(QApplication &app)
 {
+    // A window test starts the program many times in one application.
+    static const char *const setUp = "bibliothekSetUp";
+    if (app.property(setUp).toBool())
+        return;
+    app.setProperty(setUp, true);
+    QApplication::setApplicationName(QStringLiteral("bibliothek"));
+    QApplication::setApplicationVersion(QStringLiteral(BIB_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(BIB_APP_ID));
+
     // The windows are laid out for these two faces; free fonts with the
     // same metrics stand in for them on every machine.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),

@@ -1,0 +1,42 @@
+#include "app/startprogram.h"
+
+#include "app/appsetup.h"
+#include "app/catalogfolder.h"
+#include "catalogue/module1.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/frmbiblio.h"
+
+#include <QApplication>
+
+#include <future>
+
+StartedProgram::StartedProgram() = default;
+
+StartedProgram::~StartedProgram() = default;
+
+std::unique_ptr<StartedProgram> startProgram(QApplication &app, const StartRequest &request)
+{
+    setupApplication(app);
+    if (request.folder == StartRequest::Folder::Own
+        && !enterOwnFolder(installedReadme(QCoreApplication::applicationDirPath())))
+        return nullptr;
+
+    auto program = std::make_unique<StartedProgram>();
+    program->state = std::make_unique<Module1>();
+    std::future<StartReading> reading = startReading(*program->state);
+    program->window = std::make_unique<FrmBiblio>(*program->state);
+    formLoad(*program->window, reading);
+    program->window->show();
+    return program;
+}
+
+int runProgram(StartedProgram &program)
+{
+    // exit(), not quit(): quit() first asks every window to close, and the
+    // viewer turns a close into its "Zurück". "Ende" ends at once, whatever
+    // the open windows would answer.
+    QObject::connect(
+        program.window.get(), &FrmBiblio::endRequested, qApp, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
+    return QApplication::exec();
+}
