@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
         return exitFolderFailed;
 
     auto state = std::make_unique<Module1>();
-    std::future<StartReading> reading = startReading(*state);
+    std::future<OpenedCatalogue> reading = CatalogueFile::openInBackground();
     FrmBiblio window(*state);
     // exit(), not quit(): quit() first asks every window to close, and the
     // viewer turns a close into its "Zurück". "Ende" ends at once, whatever

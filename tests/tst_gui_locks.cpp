@@ -78,7 +78,7 @@ private slots:
         }
         QCOMPARE(texts, box.isEmpty() ? QStringList() : QStringList{box.arg(tmp->filePath(dataFileName))});
         QCOMPARE(p.m->anzahl, qint16(3));
-        QVERIFY(p.w.dataFileLock && p.w.dataFileLock->isLocked());
+        QVERIFY(p.w.dataFile.locked());
         QVERIFY(readBytes(lockName).startsWith(QByteArray::number(qint64(::getpid())) + '\n'));
     }
 
