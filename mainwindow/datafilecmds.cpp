@@ -34,8 +34,8 @@ static void showRowHint(FrmBiblio &w)
 static void showLoaded(FrmBiblio &w, OpenedCatalogue reading)
 {
     Module1 &m = w.m;
-    w.dataFile.take(std::move(reading), m);
-    if (reading.openElsewhere)
+    const bool openElsewhere = reading.openElsewhere;
+    if (openElsewhere)
         warnungSchonGeoeffnet(&w, absolute(dataFileName));
     if (!reading.lockHost.isEmpty())
         warnungAufAnderemComputer(&w, absolute(dataFileName), reading.lockHost);
@@ -52,12 +52,13 @@ static void showLoaded(FrmBiblio &w, OpenedCatalogue reading)
         warnungKeineGanzenEintraege(&w, report.lines);
     if (report.recordsLeftOut)
         warnungMehrAls2000(&w);
+    w.dataFile.take(std::move(reading), m);
     zaehlen(w);
     w.lblAnzahl->setText(QString::number(m.anzahl));
     w.adrLfd->setText(QString::number(m.lfd));
     showRowHint(w);
     markSaved(w);
-    offerRecoveryAtStart(w, reading.openElsewhere);
+    offerRecoveryAtStart(w, openElsewhere);
 }
 
 void formLoad(FrmBiblio &w)

@@ -119,7 +119,7 @@ private slots:
             QVERIFY(outcome.found.exists);
             QCOMPARE(outcome.found.size, qint64(theirs.size()));
             QCOMPARE(readBytes(dataFileName), theirs);
-            QVERIFY(!QFile::exists(backupFileName) || !thereAtStart || readBytes(backupFileName) != theirs);
+            QVERIFY(!QFile::exists(backupFileName));
             // Refused: the next save asks again.
             QCOMPARE(run.file.save(run.m).status, SaveOutcome::ChangedElsewhere);
             QCOMPARE(readBytes(dataFileName), theirs);
@@ -235,31 +235,32 @@ private slots:
 
     void lock_data()
     {
-        QTest::addColumn<QByteArray>("left");  // the lock file's bytes; "held": another holds it now
+        QTest::addColumn<QString>("before"); // "none", "held" by a running program, or a "file" left
+        QTest::addColumn<QByteArray>("left"); // the file's bytes
         QTest::addColumn<bool>("taken");
         QTest::addColumn<bool>("elsewhere");
         QTest::addColumn<QString>("host");
-        QTest::newRow("none") << QByteArray() << true << false << QString();
-        QTest::newRow("held by a running program") << QByteArray("held") << false << true << QString();
-        QTest::newRow("empty") << QByteArray("") << true << false << QString();
-        QTest::newRow("no lock text") << QByteArray("Einkaufsliste\n") << true << false << QString();
-        QTest::newRow("another computer") << QByteArray("4711\nbibliothek\nausleihe-pc\n") << true << false
-                                          << u"ausleihe-pc"_qs;
+        QTest::newRow("none") << u"none"_qs << QByteArray() << true << false << QString();
+        QTest::newRow("held by a running program") << u"held"_qs << QByteArray() << false << true << QString();
+        QTest::newRow("empty") << u"file"_qs << QByteArray() << true << false << QString();
+        QTest::newRow("no lock text") << u"file"_qs << QByteArray("Einkaufsliste\n") << true << false << QString();
+        QTest::newRow("another computer") << u"file"_qs << QByteArray("4711\nbibliothek\nausleihe-pc\n") << true
+                                          << false << u"ausleihe-pc"_qs;
     }
     // The lock the start takes: one left by no running program is taken
     // over, one from another computer with its name; one a running program
     // holds stays its own.
     void lock()
     {
+        QFETCH(QString, before);
         QFETCH(QByteArray, left);
         QFETCH(bool, taken);
         QFETCH(bool, elsewhere);
         QFETCH(QString, host);
-        const QString tag = QString::fromLatin1(QTest::currentDataTag());
         QLockFile other(lockFileName);
-        if (left == "held")
+        if (before == u"held")
             QVERIFY(other.tryLock(0));
-        else if (tag != u"none")
+        else if (before == u"file")
             writeBytes(lockFileName, left);
         Run run;
         QCOMPARE(run.file.locked(), taken);
