@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <memory>
+#include <unistd.h>
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
@@ -230,6 +231,36 @@ private slots:
         QCOMPARE(failed.result.errnum, EIO);
         QCOMPARE(readBytes(dataFileName), before);
         QCOMPARE(run.file.save(run.m).status, SaveOutcome::Saved);
+        QCOMPARE(readBytes(backupFileName), before);
+    }
+
+    // A rewrite in place cut short leaves the file damaged: the next save
+    // asks nothing about the program's own doing, and keeps the backup of
+    // the last whole catalogue instead of the damaged file.
+    void damagedInPlace()
+    {
+        const QByteArray before = fixtures::dataFileBytes(fixtures::twoBooks());
+        writeBytes(dataFileName, before);
+        // A second name makes every save rewrite the file in place.
+        QVERIFY(::link("buchkart.dat", "zweiter-name.dat") == 0);
+        Run run;
+        fixtures::setRecords(run.m, fixtures::threeBooks());
+        textio::testing::failStep = [](textio::WriteStep step) { return step == textio::WriteStep::Write ? EIO : 0; };
+        const SaveOutcome failed = run.file.save(run.m);
+        const SaveOutcome again = run.file.save(run.m);
+        textio::testing::failStep = nullptr;
+        QCOMPARE(failed.status, SaveOutcome::Failed);
+        QVERIFY(failed.result.inPlace && failed.result.damaged);
+        QCOMPARE(again.status, SaveOutcome::Failed);
+        QVERIFY(again.result.backupKept);
+        QVERIFY(run.file.damaged());
+        const QByteArray damaged = readBytes(dataFileName);
+        QVERIFY(damaged != before && damaged != catalogueBytes(run.m));
+        QCOMPARE(readBytes(backupFileName), before);
+
+        QCOMPARE(run.file.save(run.m).status, SaveOutcome::Saved);
+        QVERIFY(!run.file.damaged());
+        QCOMPARE(readBytes(dataFileName), catalogueBytes(run.m));
         QCOMPARE(readBytes(backupFileName), before);
     }
 
