@@ -2,6 +2,7 @@
 
 #include "app/appsetup.h"
 #include "app/catalogfolder.h"
+#include "catalogue/cataloguefile.h"
 #include "catalogue/module1.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
@@ -23,7 +24,7 @@ std::unique_ptr<StartedProgram> startProgram(QApplication &app, const StartReque
 
     auto program = std::make_unique<StartedProgram>();
     program->state = std::make_unique<Module1>();
-    std::future<StartReading> reading = startReading(*program->state);
+    std::future<OpenedCatalogue> reading = CatalogueFile::openInBackground();
     program->window = std::make_unique<FrmBiblio>(*program->state);
     formLoad(*program->window, reading);
     program->window->show();

@@ -12,6 +12,8 @@
 inline const QString dataFileName = QStringLiteral("buchkart.dat");
 // The file a save replaced, kept one generation: "buchkart.bak".
 inline const QString backupFileName = QStringLiteral("buchkart.bak");
+// Held by a running program for the whole run, so that a second one warns.
+inline const QString lockFileName = QStringLiteral("buchkart.dat.lock");
 
 class QIODevice;
 

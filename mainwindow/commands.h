@@ -2,36 +2,18 @@
 // Every command of the main window, one function a control and event.
 // Each runs to its end and leaves lfd as the command's rule says.
 
+#include "catalogue/cataloguefile.h"
 #include "catalogue/datafile.h"
 
-#include <QLockFile>
-
 #include <future>
-#include <memory>
 
 class FrmBiblio;
 
 // Start-up and the data file
-// What the start-up takes from the folder before the window shows it: the
-// catalogue, and the lock that tells a second window it is open here.
-struct StartReading {
-    LoadReport report;
-    std::unique_ptr<QLockFile> lock;
-    bool openElsewhere = false; // a running program holds the lock
-    // A lock left by the program on another computer, which cannot be
-    // asked whether it still runs: its name. The lock has been taken over.
-    QString lockHost;
-    bool lockIsFolder = false; // a folder stands at the lock's name
-    // buchkart.dat is a link to nothing: where it points.
-    QString danglingLink;
-};
-StartReading readAtStart(Module1 &m);
-// The same on a thread of its own, so that it goes on while the window is
-// built: the lock file is synced to disk, and the window's fonts take
-// longer still. Nothing may touch `m` until formLoad has taken the result.
-std::future<StartReading> startReading(Module1 &m);
+// Shows what the start found in the folder (CatalogueFile::open), read here
+// or on the thread the reading was started on.
 void formLoad(FrmBiblio &w);
-void formLoad(FrmBiblio &w, std::future<StartReading> &reading);
+void formLoad(FrmBiblio &w, std::future<OpenedCatalogue> &reading);
 void anzeigen(FrmBiblio &w);
 void geaendert(FrmBiblio &w);
 void cmdSpeichernClick(FrmBiblio &w);

@@ -4,13 +4,12 @@
 // functions over the shared state (commands.h); this class only builds the
 // controls and wires them.
 
+#include "catalogue/cataloguefile.h"
 #include "catalogue/module1.h"
-#include "textio/textfile.h"
 
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
@@ -49,23 +48,9 @@ public:
 
     Module1 &m;
 
-    // When not empty, "Datei speichern" asks this question first: the file
-    // on disk holds more than the catalogue in memory (it could not be read,
-    // or not all of it could be loaded).
-    QString saveQuestion;
-
-    // What buchkart.dat held when it was loaded or last saved here, so that
-    // a save notices another program's change in between.
-    textio::FileState dataFileState;
-
-    // A save here left buchkart.dat half written: the backup holds the last
-    // whole catalogue (when `damagedBackupKept`) and is not replaced by the
-    // damaged file at the next save.
-    bool dataFileDamaged = false;
-    bool damagedBackupKept = false;
-
-    // Held for the whole run: a second window on the same folder sees it.
-    std::unique_ptr<QLockFile> dataFileLock;
+    // buchkart.dat for the run: its lock, what it held when read or last
+    // saved, what a save must ask first, the recovery copy beside it.
+    CatalogueFile dataFile;
 
     // The catalogue changed since it was read or saved (mainwindow/unsaved.h).
     bool catalogueChanged = false;

@@ -1,5 +1,6 @@
 #include "mainwindow/recovery.h"
 
+#include "catalogue/cataloguefile.h"
 #include "catalogue/datafile.h"
 #include "catalogue/recovery.h"
 #include "gui/boxes.h"
@@ -8,16 +9,10 @@
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/unsaved.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSessionManager>
 
 namespace {
-
-QString recoveryPath()
-{
-    return QFileInfo(recoveryFileName).absoluteFilePath();
-}
 
 Row fieldTexts(const FrmBiblio &w)
 {
@@ -27,25 +22,14 @@ Row fieldTexts(const FrmBiblio &w)
     return fields;
 }
 
-bool sameFile(const textio::FileState &a, const textio::FileState &b)
-{
-    return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size
-        && a.mtimeNs == b.mtimeNs;
-}
-
 void restore(FrmBiblio &w, const RecoveryState &state)
 {
-    restoreRecovery(w.m, state);
+    w.dataFile.restore(w.m, state);
     zaehlen(w);
     w.lblAnzahl->setText(QString::number(w.m.anzahl));
     w.adrLfd->setText(QString::number(w.m.lfd));
     // What the copy holds is not in buchkart.dat, whatever it is.
     w.catalogueChanged = true;
-    // The work began from the file as it was then: a save asks first when
-    // another program has changed it since. Unchanged, the file is taken as
-    // read now, with the fingerprint of its bytes that this run works out.
-    const textio::FileState now = textio::fileState(dataFileName);
-    w.dataFileState = sameFile(now, state.base) && now.readable == state.base.readable ? now : state.base;
     const FieldsRefill refill(w);
     for (int f = 1; f <= fieldCount; ++f)
         w.edit(f)->setText(state.fields[f]);
@@ -100,13 +84,13 @@ void RecoveryKeeper::removeCopy()
     if (!m_active || m_keep || blockedStill())
         return;
     int errnum = 0;
-    if (!removeRecoveryFile(recoveryFileName, &errnum))
-        warnungWiederherstellungNichtGeloescht(&m_window, recoveryPath(), errnum);
+    if (!m_window.dataFile.removeRecovery(&errnum))
+        warnungWiederherstellungNichtGeloescht(&m_window, CatalogueFile::recoveryPath(), errnum);
 }
 
 bool RecoveryKeeper::blockedStill() const
 {
-    return m_blocked && sameFile(textio::fileState(recoveryFileName), m_blockedFile);
+    return m_blocked && sameRecordedFile(m_window.dataFile.recoveryState(), m_blockedFile);
 }
 
 void RecoveryKeeper::flush()
@@ -115,11 +99,10 @@ void RecoveryKeeper::flush()
         return;
     m_blocked = false;
     if (!differsFromSaved(m_window)) {
-        removeRecoveryFile(recoveryFileName);
+        m_window.dataFile.removeRecovery();
         return;
     }
-    const textio::WriteResult written
-        = writeRecoveryFile(recoveryBytes(m_window.m, fieldTexts(m_window), m_window.dataFileState));
+    const textio::WriteResult written = m_window.dataFile.writeRecovery(m_window.m, fieldTexts(m_window));
     if (written) {
         m_writeWarned = false;
     } else if (!m_writeWarned) {
@@ -134,7 +117,7 @@ void offerRecoveryAtStart(FrmBiblio &w, bool lockedElsewhere)
     // The other program's copy is its own: it may still be writing it.
     if (lockedElsewhere)
         return;
-    RecoveryFile copy = readRecoveryFile();
+    RecoveryFile copy = w.dataFile.readRecovery();
     if (copy.status == textio::ReadStatus::Missing) {
         w.recovery->start();
         return;
@@ -142,17 +125,17 @@ void offerRecoveryAtStart(FrmBiblio &w, bool lockedElsewhere)
     if (copy.status == textio::ReadStatus::Unreadable || copy.malformed) {
         w.recovery->block(copy.file);
         const bool unreadable = copy.status == textio::ReadStatus::Unreadable;
-        warnungWiederherstellungUnlesbar(&w, recoveryPath(), unreadable ? copy.errnum : 0);
+        warnungWiederherstellungUnlesbar(&w, CatalogueFile::recoveryPath(), unreadable ? copy.errnum : 0);
         w.recovery->start();
         return;
     }
     nachStart(&w, [&w, copy = std::move(copy)] {
-        if (frageWiederherstellen(&w, recoveryPath(), copy.state.anzahl, copy.written)) {
+        if (frageWiederherstellen(&w, CatalogueFile::recoveryPath(), copy.state.anzahl, copy.written)) {
             restore(w, copy.state);
         } else {
             int errnum = 0;
-            if (!removeRecoveryFile(recoveryFileName, &errnum))
-                warnungWiederherstellungNichtGeloescht(&w, recoveryPath(), errnum);
+            if (!w.dataFile.removeRecovery(&errnum))
+                warnungWiederherstellungNichtGeloescht(&w, CatalogueFile::recoveryPath(), errnum);
         }
         w.recovery->start();
         refreshModified(w);

@@ -201,7 +201,7 @@ void TestCommandLine::folderNameOfAnyBytes()
         Program p;
         QVERIFY(boxes.seen.isEmpty());
         QCOMPARE(p.m->anzahl, qint16(3));
-        QVERIFY(p.w.dataFileLock->isLocked());
+        QVERIFY(p.w.dataFile.locked());
         p.goTo(1);
         p.w.adrJahr->setText(u"1999"_qs);
         p.w.cmdSpeichern->click();

@@ -65,7 +65,7 @@ private slots:
         }
         QCOMPARE(texts, box.isEmpty() ? QStringList() : QStringList{box.arg(m_folder->filePath(dataFileName))});
         QCOMPARE(p.m->anzahl, qint16(3));
-        QVERIFY(p.w.dataFileLock && p.w.dataFileLock->isLocked());
+        QVERIFY(p.w.dataFile.locked());
         QVERIFY(readBytes(lockName).startsWith(QByteArray::number(qint64(::getpid())) + '\n'));
     }
 

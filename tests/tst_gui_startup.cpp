@@ -323,9 +323,9 @@ void TestStartup::startUpProblems()
     // Built by hand, not as Program: the test looks between load and show.
     BoxAnswerer boxes;
     auto m = std::make_unique<Module1>();
-    std::future<StartReading> reading;
+    std::future<OpenedCatalogue> reading;
     if (beside)
-        reading = startReading(*m);
+        reading = CatalogueFile::openInBackground();
     auto w = std::make_unique<FrmBiblio>(*m);
     if (beside)
         formLoad(*w, reading);
@@ -350,8 +350,8 @@ void TestStartup::startUpProblems()
     QCOMPARE(w->lblAnzahl->text(), QString::number(anzahl));
     QCOMPARE(w->adrLfd->text(), u"0"_qs);
     QCOMPARE(w->isWindowModified(), false);
-    QCOMPARE(w->dataFileLock->isLocked(), !lockHeld);
-    QCOMPARE(w->dataFileState, textio::fileState(dataFileName));
+    QCOMPARE(w->dataFile.locked(), !lockHeld);
+    QCOMPARE(w->dataFile.state(), textio::fileState(dataFileName));
     QCOMPARE(readBytes(dataFileName), file);
 }
 

@@ -1,0 +1,199 @@
+#include "catalogue/cataloguefile.h"
+
+#include "textio/savelock.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+// Takes the lock of the folder's catalogue, or finds who holds it.
+void takeLock(OpenedCatalogue &opened)
+{
+    // By its name in the working folder, whatever bytes the folder's own
+    // name is made of.
+    opened.lock = std::make_unique<QLockFile>(lockFileName);
+    // Held for hours by a running program, the lock is never stale by age.
+    opened.lock->setStaleLockTime(0);
+    if (opened.lock->tryLock(0) || opened.lock->error() != QLockFile::LockFailedError)
+        return;
+    const QByteArray lockName = QFile::encodeName(lockFileName);
+    struct stat st;
+    if (::lstat(lockName.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        opened.lockIsFolder = true;
+        return;
+    }
+    qint64 pid = 0;
+    QString host, application;
+    if (opened.lock->getLockInfo(&pid, &host, &application) && (host.isEmpty() || host == QSysInfo::machineHostName())) {
+        // A program on this computer that runs: a second window.
+        opened.openElsewhere = true;
+        return;
+    }
+    // A lock file that names no program (empty, unreadable, no lock file's
+    // text) was left by none that still runs. One from another computer
+    // cannot be checked from here; the user is told whose it was.
+    if (!host.isEmpty())
+        opened.lockHost = host;
+    // Qt opens the file to remove it, which a file nobody may read or
+    // write does not allow; no running program holds such a file.
+    if (!opened.lock->removeStaleLockFile() && ::access(lockName.constData(), R_OK | W_OK) != 0)
+        ::unlink(lockName.constData());
+    if (!opened.lock->tryLock(0) && opened.lock->error() == QLockFile::LockFailedError)
+        opened.openElsewhere = true;
+}
+
+} // namespace
+
+// A second window on the same catalogue is told so at start and may go on;
+// a lock left by a program that ended without letting go of it is taken
+// over. A folder that takes no lock file cannot be saved into either, and
+// is not worth a box of its own.
+OpenedCatalogue CatalogueFile::open()
+{
+    OpenedCatalogue opened;
+    takeLock(opened);
+    opened.report = loadCatalogueFile(*opened.table);
+    if (opened.report.status == textio::ReadStatus::Missing) {
+        char target[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(dataFileName).constData(), target, sizeof target);
+        if (n > 0)
+            opened.danglingLink = QFile::decodeName(QByteArray(target, qsizetype(n)));
+    }
+    return opened;
+}
+
+std::future<OpenedCatalogue> CatalogueFile::openInBackground()
+{
+    try {
+        return std::async(std::launch::async, &CatalogueFile::open);
+    } catch (const std::system_error &) {
+        // No thread to be had: read when the result is asked for.
+        return std::async(std::launch::deferred, &CatalogueFile::open);
+    }
+}
+
+void CatalogueFile::take(OpenedCatalogue &&opened, Module1 &m)
+{
+    m_lock = std::move(opened.lock);
+    const LoadReport &report = opened.report;
+    m_state = report.state;
+    m_damaged = false;
+    m_damagedBackupKept = false;
+    m_startLines = report.lines;
+    // The last of these the start met is the one asked.
+    m_question = StartQuestion::None;
+    if (report.status == textio::ReadStatus::Unreadable || report.tooLarge)
+        m_question = StartQuestion::Unreadable;
+    if (report.lastRecordIncomplete)
+        m_question = StartQuestion::NotWholeRecords;
+    if (report.recordsLeftOut)
+        m_question = StartQuestion::NotAllLoaded;
+    Module1 &table = *opened.table;
+    for (int r = 1; r <= table.anzahl; ++r)
+        m.bestand[r] = std::move(table.bestand[r]);
+    m.anzahl = table.anzahl;
+    m.lfd = 0;
+}
+
+// The look at the file and the write, under the lock that keeps every
+// other save out in between. A file changed by another program is not
+// replaced without asking; the question is asked with the lock let go, so
+// that nobody else's save waits for the answer, and the file is looked at
+// again once the lock is back. A file that has gone since loses nothing by
+// being written.
+SaveOutcome CatalogueFile::save(const Module1 &m, const SaveApproval &approval)
+{
+    SaveOutcome out;
+    if (m_question != StartQuestion::None && !approval.startQuestion) {
+        out.status = SaveOutcome::NeedsConfirmation;
+        out.question = m_question;
+        return out;
+    }
+    {
+        textio::SaveLock lock(dataFileName);
+        if (lock.busy()) {
+            out.status = SaveOutcome::Busy;
+            return out;
+        }
+        const textio::FileState now = textio::fileState(dataFileName, &m_state);
+        if (now.exists && now != m_state && now != approval.changed) {
+            out.status = SaveOutcome::ChangedElsewhere;
+            out.appeared = !m_state.exists;
+            out.found = now;
+            return out;
+        }
+        // A file this program left half written is no catalogue to keep.
+        out.result = saveCatalogueFile(m, dataFileName, &out.lossyRecords, !m_damaged);
+    }
+    textio::WriteResult &saved = out.result;
+    if (!saved) {
+        out.status = SaveOutcome::Failed;
+        // A rewrite in place that failed has changed the file all the same:
+        // that is this program's doing, not another's, and the next save
+        // does not ask about it.
+        if (saved.inPlace && saved.step == textio::WriteStep::Sync)
+            m_state = saved.written;
+        if (saved.inPlace && saved.damaged) {
+            m_state = textio::fileState(dataFileName);
+            if (m_damaged)
+                saved.backupKept = m_damagedBackupKept; // the backup of the save that did the damage
+            m_damaged = true;
+            m_damagedBackupKept = saved.backupKept;
+        }
+        return out;
+    }
+    out.status = SaveOutcome::Saved;
+    m_damaged = false;
+    // The file holds the new text from the moment it took the old one's
+    // place, even where the folder could not be synced afterwards.
+    m_state = saved.written;
+    m_question = StartQuestion::None;
+    return out;
+}
+
+QString CatalogueFile::recoveryPath()
+{
+    return QFileInfo(recoveryFileName).absoluteFilePath();
+}
+
+RecoveryFile CatalogueFile::readRecovery() const
+{
+    return readRecoveryFile(recoveryFileName);
+}
+
+textio::WriteResult CatalogueFile::writeRecovery(const Module1 &m, const Row &fields) const
+{
+    return writeRecoveryFile(recoveryBytes(m, fields, m_state), recoveryFileName);
+}
+
+bool CatalogueFile::removeRecovery(int *errnum) const
+{
+    return removeRecoveryFile(recoveryFileName, errnum);
+}
+
+textio::FileState CatalogueFile::recoveryState() const
+{
+    return textio::fileState(recoveryFileName);
+}
+
+void CatalogueFile::restore(Module1 &m, const RecoveryState &copy)
+{
+    restoreRecovery(m, copy);
+    // The work began from the file as it was then: a save asks first when
+    // another program has changed it since. Unchanged, the file is taken as
+    // read now, with the fingerprint of its bytes that this run works out.
+    const textio::FileState now = textio::fileState(dataFileName);
+    m_state = sameRecordedFile(now, copy.base) && now.readable == copy.base.readable ? now : copy.base;
+}
+
+bool sameRecordedFile(const textio::FileState &a, const textio::FileState &b)
+{
+    return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size
+        && a.mtimeNs == b.mtimeNs;
+}

@@ -1,0 +1,121 @@
+#pragma once
+// The catalogue file of the working folder as the program holds it for a
+// run: the lock that tells a second program it is open here, what the file
+// held when it was read and when it was last saved, what the start left to
+// ask before the first save, and the recovery copy of unsaved work beside
+// it. The window only shows what it says and asks the user.
+
+#include "catalogue/datafile.h"
+#include "catalogue/module1.h"
+#include "catalogue/recovery.h"
+#include "textio/textfile.h"
+
+#include <QList>
+#include <QLockFile>
+#include <QString>
+
+#include <future>
+#include <memory>
+#include <optional>
+
+// What a save must ask before it replaces the file, because the file holds
+// more than the catalogue in memory.
+enum class StartQuestion {
+    None,
+    Unreadable,      // the file could not be read at start, or was too large
+    NotWholeRecords, // its lines made no whole records (see startLines())
+    NotAllLoaded,    // it held more records than could be loaded
+};
+
+// What the start found in the folder: read on a thread of its own into a
+// table of its own, so that nothing shared is touched until the window
+// takes it (CatalogueFile::take).
+struct OpenedCatalogue {
+    std::unique_ptr<Module1> table = std::make_unique<Module1>(); // rows 1 to anzahl
+    LoadReport report;
+    std::unique_ptr<QLockFile> lock;
+    bool openElsewhere = false; // a running program holds the lock
+    // A lock left by the program on another computer, which cannot be
+    // asked whether it still runs: its name. The lock has been taken over.
+    QString lockHost;
+    bool lockIsFolder = false; // a folder stands at the lock's name
+    // buchkart.dat is a link to nothing: where it points.
+    QString danglingLink;
+};
+
+// The answers the user gave to a save's questions, handed to the next try.
+struct SaveApproval {
+    bool startQuestion = false;              // replace what the start could not load
+    std::optional<textio::FileState> changed; // replace the file as it was found then
+};
+
+struct SaveOutcome {
+    enum Status {
+        Saved,
+        NeedsConfirmation, // the start left a question (`question`)
+        ChangedElsewhere,  // another program changed the file, or made it (`appeared`)
+        Busy,              // another save held the save lock all the time
+        Failed,            // the write failed (`result`)
+    };
+    Status status = Saved;
+    StartQuestion question = StartQuestion::None;
+    bool appeared = false;       // there was no file when it was read or last saved
+    textio::FileState found;     // the file another program left, to approve
+    textio::WriteResult result;  // the write, Saved and Failed
+    QList<int> lossyRecords;     // records written with "?" for characters
+};
+
+class CatalogueFile {
+public:
+    // Takes the folder's lock (or finds who holds it) and reads buchkart.dat,
+    // all into the value returned: safe on any thread.
+    static OpenedCatalogue open();
+    // The same on a thread of its own, so that it goes on while the window
+    // is built: the lock file is synced to disk, and the window's fonts take
+    // longer still. Without a thread to be had, it reads when asked.
+    static std::future<OpenedCatalogue> openInBackground();
+
+    // Makes what the start found the run's: the lock, the file's state, the
+    // question left; rows 1 to anzahl move into `m`, and lfd is 0.
+    void take(OpenedCatalogue &&opened, Module1 &m);
+
+    // Replaces buchkart.dat with rows 1 to anzahl, under the save lock. A
+    // question left by the start, or a file another program changed since
+    // it was read or last saved here, makes it return without writing; the
+    // next call with the user's answer in `approval` goes on. The file is
+    // looked at again each time, with the lock held.
+    SaveOutcome save(const Module1 &m, const SaveApproval &approval = {});
+
+    bool locked() const { return m_lock && m_lock->isLocked(); }
+    // What buchkart.dat held when it was read or last saved here.
+    const textio::FileState &state() const { return m_state; }
+    StartQuestion startQuestion() const { return m_question; }
+    // The lines read at start, for StartQuestion::NotWholeRecords.
+    qsizetype startLines() const { return m_startLines; }
+    // A save here left the file half written: the backup holds the last
+    // whole catalogue and is not replaced by the damaged file.
+    bool damaged() const { return m_damaged; }
+
+    // The recovery copy beside the file; it names the state the work began
+    // from. Restoring a copy takes that state over where the file has
+    // changed since, so that a save asks first.
+    static QString recoveryPath();
+    RecoveryFile readRecovery() const;
+    textio::WriteResult writeRecovery(const Module1 &m, const Row &fields) const;
+    bool removeRecovery(int *errnum = nullptr) const;
+    // What stands at the copy's name now.
+    textio::FileState recoveryState() const;
+    void restore(Module1 &m, const RecoveryState &copy);
+
+private:
+    std::unique_ptr<QLockFile> m_lock; // held for the whole run
+    textio::FileState m_state;
+    StartQuestion m_question = StartQuestion::None;
+    qsizetype m_startLines = 0;
+    bool m_damaged = false;
+    bool m_damagedBackupKept = false;
+};
+
+// The same file by inode, size and modification time, as a recovery copy
+// records it (without the fingerprint of its bytes).
+bool sameRecordedFile(const textio::FileState &a, const textio::FileState &b);
