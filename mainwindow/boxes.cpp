@@ -349,7 +349,7 @@ void warnungDateiZuGross(QWidget *window)
                                  .arg(megabytes(maxLoadBytes)));
 }
 
-void warnungMehrAls2000(QWidget *window)
+void warnungZuVieleEintraege(QWidget *window)
 {
     // The records after the 2000th are not read, so their number is not
     // known.
@@ -504,10 +504,10 @@ void hinweisTextFehlt(QWidget *parent, const QString &path, int errnum)
 
 void warnungTextGekuerzt(QWidget *parent, const QString &path)
 {
-    warnung(parent, QStringLiteral("%1 ist größer als 16 MB.\n"
-                                   "Gezeigt werden nur die Zeilen der ersten 16 MB; der Rest der Datei "
+    warnung(parent, QStringLiteral("%1 ist größer als %3 MB.\n"
+                                   "Gezeigt werden nur die Zeilen der ersten %3 MB; der Rest der Datei "
                                    "wird nicht angezeigt.\nDatei: %2")
-                        .arg(QFileInfo(path).fileName(), path));
+                        .arg(QFileInfo(path).fileName(), path, QString::number(megabytes(maxLoadBytes))));
 }
 
 // The librarian's own catalogue folder

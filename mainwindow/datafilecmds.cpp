@@ -131,7 +131,7 @@ static void showLoaded(FrmBiblio &w, StartReading reading)
     }
     if (report.recordsLeftOut) {
         w.saveQuestion = frageNichtAlleGeladen();
-        warnungMehrAls2000(&w);
+        warnungZuVieleEintraege(&w);
     }
     zaehlen(w);
     m.lfd = 0;

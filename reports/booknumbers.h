@@ -5,6 +5,7 @@
 
 #include "catalogue/module1.h"
 #include "textio/printlist.h"
+#include "textio/textfile.h"
 
 #include <QList>
 #include <QString>
@@ -48,5 +49,14 @@ void printGapList(const Module1 &m, textio::PrintTarget &out);
 // gap list. Only their numbers can lose characters in the file.
 QList<int> numberListRecords(const Module1 &m);
 QList<int> gapListRecords(const Module1 &m);
+
+// Replace the named file with the report, as a save replaces the catalogue:
+// the old file stays whole when that fails. The records whose book number
+// the file shows as "?" where Windows-1252 lacks a character are listed in
+// `lossyRecords`.
+textio::WriteResult writeNumberList(const Module1 &m, const QString &name = numberListName,
+                                    QList<int> *lossyRecords = nullptr);
+textio::WriteResult writeGapList(const Module1 &m, const QString &name = gapListName,
+                                 QList<int> *lossyRecords = nullptr);
 
 } // namespace reports
