@@ -1,5 +1,6 @@
 #include "mainwindow/commandline.h"
 
+#include "catalogue/filenames.h"
 #include "mainwindow/boxes.h"
 #include "textio/oserror.h"
 
@@ -19,8 +20,6 @@
 // BIB_VERSION, BIB_DATADIR_FROM_BINDIR and BIB_DATADIR come from CMake.
 
 namespace {
-
-const QString readmeName = QStringLiteral("liesmich.txt");
 
 QString failure(const QString &text)
 {
@@ -86,8 +85,11 @@ StartRequest parseCommandLine(const QStringList &allArguments, const QList<QByte
     parser.setApplicationDescription(
         QStringLiteral("Katalog der Vereinsbibliothek Quellborn.\n"
                        "Ohne Angabe arbeitet das Programm im aktuellen Ordner: dort liegen\n"
-                       "buchkart.dat, buchkart.csv, buchkart.txt, bibnummern.txt, bibfehl.txt\n"
-                       "und liesmich.txt."));
+                       "%1\n"
+                       "und %2.")
+            .arg(QStringList{dataFileName, importFileName, exportFileName, numberListFileName, gapListFileName}
+                     .join(QStringLiteral(", ")),
+                 readmeFileName));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Zeigt diese Hilfe und endet."));
     const QCommandLineOption version(QStringLiteral("version"),
@@ -202,8 +204,8 @@ QString ownCatalogueFolder()
 QString installedReadme(const QString &applicationDirPath)
 {
     const QStringList candidates{
-        QDir(applicationDirPath).filePath(QStringLiteral(BIB_DATADIR_FROM_BINDIR "/") + readmeName),
-        QStringLiteral(BIB_DATADIR "/") + readmeName,
+        QDir(applicationDirPath).filePath(QStringLiteral(BIB_DATADIR_FROM_BINDIR "/") + readmeFileName),
+        QStringLiteral(BIB_DATADIR "/") + readmeFileName,
     };
     for (const QString &c : candidates)
         if (QFileInfo(c).isFile())
@@ -223,7 +225,7 @@ QString prepareOwnFolder(const QString &folder, const QString &readme, QString &
     if (!QFileInfo(folder).isDir())
         return QStringLiteral("Der Ordner ist danach nicht da");
 
-    const QString target = QDir(folder).filePath(readmeName);
+    const QString target = QDir(folder).filePath(readmeFileName);
     const QFileInfo there(target);
     // A dangling link counts as there: copying would replace it.
     if (readme.isEmpty() || there.exists() || there.isSymLink())

@@ -13,6 +13,7 @@
 #include "textio/savelock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QSysInfo>
@@ -21,9 +22,6 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
-
-// The lock a running program holds on the folder's catalogue.
-static const QString lockFileName = QStringLiteral("buchkart.dat.lock");
 
 static QString absolute(const QString &name)
 {
@@ -41,7 +39,7 @@ static void takeLock(StartReading &reading)
     if (reading.lock->tryLock(0) || reading.lock->error() != QLockFile::LockFailedError)
         return;
     struct stat st;
-    if (::lstat("buchkart.dat.lock", &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::lstat(QFile::encodeName(lockFileName).constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
         reading.lockIsFolder = true;
         return;
     }
@@ -59,8 +57,8 @@ static void takeLock(StartReading &reading)
         reading.lockHost = host;
     // Qt opens the file to remove it, which a file nobody may read or
     // write does not allow; no running program holds such a file.
-    if (!reading.lock->removeStaleLockFile() && ::access("buchkart.dat.lock", R_OK | W_OK) != 0)
-        ::unlink("buchkart.dat.lock");
+    if (!reading.lock->removeStaleLockFile() && ::access(QFile::encodeName(lockFileName).constData(), R_OK | W_OK) != 0)
+        ::unlink(QFile::encodeName(lockFileName).constData());
     if (!reading.lock->tryLock(0) && reading.lock->error() == QLockFile::LockFailedError)
         reading.openElsewhere = true;
 }
@@ -76,7 +74,7 @@ StartReading readAtStart(Module1 &m)
     reading.report = loadCatalogueFile(m);
     if (reading.report.status == textio::ReadStatus::Missing) {
         char target[4096];
-        const ssize_t n = ::readlink("buchkart.dat", target, sizeof target);
+        const ssize_t n = ::readlink(QFile::encodeName(dataFileName).constData(), target, sizeof target);
         if (n > 0)
             reading.danglingLink = QFile::decodeName(QByteArray(target, qsizetype(n)));
     }

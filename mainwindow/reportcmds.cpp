@@ -53,17 +53,17 @@ void writeReport(FrmBiblio &w, const QString &title, const QString &name,
 
 void cmdNrClick(FrmBiblio &w)
 {
-    writeReport(w, QStringLiteral("Vergebene Buch-Nr."), reports::numberListName, reports::writeNumberList);
+    writeReport(w, QStringLiteral("Vergebene Buch-Nr."), numberListFileName, reports::writeNumberList);
 }
 
 void cmdNrfehlClick(FrmBiblio &w)
 {
-    writeReport(w, QStringLiteral("Fehlende Buch-Nr."), reports::gapListName, reports::writeGapList);
+    writeReport(w, QStringLiteral("Fehlende Buch-Nr."), gapListFileName, reports::writeGapList);
 }
 
 void command1Click(FrmBiblio &w)
 {
-    w.m.textDatei = QStringLiteral("liesmich.txt");
+    w.m.textDatei = readmeFileName;
     w.hide();
     showViewer(w);
 }

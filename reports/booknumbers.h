@@ -3,6 +3,7 @@
 // ("bibnummern.txt"), and where a group ends or numbers are missing
 // ("bibfehl.txt"). Both walk records 1 to anzahl in table order.
 
+#include "catalogue/filenames.h"
 #include "catalogue/module1.h"
 #include "textio/printlist.h"
 #include "textio/textfile.h"
@@ -11,9 +12,6 @@
 #include <QString>
 
 namespace reports {
-
-inline const QString numberListName = QStringLiteral("bibnummern.txt");
-inline const QString gapListName = QStringLiteral("bibfehl.txt");
 
 // The leading number of a text: blanks, tabs and line feeds are skipped
 // wherever they stand; then an optional sign, digits, at most one decimal
@@ -54,9 +52,9 @@ QList<int> gapListRecords(const Module1 &m);
 // the old file stays whole when that fails. The records whose book number
 // the file shows as "?" where Windows-1252 lacks a character are listed in
 // `lossyRecords`.
-textio::WriteResult writeNumberList(const Module1 &m, const QString &name = numberListName,
+textio::WriteResult writeNumberList(const Module1 &m, const QString &name = numberListFileName,
                                     QList<int> *lossyRecords = nullptr);
-textio::WriteResult writeGapList(const Module1 &m, const QString &name = gapListName,
+textio::WriteResult writeGapList(const Module1 &m, const QString &name = gapListFileName,
                                  QList<int> *lossyRecords = nullptr);
 
 } // namespace reports

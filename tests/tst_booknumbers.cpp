@@ -252,7 +252,7 @@ private slots:
         setNumbers(*m, numbers);
         for (int r = 1; r <= m->anzahl; ++r)
             m->bestand[r][Autor] = author;
-        const QString name = gapList ? reports::gapListName : reports::numberListName;
+        const QString name = gapList ? gapListFileName : numberListFileName;
         QList<int> named;
         const textio::WriteResult written =
             gapList ? reports::writeGapList(*m, name, &named) : reports::writeNumberList(*m, name, &named);
