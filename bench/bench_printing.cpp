@@ -64,8 +64,8 @@ void BM_PrintListPages(benchmark::State &state)
         out.open(QIODevice::WriteOnly);
         QPdfWriter writer(&out);
         writer.setResolution(1200);
-        reports::setUpPage(writer);
-        reports::PagePrinter p(writer, reports::printFace());
+        painting::setUpPage(writer);
+        painting::PagePrinter p(writer, painting::printFace());
         job.replay(p);
         benchmark::DoNotOptimize(out.size());
         state.counters["pages"] = p.pages();

@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-namespace form {
+namespace painting {
 
 QRect twips(int left, int top, int width, int height)
 {
@@ -56,4 +56,4 @@ QFont font(double points, bool bold)
     return f;
 }
 
-} // namespace form
+} // namespace painting

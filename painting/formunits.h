@@ -8,7 +8,7 @@
 #include <QFont>
 #include <QRect>
 
-namespace form {
+namespace painting {
 
 constexpr int twipsPerPixel = 15;
 
@@ -29,4 +29,4 @@ QFont font(double points = 9.75, bool bold = false);
 // the face that stands in for it.
 QFont textFont();
 
-} // namespace form
+} // namespace painting

@@ -6,7 +6,7 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 
-namespace reports {
+namespace painting {
 
 QFont printFace()
 {
@@ -111,4 +111,4 @@ void PagePrinter::endDoc()
     setPosition(QPointF(0, 0));
 }
 
-} // namespace reports
+} // namespace painting

@@ -11,7 +11,7 @@
 
 class QPagedPaintDevice;
 
-namespace reports {
+namespace painting {
 
 // The face every printed line is set in. Columns are counted in average
 // character widths; in a face whose characters are all as wide as that
@@ -24,7 +24,7 @@ QFont printFace();
 // (277 mm between the margins).
 void setUpPage(QPagedPaintDevice &device);
 
-class PagePrinter : public TextPrinter, private textio::SurfaceTarget {
+class PagePrinter : public reports::TextPrinter, private SurfaceTarget {
 public:
     PagePrinter(QPagedPaintDevice &device, const QFont &face);
     ~PagePrinter() override;
@@ -54,4 +54,4 @@ private:
     int m_pages = 0;
 };
 
-} // namespace reports
+} // namespace painting

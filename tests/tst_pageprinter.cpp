@@ -23,7 +23,7 @@ namespace {
 void setUpPage(QPdfWriter &writer)
 {
     writer.setResolution(1200);
-    reports::setUpPage(writer);
+    painting::setUpPage(writer);
 }
 
 void printNumbered(reports::TextPrinter &p, int count)
@@ -70,7 +70,7 @@ void TestPagePrinter::pagesFollowEachOther()
     {
         QPdfWriter writer(QStringLiteral("liste.pdf"));
         setUpPage(writer);
-        reports::PagePrinter p(writer, reports::printFace());
+        painting::PagePrinter p(writer, painting::printFace());
         printNumbered(p, 100);
         p.endDoc();
         QVERIFY(p.ok());
@@ -102,7 +102,7 @@ void TestPagePrinter::fullPageLeavesNoBlankPage()
     {
         QPdfWriter writer(QStringLiteral("voll.pdf"));
         setUpPage(writer);
-        reports::PagePrinter p(writer, reports::printFace());
+        painting::PagePrinter p(writer, painting::printFace());
         printNumbered(p, m_linesPerPage);
         p.endDoc();
         QCOMPARE(p.pages(), 1);
@@ -115,7 +115,7 @@ void TestPagePrinter::emptyDocumentPutsOutNothing()
     {
         QPdfWriter writer(QStringLiteral("leer.pdf"));
         setUpPage(writer);
-        reports::PagePrinter p(writer, reports::printFace());
+        painting::PagePrinter p(writer, painting::printFace());
         auto m = std::make_unique<Module1>();
         reports::printList(*m, p, reports::ListKind::Alle);
         QVERIFY(p.ok());
@@ -132,7 +132,7 @@ void TestPagePrinter::fullListLineStandsWhole()
     {
         QPdfWriter writer(QStringLiteral("breit.pdf"));
         setUpPage(writer);
-        reports::PagePrinter p(writer, reports::printFace());
+        painting::PagePrinter p(writer, painting::printFace());
         auto m = std::make_unique<Module1>();
         fixtures::setRecords(*m, {record});
         reports::printList(*m, p, reports::ListKind::Alle);
@@ -182,7 +182,7 @@ void TestPagePrinter::takenDownJobPrintsTheSame()
     {
         QPdfWriter writer(QStringLiteral("sofort.pdf"));
         setUpPage(writer);
-        reports::PagePrinter p(writer, reports::printFace());
+        painting::PagePrinter p(writer, painting::printFace());
         document(p);
         QVERIFY(p.ok());
     }
@@ -191,7 +191,7 @@ void TestPagePrinter::takenDownJobPrintsTheSame()
     {
         QPdfWriter writer(QStringLiteral("spaeter.pdf"));
         setUpPage(writer);
-        reports::PagePrinter p(writer, reports::printFace());
+        painting::PagePrinter p(writer, painting::printFace());
         job.replay(p);
         QVERIFY(p.ok());
     }

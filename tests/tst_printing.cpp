@@ -43,9 +43,9 @@ QString notation(const textio::PrintList &list)
 
 // Records every call, and lays the lists out as the printer does: each
 // drawn text is put into its line at the column it starts in.
-class RecordingPrinter : public reports::TextPrinter, private textio::SurfaceTarget {
+class RecordingPrinter : public reports::TextPrinter, private painting::SurfaceTarget {
 public:
-    RecordingPrinter() : SurfaceTarget(printerMetrics()) { setFont(reports::printFace()); }
+    RecordingPrinter() : SurfaceTarget(printerMetrics()) { setFont(painting::printFace()); }
 
     QStringList calls;
     QList<QStringList> documents;  // the lines of each ended document

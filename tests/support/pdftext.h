@@ -55,7 +55,7 @@ inline double pitch(int points)
     QImage metrics(8, 8, QImage::Format_Mono);
     metrics.setDotsPerMeterX(qRound(1200 / 0.0254));
     metrics.setDotsPerMeterY(qRound(1200 / 0.0254));
-    QFont face = reports::printFace();
+    QFont face = painting::printFace();
     face.setPointSize(points);
     return QFontMetricsF(face, &metrics).averageCharWidth() * 72 / 1200;
 }
