@@ -6,6 +6,7 @@
 
 #include "bench/application.h"
 #include "bench/catalogue_data.h"
+#include "painting/formunits.h"
 #include "painting/pageprinter.h"
 #include "reports/printing.h"
 #include "reports/printjob.h"

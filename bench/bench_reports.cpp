@@ -182,8 +182,7 @@ static void BM_TextAnsehen2000Lines_Floor_ReadDecodeLinesPaint(benchmark::State 
     file.write(textOfLines(2000).toLatin1());
     file.close();
     LinesWindow window;
-    window.face = QFont(QStringLiteral("Lucida Console"));
-    window.face.setPointSizeF(10);
+    window.face = painting::textFont();
     window.resize(painting::pixels(9330), painting::pixels(9060));
     window.show();
     for (auto _ : state) {

@@ -1,11 +1,11 @@
 #include "mainwindow/appsetup.h"
 
 #include "mainwindow/commandline.h"
+#include "painting/formunits.h"
 
 #include "resources/windowicon.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -13,13 +13,9 @@
 
 void setupApplication(QApplication &app)
 {
-    // The windows are laid out for these two faces; free fonts with the
-    // same metrics stand in for them on every machine.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Lucida Console"),
-                               {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+    // The windows are laid out for two faces; free fonts with the same
+    // metrics stand in for them on every machine.
+    painting::installFaceSubstitutes();
 
     // "Ja", "Nein" and "OK" on the message boxes, whatever the system's
     // language: every other text of the program is German too.

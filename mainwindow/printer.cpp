@@ -1,5 +1,6 @@
 #include "mainwindow/printer.h"
 
+#include "painting/formunits.h"
 #include "painting/pageprinter.h"
 
 #include <QPrinter>

@@ -8,16 +8,6 @@
 
 namespace painting {
 
-QFont printFace()
-{
-    QFont face;
-    face.setFamilies({QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
-    face.setStyleHint(QFont::TypeWriter);
-    face.setFixedPitch(true);
-    face.setPointSize(10);
-    return face;
-}
-
 void setUpPage(QPagedPaintDevice &device)
 {
     device.setPageSize(QPageSize(QPageSize::A4));

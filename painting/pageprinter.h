@@ -13,11 +13,6 @@ class QPagedPaintDevice;
 
 namespace painting {
 
-// The face every printed line is set in. Columns are counted in average
-// character widths; in a face whose characters are all as wide as that
-// average, the columns of a list line stand under each other on the paper.
-QFont printFace();
-
 // The printer's paper: A4 landscape with margins of 10 mm. A list line
 // reaches column 122 plus the shelf code at 10 points, about 131 columns of
 // 6 points in the print face, which only the long side of an A4 sheet holds

@@ -4,6 +4,7 @@
 // is left blank, an empty document puts out nothing, and a list line of a
 // full record stands whole inside the margins.
 
+#include "painting/formunits.h"
 #include "painting/pageprinter.h"
 #include "reports/printing.h"
 #include "reports/printjob.h"

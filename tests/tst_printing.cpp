@@ -2,6 +2,7 @@
 // commands make, the exact items of every print list, and where the texts
 // land when the lists are set in the print face at the printer's resolution.
 
+#include "painting/formunits.h"
 #include "painting/pageprinter.h"
 #include "reports/printing.h"
 #include "support/fixtures.h"
