@@ -2,7 +2,7 @@
 
 #include "catalogue/records.h"
 #include "textio/printlist.h"
-#include "textio/textfile.h"
+#include "textio/safewrite.h"
 
 static QList<QString> exportTexts(const Row &row)
 {

@@ -5,7 +5,7 @@
 
 #include "catalogue/filenames.h"
 #include "catalogue/module1.h"
-#include "textio/textfile.h"
+#include "textio/safewrite.h"
 
 #include <QByteArray>
 #include <QList>

@@ -7,7 +7,7 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "reports/booknumbers.h"
-#include "textio/textfile.h"
+#include "textio/safewrite.h"
 #include "viewer/form1.h"
 
 #include <memory>

@@ -6,7 +6,7 @@
 #include "catalogue/filenames.h"
 #include "catalogue/module1.h"
 #include "textio/printlist.h"
-#include "textio/textfile.h"
+#include "textio/safewrite.h"
 
 #include <QList>
 #include <QString>

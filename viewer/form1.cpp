@@ -5,7 +5,7 @@
 #include "mainwindow/keyboard.h"
 #include "painting/formunits.h"
 #include "textio/codepage.h"
-#include "textio/textfile.h"
+#include "textio/readfile.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
