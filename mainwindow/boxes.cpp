@@ -102,19 +102,19 @@ void warnungKeineGanzenEintraege(QWidget *parent, qsizetype lines)
 {
     // Where a line is missing or one too many is not known: from there on
     // every field is one place off.
-    warnungNachStart(parent, QStringLiteral("%2 hat %1; das sind keine ganzen Einträge zu je 5 Zeilen.\n"
+    warnungNachStart(parent, QStringLiteral("%2 hat %1; das sind keine ganzen Einträge zu je %3 Zeilen.\n"
                                             "Ab einer Stelle können die Felder der Einträge verschoben sein. "
                                             "Die fehlenden Felder des letzten Eintrags wurden leer ergänzt.\n"
                                             "Vor dem Speichern wird nachgefragt.")
-                                 .arg(zeilen(lines), dataFileName));
+                                 .arg(zeilen(lines), dataFileName, QString::number(fieldCount)));
 }
 
 QString frageKeineGanzenEintraege(qsizetype lines)
 {
-    return QStringLiteral("%2 hatte beim Start %1, keine ganzen Einträge zu je 5 Zeilen; "
+    return QStringLiteral("%2 hatte beim Start %1, keine ganzen Einträge zu je %3 Zeilen; "
                           "die Einträge können verschoben sein.\n"
                           "Soll die Datei trotzdem durch den angezeigten Katalog ersetzt werden?")
-        .arg(zeilen(lines), dataFileName);
+        .arg(zeilen(lines), dataFileName, QString::number(fieldCount));
 }
 
 QString frageTextUnlesbarErsetzen()
