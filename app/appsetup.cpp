@@ -1,11 +1,11 @@
 #include "app/appsetup.h"
 
 #include "app/commandline.h"
+#include "painting/formunits.h"
 
 #include "resources/windowicon.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -24,13 +24,9 @@ void setupApplication(QApplication &app)
     QApplication::setApplicationVersion(QStringLiteral(BIB_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(BIB_APP_ID));
 
-    // The windows are laid out for these two faces; free fonts with the
-    // same metrics stand in for them on every machine.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Lucida Console"),
-                               {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+    // The windows are laid out for two faces; free fonts with the same
+    // metrics stand in for them on every machine.
+    painting::installFaceSubstitutes();
 
     // "Ja", "Nein" and "OK" on the message boxes, whatever the system's
     // language: every other text of the program is German too.

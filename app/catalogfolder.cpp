@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString readmeName = QStringLiteral("liesmich.txt");
 
 } // namespace
 
@@ -52,8 +51,8 @@ QString ownCatalogueFolder()
 QString installedReadme(const QString &applicationDirPath)
 {
     const QStringList candidates{
-        QDir(applicationDirPath).filePath(QStringLiteral(BIB_DATADIR_FROM_BINDIR "/") + readmeName),
-        QStringLiteral(BIB_DATADIR "/") + readmeName,
+        QDir(applicationDirPath).filePath(QStringLiteral(BIB_DATADIR_FROM_BINDIR "/") + readmeFileName),
+        QStringLiteral(BIB_DATADIR "/") + readmeFileName,
     };
     for (const QString &c : candidates)
         if (QFileInfo(c).isFile())
@@ -73,7 +72,7 @@ QString prepareOwnFolder(const QString &folder, const QString &readme, QString &
     if (!QFileInfo(folder).isDir())
         return QStringLiteral("Der Ordner ist danach nicht da");
 
-    const QString target = QDir(folder).filePath(readmeName);
+    const QString target = QDir(folder).filePath(readmeFileName);
     const QFileInfo there(target);
     // A dangling link counts as there: copying would replace it.
     if (readme.isEmpty() || there.exists() || there.isSymLink())

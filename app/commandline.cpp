@@ -1,5 +1,7 @@
 #include "app/commandline.h"
 
+#include "catalogue/filenames.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -75,8 +77,11 @@ StartRequest parseCommandLine(const QStringList &allArguments, const QList<QByte
     parser.setApplicationDescription(
         QStringLiteral("Katalog der Vereinsbibliothek Quellborn.\n"
                        "Ohne Angabe arbeitet das Programm im aktuellen Ordner: dort liegen\n"
-                       "buchkart.dat, buchkart.csv, buchkart.txt, bibnummern.txt, bibfehl.txt\n"
-                       "und liesmich.txt."));
+                       "%1\n"
+                       "und %2.")
+            .arg(QStringList{dataFileName, importFileName, exportFileName, numberListFileName, gapListFileName}
+                     .join(QStringLiteral(", ")),
+                 readmeFileName));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Zeigt diese Hilfe und endet."));
     const QCommandLineOption version(QStringLiteral("version"),

@@ -3,7 +3,7 @@
 #include "bench/catalogue_data.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
-#include "textio/textfile.h"
+#include "textio/safewrite.h"
 #include "bench/floors.h"
 
 #include <QDir>

@@ -6,6 +6,7 @@
 
 #include "bench/application.h"
 #include "bench/catalogue_data.h"
+#include "painting/formunits.h"
 #include "painting/pageprinter.h"
 #include "reports/printing.h"
 #include "reports/printjob.h"
@@ -64,8 +65,8 @@ void BM_PrintListPages(benchmark::State &state)
         out.open(QIODevice::WriteOnly);
         QPdfWriter writer(&out);
         writer.setResolution(1200);
-        reports::setUpPage(writer);
-        reports::PagePrinter p(writer, reports::printFace());
+        painting::setUpPage(writer);
+        painting::PagePrinter p(writer, painting::printFace());
         job.replay(p);
         benchmark::DoNotOptimize(out.size());
         state.counters["pages"] = p.pages();

@@ -157,7 +157,7 @@ protected:
         QPainter p(this);
         p.setFont(face);
         const QFontMetricsF fm(face, this);
-        double y = form::exactPixels(100);
+        double y = painting::exactPixels(100);
         for (QStringView line : lines) {
             if (y > height())
                 break;
@@ -182,9 +182,8 @@ static void BM_TextAnsehen2000Lines_Floor_ReadDecodeLinesPaint(benchmark::State 
     file.write(textOfLines(2000).toLatin1());
     file.close();
     LinesWindow window;
-    window.face = QFont(QStringLiteral("Lucida Console"));
-    window.face.setPointSizeF(10);
-    window.resize(form::pixels(9330), form::pixels(9060));
+    window.face = painting::textFont();
+    window.resize(painting::pixels(9330), painting::pixels(9060));
     window.show();
     for (auto _ : state) {
         const QString text = floors::readDecode(state, name);

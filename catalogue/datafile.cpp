@@ -1,5 +1,6 @@
 #include "catalogue/datafile.h"
 
+#include "catalogue/records.h"
 #include "textio/codepage.h"
 #include "textio/textfile.h"
 
@@ -308,13 +309,6 @@ static void appendRecord(QString &text, const Row &row)
     }
 }
 
-static QString recordText(const Row &row)
-{
-    QString text;
-    appendRecord(text, row);
-    return text;
-}
-
 QByteArray catalogueBytes(const Module1 &m, QList<int> *lossyRecords)
 {
     // Sized once up front: a full catalogue is ten thousand lines, and
@@ -330,14 +324,8 @@ QByteArray catalogueBytes(const Module1 &m, QList<int> *lossyRecords)
     bool lossy = false;
     QByteArray out = textio::encode(text, &lossy);
     // Only when something could not be written is it worth finding where.
-    if (lossy && lossyRecords) {
-        for (int r = 1; r <= m.anzahl; ++r) {
-            bool recordLossy = false;
-            textio::encode(recordText(m.bestand[r]), &recordLossy);
-            if (recordLossy)
-                lossyRecords->append(r);
-        }
-    }
+    if (lossy && lossyRecords)
+        *lossyRecords += ::lossyRecords(m, allRecords(m));
     return out;
 }
 

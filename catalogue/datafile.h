@@ -2,18 +2,13 @@
 // The catalogue data file "buchkart.dat": five lines a record (Autor, Titel,
 // Nr, Jahr, Kz), no header, Windows-1252, CR LF after every line.
 
+#include "catalogue/filenames.h"
 #include "catalogue/module1.h"
 #include "textio/textfile.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
-inline const QString dataFileName = QStringLiteral("buchkart.dat");
-// The file a save replaced, kept one generation: "buchkart.bak".
-inline const QString backupFileName = QStringLiteral("buchkart.bak");
-// Held by a running program for the whole run, so that a second one warns.
-inline const QString lockFileName = QStringLiteral("buchkart.dat.lock");
 
 class QIODevice;
 

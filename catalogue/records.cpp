@@ -1,5 +1,7 @@
 #include "catalogue/records.h"
 
+#include "textio/codepage.h"
+
 #include <algorithm>
 
 void stepForward(Module1 &m)
@@ -146,4 +148,28 @@ QString storableLine(const QString &text)
     out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     out.replace(u'\r', u' ');
     return out;
+}
+
+QList<int> lossyRecords(const Module1 &m, const QList<int> &rows, std::initializer_list<int> fields)
+{
+    QList<int> lossy;
+    for (int r : rows) {
+        // The separators and quotes a file adds are ASCII: a record loses
+        // characters exactly where one of its fields does.
+        bool recordLossy = false;
+        for (int f : fields)
+            textio::encode(m.bestand[r][f], &recordLossy);
+        if (recordLossy)
+            lossy << r;
+    }
+    return lossy;
+}
+
+QList<int> allRecords(const Module1 &m)
+{
+    QList<int> rows;
+    rows.reserve(m.anzahl);
+    for (int r = 1; r <= m.anzahl; ++r)
+        rows << r;
+    return rows;
 }

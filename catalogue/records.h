@@ -4,7 +4,10 @@
 
 #include "catalogue/module1.h"
 
+#include <QList>
 #include <QString>
+
+#include <initializer_list>
 
 // "Vorwärts": the next row; from the last record, or from a row above it,
 // back to record 1. With no records it stays on row 0.
@@ -64,6 +67,15 @@ bool hasLineBreak(const QString &text);
 // file. Any other character stays, a lone LF too: a record loaded with one
 // and not edited is saved as it was loaded.
 QString storableLine(const QString &text);
+
+// The records among `rows` that hold, in one of `fields`, a character
+// Windows-1252 cannot hold: a file written from them shows "?" there, and a
+// box names them. `rows` keeps its order.
+QList<int> lossyRecords(const Module1 &m, const QList<int> &rows,
+                        std::initializer_list<int> fields = {Autor, Titel, Nr, Jahr, Kz});
+
+// Rows 1 to anzahl, every record of the catalogue in table order.
+QList<int> allRecords(const Module1 &m);
 
 // True for a row of the table, 0 to 2000.
 inline bool isTableRow(int row) { return row >= 0 && row <= maxRecords; }

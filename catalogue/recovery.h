@@ -18,6 +18,7 @@
 // a LF and "\r" for a CR, so that any text is one line. A copy that breaks
 // any of these rules is not read at all: no half of a copy is ever taken.
 
+#include "catalogue/filenames.h"
 #include "catalogue/module1.h"
 #include "textio/textfile.h"
 
@@ -26,8 +27,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-
-inline const QString recoveryFileName = QStringLiteral("buchkart.dat.wiederherstellung");
 
 // What a recovery copy holds.
 struct RecoveryState {

@@ -1,8 +1,8 @@
 #include "exchange/export.h"
 
-#include "textio/codepage.h"
+#include "catalogue/records.h"
 #include "textio/printlist.h"
-#include "textio/textfile.h"
+#include "textio/safewrite.h"
 
 static QList<QString> exportTexts(const Row &row)
 {
@@ -17,14 +17,8 @@ QByteArray exportBytes(const Module1 &m, QList<int> *lossyRecords)
     bool lossy = false;
     const QByteArray out = file.bytes(&lossy);
     // Only when something could not be written is it worth finding where.
-    if (lossy && lossyRecords) {
-        for (int r = 1; r <= m.anzahl; ++r) {
-            bool recordLossy = false;
-            textio::encode(textio::quotedLine(exportTexts(m.bestand[r])), &recordLossy);
-            if (recordLossy)
-                lossyRecords->append(r);
-        }
-    }
+    if (lossy && lossyRecords)
+        *lossyRecords += ::lossyRecords(m, allRecords(m));
     return out;
 }
 

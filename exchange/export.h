@@ -3,14 +3,13 @@
 // "Autor","Titel","Nr","Jahr","Kz","-" and CR LF, in Windows-1252, no
 // header. The export only reads the catalogue.
 
+#include "catalogue/filenames.h"
 #include "catalogue/module1.h"
-#include "textio/textfile.h"
+#include "textio/safewrite.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
-inline const QString exportFileName = QStringLiteral("buchkart.txt");
 
 // The file's bytes for records 1 to anzahl; no records give no bytes.
 // Records with characters that Windows-1252 cannot hold (written as "?")

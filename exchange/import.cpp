@@ -1,7 +1,7 @@
 #include "exchange/import.h"
 
 #include "textio/codepage.h"
-#include "textio/textfile.h"
+#include "textio/readfile.h"
 
 #include <QFile>
 

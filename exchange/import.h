@@ -10,13 +10,12 @@
 // The file is read into a table of its own; the catalogue is replaced only
 // when every line was good, so a failed import leaves it as it was.
 
+#include "catalogue/filenames.h"
 #include "catalogue/module1.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
-inline const QString importFileName = QStringLiteral("buchkart.csv");
 
 enum class ImportStatus { Ok, Missing, Unreadable, ShortLine, TooManyLines, NoLine, TooLarge };
 

@@ -2,6 +2,7 @@
 #include "gui/startupwarnings.h"
 
 #include "catalogue/datafile.h"
+#include "catalogue/filenames.h"
 #include "catalogue/module1.h"
 #include "exchange/import.h"
 
@@ -81,9 +82,10 @@ bool frage(QWidget *parent, const QString &text, QMessageBox::StandardButton pre
 
 void warnungDatenUnlesbar(QWidget *parent, const QString &path, int errnum)
 {
-    warnungNachStart(parent, QStringLiteral("Die Datei buchkart.dat ist vorhanden, lässt sich aber nicht lesen.\n"
+    warnungNachStart(parent, QStringLiteral("Die Datei %1 ist vorhanden, lässt sich aber nicht lesen.\n"
                                             "Das Programm beginnt mit einem leeren Katalog; "
                                             "die Datei bleibt unverändert.\n")
+                                     .arg(dataFileName)
                                  + dateiUndGrund(path, errnum));
 }
 
@@ -96,25 +98,26 @@ void warnungKeineGanzenEintraege(QWidget *parent, qsizetype lines)
 {
     // Where a line is missing or one too many is not known: from there on
     // every field is one place off.
-    warnungNachStart(parent, QStringLiteral("buchkart.dat hat %1; das sind keine ganzen Einträge zu je 5 Zeilen.\n"
+    warnungNachStart(parent, QStringLiteral("%2 hat %1; das sind keine ganzen Einträge zu je %3 Zeilen.\n"
                                             "Ab einer Stelle können die Felder der Einträge verschoben sein. "
                                             "Die fehlenden Felder des letzten Eintrags wurden leer ergänzt.\n"
                                             "Vor dem Speichern wird nachgefragt.")
-                                 .arg(zeilen(lines)));
+                                 .arg(zeilen(lines), dataFileName, QString::number(fieldCount)));
 }
 
 QString frageKeineGanzenEintraege(qsizetype lines)
 {
-    return QStringLiteral("buchkart.dat hatte beim Start %1, keine ganzen Einträge zu je 5 Zeilen; "
+    return QStringLiteral("%2 hatte beim Start %1, keine ganzen Einträge zu je %3 Zeilen; "
                           "die Einträge können verschoben sein.\n"
                           "Soll die Datei trotzdem durch den angezeigten Katalog ersetzt werden?")
-        .arg(zeilen(lines));
+        .arg(zeilen(lines), dataFileName, QString::number(fieldCount));
 }
 
 QString frageTextUnlesbarErsetzen()
 {
-    return QStringLiteral("buchkart.dat konnte beim Start nicht gelesen werden.\n"
-                          "Soll die Datei jetzt durch den angezeigten Katalog ersetzt werden?");
+    return QStringLiteral("%1 konnte beim Start nicht gelesen werden.\n"
+                          "Soll die Datei jetzt durch den angezeigten Katalog ersetzt werden?")
+        .arg(dataFileName);
 }
 
 // --- saving ---------------------------------------------------------------
@@ -145,14 +148,17 @@ static QString nichtGeschrieben(const QString &fileName, const textio::WriteResu
 void warnungNichtGespeichert(QWidget *parent, const textio::WriteResult &result)
 {
     const QString kept = result.backupKept
-        ? QStringLiteral("Der Katalog vom letzten Speichern ist in buchkart.bak erhalten; "
+        ? QStringLiteral("Der Katalog vom letzten Speichern ist in %1 erhalten; "
                          "der Katalog im Programm ist vollständig. Bitte erneut speichern.")
-        : QStringLiteral("Es gibt keine Sicherung buchkart.bak; der Katalog im Programm ist "
-                         "vollständig. Bitte erneut speichern.");
+              .arg(backupFileName)
+        : QStringLiteral("Es gibt keine Sicherung %1; der Katalog im Programm ist "
+                         "vollständig. Bitte erneut speichern.")
+              .arg(backupFileName);
     warnungNichtGeschrieben(parent,
-                            nichtGeschrieben(QStringLiteral("buchkart.dat"), result,
-                                             QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n"
-                                                            "Die bisherige Datei ist unverändert."),
+                            nichtGeschrieben(dataFileName, result,
+                                             QStringLiteral("%1 konnte nicht gespeichert werden.\n"
+                                                            "Die bisherige Datei ist unverändert.")
+                                                 .arg(dataFileName),
                                              kept),
                             result);
 }
@@ -161,8 +167,8 @@ void warnungNachDemSchreiben(QWidget *parent, const QString &fileName, const tex
 {
     if (result.backupErrnum != 0)
         warnung(parent, QStringLiteral("%1 wurde gespeichert, aber es wurde keine Sicherung "
-                                       "buchkart.bak aufbewahrt.\n")
-                            .arg(fileName)
+                                       "%2 aufbewahrt.\n")
+                            .arg(fileName, backupFileName)
                     + dateiUndGrund(result.backupPath, result.backupErrnum));
     if (result.folderSyncErrnum != 0)
         warnung(parent, QStringLiteral("%1 wurde gespeichert, ist aber womöglich noch nicht sicher "
@@ -196,13 +202,12 @@ void warnungZeileNullKeinPlatz(QWidget *parent)
 
 void warnungSpeichernBesetzt(QWidget *parent, const QString &path)
 {
-    warnung(parent, QStringLiteral("buchkart.dat wurde nicht gespeichert: Ein anderes Fenster oder "
+    warnung(parent, QStringLiteral("%3 wurde nicht gespeichert: Ein anderes Fenster oder "
                                    "Programm speichert die Datei gerade und ist in %1 Sekunden "
                                    "nicht fertig geworden.\n"
                                    "Der Katalog hier bleibt, wie er ist; bitte gleich noch einmal "
                                    "speichern.\nDatei: %2")
-                        .arg(textio::SaveLock::waitMs() / 1000)
-                        .arg(path));
+                        .arg(QString::number(textio::SaveLock::waitMs() / 1000), path, dataFileName));
 }
 
 void warnungErsetzt(QWidget *parent, const QString &fileName, const QList<int> &records)
@@ -234,29 +239,29 @@ void warnungNachStart(QWidget *window, const QString &text)
 
 void warnungDateiZuGross(QWidget *window)
 {
-    warnungNachStart(window, QStringLiteral("Die Datei buchkart.dat ist zu groß für einen Katalog: "
+    warnungNachStart(window, QStringLiteral("Die Datei %3 ist zu groß für einen Katalog: "
                                             "ihre ersten %1 Einträge umfassen mehr als %2 MB.\n"
                                             "Das Programm beginnt mit einem leeren Katalog; "
                                             "die Datei bleibt unverändert.")
-                                 .arg(maxRecords)
-                                 .arg(megabytes(maxLoadBytes)));
+                                 .arg(QString::number(maxRecords), QString::number(megabytes(maxLoadBytes)),
+                                      dataFileName));
 }
 
-void warnungMehrAls2000(QWidget *window)
+void warnungZuVieleEintraege(QWidget *window)
 {
     // The records after the 2000th are not read, so their number is not
     // known.
-    warnungNachStart(window, QStringLiteral("buchkart.dat enthält mehr als %1 Einträge.\n"
+    warnungNachStart(window, QStringLiteral("%2 enthält mehr als %1 Einträge.\n"
                                             "Geladen wurden die ersten %1; die weiteren Einträge "
                                             "wurden nicht geladen.")
-                                 .arg(maxRecords));
+                                 .arg(QString::number(maxRecords), dataFileName));
 }
 
 QString frageNichtAlleGeladen()
 {
-    return QStringLiteral("Beim Start wurden nur die ersten %1 Einträge aus buchkart.dat geladen.\n"
+    return QStringLiteral("Beim Start wurden nur die ersten %1 Einträge aus %2 geladen.\n"
                           "Beim Speichern gehen die weiteren verloren. Trotzdem speichern?")
-        .arg(maxRecords);
+        .arg(QString::number(maxRecords), dataFileName);
 }
 
 // An information without a warning sign, as the import has always shown it.
@@ -269,13 +274,13 @@ static void importBox(QWidget *parent, const QString &first, const QString &grun
 
 void warnungImportFehlt(QWidget *parent, const QString &path)
 {
-    importBox(parent, QStringLiteral("buchkart.csv fehlt, Excel-Import nicht möglich"),
+    importBox(parent, QStringLiteral("%1 fehlt, Excel-Import nicht möglich").arg(importFileName),
               QStringLiteral("Datei nicht gefunden"), path);
 }
 
 void warnungImport(QWidget *parent, const QString &grund, const QString &path)
 {
-    importBox(parent, QStringLiteral("Excel-Import aus buchkart.csv nicht möglich"), grund, path);
+    importBox(parent, QStringLiteral("Excel-Import aus %1 nicht möglich").arg(importFileName), grund, path);
 }
 
 QString grundNichtLesbar(int error)
@@ -337,9 +342,10 @@ void warnungLfdUngueltig(QWidget *parent, int highest)
 void warnungExportNichtGeschrieben(QWidget *parent, const textio::WriteResult &result)
 {
     warnungNichtGeschrieben(parent,
-                            nichtGeschrieben(QStringLiteral("buchkart.txt"), result,
-                                             QStringLiteral("buchkart.txt konnte nicht geschrieben werden.\n"
-                                                            "Eine vorhandene Datei buchkart.txt ist unverändert."),
+                            nichtGeschrieben(exportFileName, result,
+                                             QStringLiteral("%1 konnte nicht geschrieben werden.\n"
+                                                            "Eine vorhandene Datei %1 ist unverändert.")
+                                                 .arg(exportFileName),
                                              QStringLiteral("Der Katalog im Programm ist unverändert. "
                                                             "Bitte erneut exportieren.")),
                             result);
@@ -397,10 +403,10 @@ void hinweisTextFehlt(QWidget *parent, const QString &path, int errnum)
 
 void warnungTextGekuerzt(QWidget *parent, const QString &path)
 {
-    warnung(parent, QStringLiteral("%1 ist größer als 16 MB.\n"
-                                   "Gezeigt werden nur die Zeilen der ersten 16 MB; der Rest der Datei "
+    warnung(parent, QStringLiteral("%1 ist größer als %3 MB.\n"
+                                   "Gezeigt werden nur die Zeilen der ersten %3 MB; der Rest der Datei "
                                    "wird nicht angezeigt.\nDatei: %2")
-                        .arg(QFileInfo(path).fileName(), path));
+                        .arg(QFileInfo(path).fileName(), path, QString::number(megabytes(maxLoadBytes))));
 }
 
 // The librarian's own catalogue folder
@@ -427,10 +433,12 @@ void warnungNichtGeschrieben(QWidget *parent, const QString &text, const textio:
 bool frageFremdGeaendert(QWidget *parent, const QString &path, bool appeared)
 {
     const QString what = appeared
-        ? QStringLiteral("buchkart.dat ist seit dem Start des Programms von einem anderen "
+        ? QStringLiteral("%1 ist seit dem Start des Programms von einem anderen "
                          "Programm angelegt worden.")
-        : QStringLiteral("buchkart.dat ist seit dem Laden oder letzten Speichern von einem "
-                         "anderen Programm geändert oder ersetzt worden.");
+              .arg(dataFileName)
+        : QStringLiteral("%1 ist seit dem Laden oder letzten Speichern von einem "
+                         "anderen Programm geändert oder ersetzt worden.")
+              .arg(dataFileName);
     return frage(parent,
                  what + QStringLiteral("\nDatei: %1\n"
                                        "Soll die Datei trotzdem durch den angezeigten Katalog "
@@ -461,11 +469,11 @@ void warnungSperreIstOrdner(QWidget *parent, const QString &path)
 
 void warnungVerweisInsLeere(QWidget *parent, const QString &path, const QString &target)
 {
-    warnungNachStart(parent, QStringLiteral("buchkart.dat ist ein Verweis auf \u201e%1\u201c, aber dort gibt "
+    warnungNachStart(parent, QStringLiteral("%3 ist ein Verweis auf \u201e%1\u201c, aber dort gibt "
                                             "es keine Datei.\nDatei: %2\n"
                                             "Das Programm beginnt mit einem leeren Katalog; der Verweis "
                                             "bleibt unverändert.")
-                                 .arg(target, path));
+                                 .arg(target, path, dataFileName));
 }
 
 void warnungSchonGeoeffnet(QWidget *parent, const QString &path)
@@ -488,10 +496,10 @@ bool frageWiederherstellen(QWidget *parent, const QString &path, int books, cons
                                 "gespeichert waren. Eine Wiederherstellungskopie ist da: %1, "
                                 "geschrieben am %2 um %3 Uhr.\n"
                                 "Datei: %4\n"
-                                "Soll die Kopie übernommen werden? buchkart.dat bleibt unverändert, "
+                                "Soll die Kopie übernommen werden? %5 bleibt unverändert, "
                                 "bis „Datei speichern“ gewählt wird. „Nein“ löscht die Kopie.")
                      .arg(count, local.toString(QStringLiteral("dd.MM.yyyy")),
-                          local.toString(QStringLiteral("HH:mm:ss")), path),
+                          local.toString(QStringLiteral("HH:mm:ss")), path, dataFileName),
                  QMessageBox::Yes);
 }
 
@@ -500,11 +508,11 @@ void warnungWiederherstellungUnlesbar(QWidget *window, const QString &path, int 
     const QString why = errnum != 0 ? textio::systemReason(errnum)
                                     : QStringLiteral("Der Inhalt ist keine vollständige Wiederherstellungskopie");
     warnungNachStart(window, QStringLiteral("Die Wiederherstellungskopie nicht gespeicherter Änderungen "
-                                            "lässt sich nicht lesen. Das Programm beginnt mit buchkart.dat; "
+                                            "lässt sich nicht lesen. Das Programm beginnt mit %3; "
                                             "die Kopie bleibt unverändert liegen. Solange sie dort liegt, "
                                             "legt das Programm keine neue Kopie an.\n"
                                             "Datei: %1\nGrund: %2")
-                                 .arg(path, why));
+                                 .arg(path, why, dataFileName));
 }
 
 void warnungWiederherstellungNichtGeschrieben(QWidget *parent, const textio::WriteResult &result)

@@ -123,7 +123,7 @@ void warnungNachStart(QWidget *window, const QString &text);
 void warnungDateiZuGross(QWidget *window);
 
 // The start: more than 2000 records; those after the 2000th were not read.
-void warnungMehrAls2000(QWidget *window);
+void warnungZuVieleEintraege(QWidget *window);
 
 // "Datei speichern" after a start that did not load all of buchkart.dat.
 QString frageNichtAlleGeladen();

@@ -170,7 +170,7 @@ void describeControls(FrmBiblio &w)
         QPushButton *button;
         QString tip;
     } tips[] = {
-        {w.Command1, QStringLiteral("Zeigt die Hinweise aus liesmich.txt im Textfenster (F1)")},
+        {w.Command1, QStringLiteral("Zeigt die Hinweise aus %1 im Textfenster (F1)").arg(readmeFileName)},
         {w.cmdAkt, QStringLiteral("Zählt die Fächer neu: vorhanden, fehlend, Station und Großformat")},
         {w.cmdSortierNr, QStringLiteral("Sortiert alle Einträge nach dem darüber gewählten Feld, "
                                         "ohne Wahl nach Autor")},
@@ -181,7 +181,7 @@ void describeControls(FrmBiblio &w)
         {w.cmdNeu, QStringLiteral("Legt am Ende des Katalogs einen leeren Eintrag an und zeigt ihn")},
         {w.cmdNr, QStringLiteral("Schreibt die vergebenen Buch-Nummern in die Datei %1 und öffnet sie "
                                  "im Textfenster")
-                      .arg(path(reports::numberListName))},
+                      .arg(path(numberListFileName))},
         {w.cmdImport, QStringLiteral("Ersetzt den Katalog durch die Zeilen der Datei %1; "
                                      "gespeichert wird erst mit „Datei speichern“")
                           .arg(path(importFileName))},
@@ -193,7 +193,7 @@ void describeControls(FrmBiblio &w)
                                      "(Eingabetaste im Suchfeld; Strg+F führt ins Suchfeld)")},
         {w.cmdNrfehl, QStringLiteral("Schreibt die fehlenden Buch-Nummern in die Datei %1 und öffnet sie "
                                      "im Textfenster")
-                          .arg(path(reports::gapListName))},
+                          .arg(path(gapListFileName))},
         {w.cmdExport, QStringLiteral("Schreibt den Katalog für die Tabellenkalkulation in die Datei %1")
                           .arg(path(exportFileName))},
         {w.cmdDrukFehl, QStringLiteral("Druckt die Liste der Einträge ohne Fach")},

@@ -13,6 +13,7 @@
 #include "mainwindow/unsaved.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 static QString absolute(const QString &name)

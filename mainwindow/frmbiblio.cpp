@@ -55,7 +55,7 @@ static void initResources()
 
 namespace {
 
-using form::twips;
+using painting::twips;
 
 // Controls are made as children of the window: one made without a parent
 // would first set itself up in the application's font and style, then all
@@ -67,7 +67,7 @@ T *place(T *control, QWidget *parent, const char *name, QRect geometry, double p
     control->setObjectName(QString::fromLatin1(name));
     control->setGeometry(geometry);
     if (points > 0)
-        control->setFont(form::font(points, bold));
+        control->setFont(painting::font(points, bold));
     return control;
 }
 
@@ -91,8 +91,8 @@ FrmBiblio::FrmBiblio(Module1 &state, QWidget *parent) : QWidget(parent), m(state
     setObjectName(QStringLiteral("frmBiblio"));
     // "[*]" is where Qt shows the mark of unsaved changes.
     setWindowTitle(QStringLiteral("Quellborn-Bibliothek[*]"));
-    setFont(form::font());
-    setFixedSize(form::pixels(11775), form::pixels(5715));
+    setFont(painting::font());
+    setFixedSize(painting::pixels(11775), painting::pixels(5715));
     recovery = new RecoveryKeeper(*this);
     buildControls();
     wireCommands();

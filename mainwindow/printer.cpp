@@ -1,5 +1,6 @@
 #include "mainwindow/printer.h"
 
+#include "painting/formunits.h"
 #include "painting/pageprinter.h"
 
 #include <QPrinter>
@@ -23,7 +24,7 @@ bool cupsTookTheJob()
 // became of it. The face is made here, as fonts belong to their thread.
 PrintOutcome printOn(QPrinter &printer, const reports::PrintJob &job)
 {
-    reports::PagePrinter out(printer, reports::printFace());
+    painting::PagePrinter out(printer, painting::printFace());
     job.replay(out);
     // A document that could not even be begun has no page either; that is
     // a failure, not an empty list.
@@ -60,7 +61,7 @@ PrintOutcome BackgroundPrinter::start(const QString &title, reports::PrintJob jo
     if (!printer->isValid())
         return PrintOutcome::NoPrinter;
     printer->setDocName(title);
-    reports::setUpPage(*printer);
+    painting::setUpPage(*printer);
     // From here on only the printer's thread touches the printer.
     m_thread.start([this, printer, job = std::move(job), name = info.printerName(), title]() mutable {
         const PrintResult result{printOn(*printer, job), name, title};

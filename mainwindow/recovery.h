@@ -5,7 +5,7 @@
 // and by closing the window. Only the window that holds the folder's lock
 // keeps one; at start it offers the copy a crashed run left behind.
 
-#include "textio/textfile.h"
+#include "textio/readfile.h"
 
 #include <QElapsedTimer>
 #include <QObject>

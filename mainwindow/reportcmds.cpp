@@ -7,8 +7,7 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "reports/booknumbers.h"
-#include "textio/codepage.h"
-#include "textio/textfile.h"
+#include "textio/safewrite.h"
 #include "viewer/form1.h"
 
 #include <memory>
@@ -32,13 +31,11 @@ void showViewer(FrmBiblio &w)
 // written leaves the old file as it was, and the viewer is not opened on a
 // file that does not hold what was asked for. Book numbers that lost
 // characters to "?" are named, as a save names them.
-void writeReport(FrmBiblio &w, const QString &title, const QString &name, void (*report)(const Module1 &, textio::PrintTarget &),
-                 QList<int> (*printed)(const Module1 &))
+void writeReport(FrmBiblio &w, const QString &title, const QString &name,
+                 textio::WriteResult (*write)(const Module1 &, const QString &, QList<int> *))
 {
-    textio::FileTarget file;
-    report(w.m, file);
-    bool lossy = false;
-    const textio::WriteResult written = textio::writeFileAtomic(name, file.bytes(&lossy));
+    QList<int> lossy;
+    const textio::WriteResult written = write(w.m, name, &lossy);
     if (!written) {
         warnungBerichtNichtGeschrieben(&w, name, written);
         return;
@@ -47,16 +44,7 @@ void writeReport(FrmBiblio &w, const QString &title, const QString &name, void (
     w.m.textDatei = name;
     // Said over the main window, where the button was clicked, before the
     // viewer opens.
-    if (lossy) {
-        QList<int> affected;
-        for (int r : printed(w.m)) {
-            bool recordLossy = false;
-            textio::encode(w.m.bestand[r][Nr], &recordLossy);
-            if (recordLossy)
-                affected << r;
-        }
-        warnungErsetzt(&w, name, affected);
-    }
+    warnungErsetzt(&w, name, lossy);
     announce(&w, ansageBericht(title, name));
     showViewer(w);
 }
@@ -65,17 +53,17 @@ void writeReport(FrmBiblio &w, const QString &title, const QString &name, void (
 
 void cmdNrClick(FrmBiblio &w)
 {
-    writeReport(w, QStringLiteral("Vergebene Buch-Nr."), reports::numberListName, reports::printNumberList, reports::numberListRecords);
+    writeReport(w, QStringLiteral("Vergebene Buch-Nr."), numberListFileName, reports::writeNumberList);
 }
 
 void cmdNrfehlClick(FrmBiblio &w)
 {
-    writeReport(w, QStringLiteral("Fehlende Buch-Nr."), reports::gapListName, reports::printGapList, reports::gapListRecords);
+    writeReport(w, QStringLiteral("Fehlende Buch-Nr."), gapListFileName, reports::writeGapList);
 }
 
 void command1Click(FrmBiblio &w)
 {
-    w.m.textDatei = QStringLiteral("liesmich.txt");
+    w.m.textDatei = readmeFileName;
     w.hide();
     showViewer(w);
 }

@@ -1,14 +1,15 @@
 #pragma once
-// The windows' unit and face. Both windows are laid out in twips, as they
-// were drawn: 15 twips are one pixel at 96 dots per inch, and Qt's high-dpi
-// scaling does the rest. Their controls are set in "MS Sans Serif", which
-// the program maps onto a face the machine has (appsetup.cpp) and asks for
-// by that face's own name.
+// The windows' unit and the program's faces. Both windows are laid out in
+// twips, as they were drawn: 15 twips are one pixel at 96 dots per inch, and
+// Qt's high-dpi scaling does the rest. Their controls are set in "MS Sans
+// Serif", which the program maps onto a face the machine has and asks for
+// by that face's own name; the viewer's text and the printed lines are set
+// in a face whose characters are all equally wide.
 
 #include <QFont>
 #include <QRect>
 
-namespace form {
+namespace painting {
 
 constexpr int twipsPerPixel = 15;
 
@@ -18,6 +19,12 @@ constexpr int pixels(int twips) { return twips / twipsPerPixel; }
 constexpr double exactPixels(int twips) { return double(twips) / twipsPerPixel; }
 
 QRect twips(int left, int top, int width, int height);
+
+// Tells Qt the free faces with the same metrics that stand in for "MS Sans
+// Serif" and "Lucida Console", so that a font asked for by either name gets
+// one of them. Done once; every face below does it first itself, so they do
+// not depend on being asked for after the application's set-up.
+void installFaceSubstitutes();
 
 // The face that stands in for "MS Sans Serif" on this machine.
 QString faceFamily();
@@ -29,4 +36,10 @@ QFont font(double points = 9.75, bool bold = false);
 // the face that stands in for it.
 QFont textFont();
 
-} // namespace form
+// The face every printed line is set in, 10 points. Columns are counted in
+// average character widths; in a face whose characters are all as wide as
+// that average, the columns of a list line stand under each other on the
+// paper.
+QFont printFace();
+
+} // namespace painting

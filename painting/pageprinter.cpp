@@ -6,17 +6,7 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 
-namespace reports {
-
-QFont printFace()
-{
-    QFont face;
-    face.setFamilies({QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
-    face.setStyleHint(QFont::TypeWriter);
-    face.setFixedPitch(true);
-    face.setPointSize(10);
-    return face;
-}
+namespace painting {
 
 void setUpPage(QPagedPaintDevice &device)
 {
@@ -111,4 +101,4 @@ void PagePrinter::endDoc()
     setPosition(QPointF(0, 0));
 }
 
-} // namespace reports
+} // namespace painting

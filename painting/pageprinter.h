@@ -11,12 +11,7 @@
 
 class QPagedPaintDevice;
 
-namespace reports {
-
-// The face every printed line is set in. Columns are counted in average
-// character widths; in a face whose characters are all as wide as that
-// average, the columns of a list line stand under each other on the paper.
-QFont printFace();
+namespace painting {
 
 // The printer's paper: A4 landscape with margins of 10 mm. A list line
 // reaches column 122 plus the shelf code at 10 points, about 131 columns of
@@ -24,7 +19,7 @@ QFont printFace();
 // (277 mm between the margins).
 void setUpPage(QPagedPaintDevice &device);
 
-class PagePrinter : public TextPrinter, private textio::SurfaceTarget {
+class PagePrinter : public reports::TextPrinter, private SurfaceTarget {
 public:
     PagePrinter(QPagedPaintDevice &device, const QFont &face);
     ~PagePrinter() override;
@@ -54,4 +49,4 @@ private:
     int m_pages = 0;
 };
 
-} // namespace reports
+} // namespace painting

@@ -2,7 +2,7 @@
 
 #include <QFontMetricsF>
 
-namespace textio {
+namespace painting {
 
 static QFontMetricsF metricsFor(const QFont &font, QPaintDevice *device)
 {
@@ -67,4 +67,4 @@ void SurfaceTarget::endLine()
     lineEnded();
 }
 
-} // namespace textio
+} // namespace painting

@@ -12,13 +12,13 @@
 
 class QPaintDevice;
 
-namespace textio {
+namespace painting {
 
 // The printer's pages: text is drawn in a font, the column
 // follows the drawn width measured in average character widths of the font,
 // and each line end moves down one line height. Positions are in the pixels
 // of the paint device whose font metrics are used (the screen when none).
-class SurfaceTarget : public PrintTarget {
+class SurfaceTarget : public textio::PrintTarget {
 public:
     explicit SurfaceTarget(QPaintDevice *metricsDevice = nullptr);
 
@@ -51,4 +51,4 @@ private:
     QFontMetricsF m_metrics;
 };
 
-} // namespace textio
+} // namespace painting

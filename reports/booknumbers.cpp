@@ -1,5 +1,7 @@
 #include "reports/booknumbers.h"
 
+#include "catalogue/records.h"
+
 #include <QtGlobal>
 
 namespace reports {
@@ -21,6 +23,21 @@ int digitValue(QChar c, int base)
     else if (c >= u'A' && c <= u'F')
         v = c.unicode() - u'A' + 10;
     return v >= 0 && v < base ? v : -1;
+}
+
+// A report's text in its file; only the book numbers printed can lose
+// characters, so only they are looked at, and only when something was lost.
+textio::WriteResult writeReport(const Module1 &m, const QString &name,
+                                void (*print)(const Module1 &, textio::PrintTarget &),
+                                QList<int> (*printed)(const Module1 &), QList<int> *lossyRecords)
+{
+    textio::FileTarget file;
+    print(m, file);
+    bool lossy = false;
+    const textio::WriteResult written = textio::writeFileAtomic(name, file.bytes(&lossy));
+    if (written && lossy && lossyRecords)
+        *lossyRecords += ::lossyRecords(m, printed(m), {Nr});
+    return written;
 }
 
 // The records a report may walk: never beyond the table, whatever anzahl says.
@@ -170,6 +187,16 @@ QList<int> gapListRecords(const Module1 &m)
             out << i;
     }
     return out;
+}
+
+textio::WriteResult writeNumberList(const Module1 &m, const QString &name, QList<int> *lossyRecords)
+{
+    return writeReport(m, name, printNumberList, numberListRecords, lossyRecords);
+}
+
+textio::WriteResult writeGapList(const Module1 &m, const QString &name, QList<int> *lossyRecords)
+{
+    return writeReport(m, name, printGapList, gapListRecords, lossyRecords);
 }
 
 } // namespace reports

@@ -3,16 +3,15 @@
 // ("bibnummern.txt"), and where a group ends or numbers are missing
 // ("bibfehl.txt"). Both walk records 1 to anzahl in table order.
 
+#include "catalogue/filenames.h"
 #include "catalogue/module1.h"
 #include "textio/printlist.h"
+#include "textio/safewrite.h"
 
 #include <QList>
 #include <QString>
 
 namespace reports {
-
-inline const QString numberListName = QStringLiteral("bibnummern.txt");
-inline const QString gapListName = QStringLiteral("bibfehl.txt");
 
 // The leading number of a text: blanks, tabs and line feeds are skipped
 // wherever they stand; then an optional sign, digits, at most one decimal
@@ -48,5 +47,14 @@ void printGapList(const Module1 &m, textio::PrintTarget &out);
 // gap list. Only their numbers can lose characters in the file.
 QList<int> numberListRecords(const Module1 &m);
 QList<int> gapListRecords(const Module1 &m);
+
+// Replace the named file with the report, as a save replaces the catalogue:
+// the old file stays whole when that fails. The records whose book number
+// the file shows as "?" where Windows-1252 lacks a character are listed in
+// `lossyRecords`.
+textio::WriteResult writeNumberList(const Module1 &m, const QString &name = numberListFileName,
+                                    QList<int> *lossyRecords = nullptr);
+textio::WriteResult writeGapList(const Module1 &m, const QString &name = gapListFileName,
+                                 QList<int> *lossyRecords = nullptr);
 
 } // namespace reports

@@ -4,6 +4,8 @@
 #include "reports/booknumbers.h"
 #include "support/fixtures.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTest>
 #include <memory>
@@ -215,6 +217,61 @@ private slots:
         QCOMPARE(report(*m, reports::printGapList),
                  fileOf({gapHeader, QStringLiteral("    nach A-999"), QStringLiteral("ab A-2000"), QString(),
                          QStringLiteral("eingetragen:  1 ")}));
+    }
+
+    // The report files: written whole, and the records named whose book
+    // number the file shows with "?" - those the report prints, and only
+    // for their number.
+    void reportFile_data()
+    {
+        QTest::addColumn<bool>("gapList");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QString>("author");
+        QTest::addColumn<QList<int>>("lossy");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("number list, every number printed")
+            << false << QStringList{u"A-001"_qs, u"\u03A9-002"_qs, u"A-\u20AC03"_qs} << u"Autor"_qs
+            << QList<int>{2} << QByteArray("A-001       ?-002       A-\x80" "03\r\n");
+        QTest::newRow("gap list, only the numbers with a line")
+            << true << QStringList{u"\u03A9-001"_qs, u"\u03A9-002"_qs, u"\u03A9-003"_qs} << u"Autor"_qs
+            << QList<int>{3} << QByteArray("\r\nab ?-003\r\n");
+        QTest::newRow("gap list, a missing number")
+            << true << QStringList{u"A-001"_qs, u"A\u03A9005"_qs} << u"Autor"_qs << QList<int>{2}
+            << QByteArray("\r\n    nach A-001\r\nab A?005\r\n");
+        QTest::newRow("authors the report does not print")
+            << false << QStringList{u"A-001"_qs, u"\u03A9-002"_qs} << u"\u03A9mega"_qs << QList<int>{2}
+            << QByteArray("\r\nA-001       ?-002\r\n");
+    }
+    void reportFile()
+    {
+        QFETCH(bool, gapList);
+        QFETCH(QStringList, numbers);
+        QFETCH(QString, author);
+        QFETCH(QList<int>, lossy);
+        QFETCH(QByteArray, line);
+        setNumbers(*m, numbers);
+        for (int r = 1; r <= m->anzahl; ++r)
+            m->bestand[r][Autor] = author;
+        const QString name = gapList ? gapListFileName : numberListFileName;
+        QList<int> named;
+        const textio::WriteResult written =
+            gapList ? reports::writeGapList(*m, name, &named) : reports::writeNumberList(*m, name, &named);
+        QVERIFY(written);
+        QCOMPARE(named, lossy);
+        const QByteArray bytes = readBytes(name);
+        QVERIFY2(bytes.contains(line), bytes.constData());
+        QVERIFY(bytes.startsWith(gapList ? "Alle fehlenden" : "Alle bisher"));
+    }
+
+    // A report that cannot be written names nothing and leaves the old file.
+    void reportFileNotWritten()
+    {
+        setNumbers(*m, {u"\u03A9-001"_qs});
+        QVERIFY(QDir().mkdir(u"bericht"_qs));
+        QList<int> named;
+        QVERIFY(!reports::writeNumberList(*m, u"bericht"_qs, &named));
+        QVERIFY(named.isEmpty());
+        QVERIFY(QFileInfo(u"bericht"_qs).isDir());
     }
 
     // The reports' date: the short date with the year in four digits.

@@ -4,7 +4,7 @@
 #include "catalogue/datafile.h"
 #include "support/fixtures.h"
 #include "textio/codepage.h"
-#include "textio/textfile.h"
+#include "textio/readfile.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -4,6 +4,7 @@
 // is left blank, an empty document puts out nothing, and a list line of a
 // full record stands whole inside the margins.
 
+#include "painting/formunits.h"
 #include "painting/pageprinter.h"
 #include "reports/printing.h"
 #include "reports/printjob.h"
@@ -23,7 +24,7 @@ namespace {
 void setUpPage(QPdfWriter &writer)
 {
     writer.setResolution(1200);
-    reports::setUpPage(writer);
+    painting::setUpPage(writer);
 }
 
 void printNumbered(reports::TextPrinter &p, int count)
@@ -70,7 +71,7 @@ void TestPagePrinter::pagesFollowEachOther()
     {
         QPdfWriter writer(QStringLiteral("liste.pdf"));
         setUpPage(writer);
-        reports::PagePrinter p(writer, reports::printFace());
+        painting::PagePrinter p(writer, painting::printFace());
         printNumbered(p, 100);
         p.endDoc();
         QVERIFY(p.ok());
@@ -102,7 +103,7 @@ void TestPagePrinter::fullPageLeavesNoBlankPage()
     {
         QPdfWriter writer(QStringLiteral("voll.pdf"));
         setUpPage(writer);
-        reports::PagePrinter p(writer, reports::printFace());
+        painting::PagePrinter p(writer, painting::printFace());
         printNumbered(p, m_linesPerPage);
         p.endDoc();
         QCOMPARE(p.pages(), 1);
@@ -115,7 +116,7 @@ void TestPagePrinter::emptyDocumentPutsOutNothing()
     {
         QPdfWriter writer(QStringLiteral("leer.pdf"));
         setUpPage(writer);
-        reports::PagePrinter p(writer, reports::printFace());
+        painting::PagePrinter p(writer, painting::printFace());
         auto m = std::make_unique<Module1>();
         reports::printList(*m, p, reports::ListKind::Alle);
         QVERIFY(p.ok());
@@ -132,7 +133,7 @@ void TestPagePrinter::fullListLineStandsWhole()
     {
         QPdfWriter writer(QStringLiteral("breit.pdf"));
         setUpPage(writer);
-        reports::PagePrinter p(writer, reports::printFace());
+        painting::PagePrinter p(writer, painting::printFace());
         auto m = std::make_unique<Module1>();
         fixtures::setRecords(*m, {record});
         reports::printList(*m, p, reports::ListKind::Alle);
@@ -182,7 +183,7 @@ void TestPagePrinter::takenDownJobPrintsTheSame()
     {
         QPdfWriter writer(QStringLiteral("sofort.pdf"));
         setUpPage(writer);
-        reports::PagePrinter p(writer, reports::printFace());
+        painting::PagePrinter p(writer, painting::printFace());
         document(p);
         QVERIFY(p.ok());
     }
@@ -191,7 +192,7 @@ void TestPagePrinter::takenDownJobPrintsTheSame()
     {
         QPdfWriter writer(QStringLiteral("spaeter.pdf"));
         setUpPage(writer);
-        reports::PagePrinter p(writer, reports::printFace());
+        painting::PagePrinter p(writer, painting::printFace());
         job.replay(p);
         QVERIFY(p.ok());
     }

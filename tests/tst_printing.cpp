@@ -2,6 +2,7 @@
 // land, and in which size, when they are set in the print face at the
 // printer's resolution.
 
+#include "painting/formunits.h"
 #include "painting/pageprinter.h"
 #include "reports/printing.h"
 #include "support/fixtures.h"
@@ -44,9 +45,9 @@ QString notation(const textio::PrintList &list)
 
 // Records every call, and lays the lists out as the printer does: each
 // drawn text is put into its line at the column it starts in.
-class RecordingPrinter : public reports::TextPrinter, private textio::SurfaceTarget {
+class RecordingPrinter : public reports::TextPrinter, private painting::SurfaceTarget {
 public:
-    RecordingPrinter() : SurfaceTarget(printerMetrics()) { setFont(reports::printFace()); }
+    RecordingPrinter() : SurfaceTarget(printerMetrics()) { setFont(painting::printFace()); }
 
     QStringList calls;
     QList<QStringList> documents;  // the lines of each ended document

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTest>
 
+using namespace painting;
 using namespace textio;
 using namespace fixtures;
 

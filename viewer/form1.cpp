@@ -5,7 +5,7 @@
 #include "gui/returnkey.h"
 #include "painting/formunits.h"
 #include "textio/codepage.h"
-#include "textio/textfile.h"
+#include "textio/readfile.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -19,7 +19,7 @@
 
 namespace {
 
-using form::pixels;
+using painting::pixels;
 
 // The window was drawn 9330 twips wide and 9060 high, with its buttons at
 // the bottom right; the text stands above them, starting 100 twips below
@@ -37,7 +37,7 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setFont(form::font(12));
+    b->setFont(painting::font(12));
     b->setAutoDefault(false);
     return b;
 }
@@ -52,7 +52,7 @@ public:
     explicit TextArea(QWidget *parent) : QTextEdit(parent)
     {
         document()->setDocumentMargin(caretRoom);
-        setViewportMargins(-caretRoom, qRound(form::exactPixels(textTop)) - caretRoom, 0, 0);
+        setViewportMargins(-caretRoom, qRound(painting::exactPixels(textTop)) - caretRoom, 0, 0);
     }
 
 private:
@@ -166,7 +166,7 @@ void Form1::resizeEvent(QResizeEvent *event)
 void Form1::command1Click()
 {
     txtAnzeige->clear();
-    txtAnzeige->setFont(form::textFont());
+    txtAnzeige->setFont(painting::textFont());
 
     // No more than a catalogue may take: a file of any size would hold up
     // the window while it is read and laid out.

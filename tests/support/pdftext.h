@@ -2,6 +2,7 @@
 // Reading printed pages back from a PDF with poppler's pdftotext and
 // pdfinfo, for the printing tests.
 
+#include "painting/formunits.h"
 #include "painting/pageprinter.h"
 
 #include <QFontMetricsF>
@@ -55,7 +56,7 @@ inline double pitch(int points)
     QImage metrics(8, 8, QImage::Format_Mono);
     metrics.setDotsPerMeterX(qRound(1200 / 0.0254));
     metrics.setDotsPerMeterY(qRound(1200 / 0.0254));
-    QFont face = reports::printFace();
+    QFont face = painting::printFace();
     face.setPointSize(points);
     return QFontMetricsF(face, &metrics).averageCharWidth() * 72 / 1200;
 }

@@ -1,0 +1,46 @@
+#pragma once
+// Pieces that reading and writing files by name share: a descriptor closed
+// when it goes out of scope, a file's state from its stat, the fingerprint
+// of its bytes, and reading what is left of a descriptor.
+
+#include "textio/readfile.h"
+
+#include <QByteArray>
+
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace textio {
+
+// Closes a descriptor when it goes out of scope.
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd() { reset(); }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    void reset(int f = -1)
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = f;
+    }
+    bool ok() const { return fd >= 0; }
+};
+
+qint64 mtimeNs(const struct stat &st);
+void fillState(FileState *state, const struct stat &st);
+
+// A fingerprint of a file's bytes, the same whether the bytes are read in
+// pieces (chained through `seed`) or held whole.
+quint64 contentHash(const char *data, qsizetype size, quint64 seed = 0);
+quint64 contentHash(const QByteArray &bytes);
+
+// Reads what is left of `fd`, up to `limit` bytes; false with errno set on
+// a failed read. `more` tells whether anything follows the limit.
+bool readAll(int fd, QByteArray *bytes, qint64 sizeHint, qint64 limit = std::numeric_limits<qint64>::max(),
+             bool *more = nullptr);
+
+} // namespace textio
