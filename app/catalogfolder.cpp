@@ -1,5 +1,6 @@
 #include "app/catalogfolder.h"
 
+#include "catalogue/filenames.h"
 #include "gui/boxes.h"
 #include "textio/oserror.h"
 
@@ -13,11 +14,6 @@
 #include <unistd.h>
 
 // BIB_DATADIR_FROM_BINDIR and BIB_DATADIR come from CMake.
-
-namespace {
-
-
-} // namespace
 
 QString enterFolder(const QByteArray &path)
 {

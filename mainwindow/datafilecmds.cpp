@@ -52,7 +52,7 @@ static void showLoaded(FrmBiblio &w, OpenedCatalogue reading)
     if (report.lastRecordIncomplete)
         warnungKeineGanzenEintraege(&w, report.lines);
     if (report.recordsLeftOut)
-        warnungMehrAls2000(&w);
+        warnungZuVieleEintraege(&w);
     w.dataFile.take(std::move(reading), m);
     zaehlen(w);
     w.lblAnzahl->setText(QString::number(m.anzahl));
