@@ -21,20 +21,8 @@ QString enterFolder(const QByteArray &path)
         return QString();
     struct stat st;
     if (::stat(path.constData(), &st) != 0)
-        return QStringLiteral("den Ordner gibt es nicht");
-    if (!S_ISDIR(st.st_mode))
-        return QStringLiteral("es ist kein Ordner");
-    return QStringLiteral("keine Berechtigung, ihn zu öffnen");
-}
-
-QString enterFolder(const QString &path)
-{
-    if (QDir::setCurrent(path))
-        return QString();
-    const QFileInfo info(path);
-    if (!info.exists())
         return QStringLiteral("Den Ordner gibt es nicht");
-    if (!info.isDir())
+    if (!S_ISDIR(st.st_mode))
         return QStringLiteral("Es ist kein Ordner");
     return QStringLiteral("Keine Berechtigung, ihn zu öffnen");
 }
@@ -90,7 +78,7 @@ bool enterOwnFolder(const QString &readme)
     QString readmeError;
     QString reason = prepareOwnFolder(folder, readme, readmeError);
     if (reason.isEmpty())
-        reason = enterFolder(folder);
+        reason = enterFolder(QFile::encodeName(folder));
     if (!reason.isEmpty()) {
         warnungKatalogordner(nullptr, folder, reason);
         return false;

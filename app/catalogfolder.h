@@ -5,8 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
-// Makes the folder the working directory; the German reason when it cannot.
-QString enterFolder(const QString &path);
+// Makes the folder, named by its bytes, the working directory; the German
+// reason when it cannot.
 QString enterFolder(const QByteArray &path);
 
 // "Bibliothek" in the user's documents folder.

@@ -8,7 +8,6 @@
 # Exits 77 (skipped) only when no X server can be started; a missing Orca
 # or speech-dispatcher is a failure.
 
-
 here=$(cd "$(dirname "$0")" && pwd)
 prog=$(readlink -f "${1:?usage: orca_walk.sh path/to/bibliothek}")
 # A session bus of its own, so that nothing else on the machine answers.
