@@ -113,18 +113,14 @@ void describeControls(FrmBiblio &w)
 
     // The edit fields are named after the labels above them.
     const struct {
-        QLabel *label;
         QLineEdit *field;
         const char16_t *name;
     } fields[] = {
-        {w.lblAutor, w.adrAutor, u"Autor"}, {w.lblTitel, w.adrTitel, u"Titel"},
-        {w.lblNr, w.adrNr, u"Buch-Nr"},     {w.lblJahr, w.adrJahr, u"Jahr"},
-        {w.lblKz, w.adrKz, u"Fach"},
+        {w.adrAutor, u"Autor"}, {w.adrTitel, u"Titel"}, {w.adrNr, u"Buch-Nr"},
+        {w.adrJahr, u"Jahr"},   {w.adrKz, u"Fach"},
     };
-    for (const auto &f : fields) {
-        f.label->setBuddy(f.field);
+    for (const auto &f : fields)
         f.field->setAccessibleName(QString::fromUtf16(f.name));
-    }
     w.txtSuchen->setAccessibleName(QStringLiteral("Suchtext"));
     w.txtSuchen->setAccessibleDescription(QStringLiteral(
         "Text, der in einem der fünf Felder vorkommen soll; groß oder klein geschrieben gilt gleich. "

@@ -21,15 +21,6 @@ static QString absolute(const QString &name)
     return QFileInfo(name).absoluteFilePath();
 }
 
-// While no record is current, the empty fields say how a book is added:
-// text typed there belongs to no record until "Neu-Eintrag" makes it one.
-static void showRowHint(FrmBiblio &w)
-{
-    const bool none = w.m.lfd == 0;
-    w.adrAutor->setPlaceholderText(none ? QStringLiteral("Kein Buch gewählt") : QString());
-    w.adrTitel->setPlaceholderText(none ? QStringLiteral("Neu-Eintrag legt ein Buch an") : QString());
-}
-
 // The warnings of the start-up are only queued here: they appear over the
 // window once it is on screen, in the order they were met.
 static void showLoaded(FrmBiblio &w, OpenedCatalogue reading)
@@ -57,7 +48,7 @@ static void showLoaded(FrmBiblio &w, OpenedCatalogue reading)
     zaehlen(w);
     w.lblAnzahl->setText(QString::number(m.anzahl));
     w.adrLfd->setText(QString::number(m.lfd));
-    showRowHint(w);
+    showRowHint(w, m.lfd == 0);
     markSaved(w);
     offerRecoveryAtStart(w, openElsewhere);
 }
@@ -82,7 +73,7 @@ void anzeigen(FrmBiblio &w)
         for (int f = 1; f <= fieldCount; ++f)
             w.edit(f)->setText(m.bestand[m.lfd][f]);
     }
-    showRowHint(w);
+    showRowHint(w, m.lfd == 0);
 }
 
 void geaendert(FrmBiblio &w)

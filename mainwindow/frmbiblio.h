@@ -6,41 +6,16 @@
 
 #include "catalogue/cataloguefile.h"
 #include "catalogue/module1.h"
+#include "mainwindow/formcontrols.h"
 
 #include <QButtonGroup>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QWidget>
 #include <memory>
 
 class Form1;
 class RecoveryKeeper;
 
-// A label that reports clicks, for the record count beside "von".
-class ClickLabel : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-signals:
-    void clicked();
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-};
-
-// A button whose caption wraps onto a second line when it is too wide, as
-// the two-line buttons of the window need; text() stays the one caption,
-// with its "&" before the letter of the Alt key.
-class WrapButton : public QPushButton {
-    Q_OBJECT
-public:
-    using QPushButton::QPushButton;
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
-class FrmBiblio : public QWidget {
+class FrmBiblio : public QWidget, public FormControls {
     Q_OBJECT
 public:
     explicit FrmBiblio(Module1 &state, QWidget *parent = nullptr);
@@ -64,15 +39,6 @@ public:
     // top-level window of its own and ends with the main window.
     std::unique_ptr<Form1> form1;
 
-    QLabel *Image1, *lblCopy, *lblBiblio, *adrLfd, *Label2, *mAnzahl, *lblEintrag,
-        *xAnzahl, *lblDa, *yAnzahl, *lblFehlt, *sAnzahl, *lblStation, *gAnzahl, *lblGross,
-        *lblAutor, *lblTitel, *lblNr, *lblJahr, *lblKz, *Label1;
-    ClickLabel *lblAnzahl;
-    QPushButton *Command1, *cmdAkt, *cmdSortierNr, *cmdzurueck, *cmdVor, *cndLoesch,
-        *cmddrucken, *cmdNeu, *cmdNr, *cmdImport, *cmdDrukAll, *cmdSpeichern, *cmdSuchen,
-        *cmdNrfehl, *cmdExport, *cmdDrukFehl, *cmdEnde, *cmdNrSuch;
-    QLineEdit *adrAutor, *adrTitel, *adrNr, *adrJahr, *adrKz, *txtSuchen, *txtNrsuch;
-    QRadioButton *Option1, *Option2, *Option3, *Option4, *Option5;
     QButtonGroup *sortGroup;
 
     // The five edit fields by field number (1 to 5).

@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_pkgs=(cmake g++ make qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins
             qt6-translations-l10n libqt6printsupport6 fonts-liberation fonts-dejavu-core
-            libcups2-dev libbenchmark-dev pkgconf libxcb1-dev dpkg-dev)
+            libcups2-dev libbenchmark-dev pkgconf libxcb1-dev libxcb-damage0-dev dpkg-dev)
 test_pkgs=(cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
            xvfb xdotool x11-utils x11-xkb-utils x11-apps netpbm clang libclang-rt-14-dev
            lintian appstream desktop-file-utils file man-db

@@ -1,0 +1,53 @@
+#pragma once
+// The main window's controls as the librarian sees them: each with its
+// object name, caption, place and face, and nothing behind them. The window
+// builds them and wires its commands to them; the start-up yardstick
+// (bench/yardstick_window) builds them alone, to show what the window costs
+// by itself.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+// A label that reports clicks, for the record count beside "von".
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicked();
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// A button whose caption wraps onto a second line when it is too wide, as
+// the two-line buttons of the window need; text() stays the one caption,
+// with its "&" before the letter of the Alt key.
+class WrapButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+struct FormControls {
+    QLabel *Image1, *lblCopy, *lblBiblio, *adrLfd, *Label2, *mAnzahl, *lblEintrag,
+        *xAnzahl, *lblDa, *yAnzahl, *lblFehlt, *sAnzahl, *lblStation, *gAnzahl, *lblGross,
+        *lblAutor, *lblTitel, *lblNr, *lblJahr, *lblKz, *Label1;
+    ClickLabel *lblAnzahl;
+    QPushButton *Command1, *cmdAkt, *cmdSortierNr, *cmdzurueck, *cmdVor, *cndLoesch,
+        *cmddrucken, *cmdNeu, *cmdNr, *cmdImport, *cmdDrukAll, *cmdSpeichern, *cmdSuchen,
+        *cmdNrfehl, *cmdExport, *cmdDrukFehl, *cmdEnde, *cmdNrSuch;
+    QLineEdit *adrAutor, *adrTitel, *adrNr, *adrJahr, *adrKz, *txtSuchen, *txtNrsuch;
+    QRadioButton *Option1, *Option2, *Option3, *Option4, *Option5;
+};
+
+// Gives `window` the form's face and size and makes every control on it.
+void buildFormControls(QWidget &window, FormControls &c);
+
+// While no record is current, the empty fields say how a book is added:
+// text typed there belongs to no record until "Neu-Eintrag" makes it one.
+void showRowHint(FormControls &c, bool noRecord);
