@@ -13,6 +13,8 @@
 #include <system_error>
 #include <unistd.h>
 
+using catalogue::readmeFileName;
+
 // BIB_DATADIR_FROM_BINDIR and BIB_DATADIR come from CMake.
 
 QString enterFolder(const QByteArray &path)

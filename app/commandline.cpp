@@ -9,6 +9,13 @@
 #include <QTranslator>
 #include <sys/stat.h>
 
+using catalogue::dataFileName;
+using catalogue::exportFileName;
+using catalogue::gapListFileName;
+using catalogue::importFileName;
+using catalogue::numberListFileName;
+using catalogue::readmeFileName;
+
 // BIB_VERSION comes from CMake.
 
 namespace {

@@ -11,6 +11,10 @@
 
 #include <future>
 
+using catalogue::CatalogueFile;
+using catalogue::Module1;
+using catalogue::OpenedCatalogue;
+
 StartedProgram::StartedProgram() = default;
 
 StartedProgram::~StartedProgram() = default;

@@ -8,12 +8,14 @@
 
 class FrmBiblio;
 class QApplication;
+namespace catalogue {
 struct Module1;
+}
 
 // The running program: the shared state and the main window over it. The
 // window is declared last, so that it goes first: it refers to the state.
 struct StartedProgram {
-    std::unique_ptr<Module1> state;
+    std::unique_ptr<catalogue::Module1> state;
     std::unique_ptr<FrmBiblio> window;
 
     StartedProgram();

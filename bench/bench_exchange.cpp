@@ -11,6 +11,11 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+using catalogue::Module1;
+using catalogue::exportFileName;
+using catalogue::importFileName;
+using catalogue::maxRecords;
+
 namespace {
 
 QByteArray importLines()

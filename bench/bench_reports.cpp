@@ -21,6 +21,8 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+using catalogue::Module1;
+
 namespace {
 
 bool haveApplication()

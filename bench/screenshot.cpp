@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <memory>
 
+using catalogue::Module1;
+
 int main(int argc, char *argv[])
 {
     // Offscreen there is no window stack; Qt says so for every raise().

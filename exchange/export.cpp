@@ -4,6 +4,16 @@
 #include "textio/printlist.h"
 #include "textio/safewrite.h"
 
+using catalogue::Autor;
+using catalogue::Jahr;
+using catalogue::Kz;
+using catalogue::Module1;
+using catalogue::Nr;
+using catalogue::Row;
+using catalogue::Titel;
+using catalogue::allRecords;
+using catalogue::lossyRecords;
+
 static QList<QString> exportTexts(const Row &row)
 {
     return {row[Autor], row[Titel], row[Nr], row[Jahr], row[Kz], QStringLiteral("-")};
@@ -18,7 +28,7 @@ QByteArray exportBytes(const Module1 &m, QList<int> *lossyRecords)
     const QByteArray out = file.bytes(&lossy);
     // Only when something could not be written is it worth finding where.
     if (lossy && lossyRecords)
-        *lossyRecords += ::lossyRecords(m, allRecords(m));
+        *lossyRecords += catalogue::lossyRecords(m, allRecords(m));
     return out;
 }
 

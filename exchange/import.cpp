@@ -7,6 +7,11 @@
 
 #include <cerrno>
 
+using catalogue::Module1;
+using catalogue::Row;
+using catalogue::fieldCount;
+using catalogue::maxRecords;
+
 namespace {
 
 // The line read as a spreadsheet quotes it: fields cut at ";", a field that

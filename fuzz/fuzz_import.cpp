@@ -17,6 +17,11 @@
 #include <cstdlib>
 #include <memory>
 
+using catalogue::Module1;
+using catalogue::Row;
+using catalogue::fieldCount;
+using catalogue::maxRecords;
+
 static void fail(const char *what, qsizetype line)
 {
     std::fprintf(stderr, "import: %s (line %lld)\n", what, (long long)line);

@@ -17,6 +17,14 @@
 #include "textio/oserror.h"
 #include "textio/savelock.h"
 
+using catalogue::backupFileName;
+using catalogue::dataFileName;
+using catalogue::exportFileName;
+using catalogue::fieldCount;
+using catalogue::importFileName;
+using catalogue::maxLoadBytes;
+using catalogue::maxRecords;
+
 namespace {
 
 // Limits in the boxes' own unit: "16 MB" for 16 MiB.

@@ -12,6 +12,13 @@
 #include <QDir>
 #include <QEvent>
 
+using catalogue::dataFileName;
+using catalogue::exportFileName;
+using catalogue::gapListFileName;
+using catalogue::importFileName;
+using catalogue::numberListFileName;
+using catalogue::readmeFileName;
+
 namespace {
 
 // The number labels show a bare number; a screen reader reads it together

@@ -5,6 +5,11 @@
 
 #include <QFileInfo>
 
+using catalogue::Autor;
+using catalogue::Module1;
+using catalogue::ShelfCounts;
+using catalogue::Titel;
+
 namespace {
 
 QString eintraege(int n)

@@ -13,7 +13,7 @@ class FrmBiblio;
 // Shows what the start found in the folder (CatalogueFile::open), read here
 // or on the thread the reading was started on.
 void formLoad(FrmBiblio &w);
-void formLoad(FrmBiblio &w, std::future<OpenedCatalogue> &reading);
+void formLoad(FrmBiblio &w, std::future<catalogue::OpenedCatalogue> &reading);
 void anzeigen(FrmBiblio &w);
 void geaendert(FrmBiblio &w);
 void cmdSpeichernClick(FrmBiblio &w);

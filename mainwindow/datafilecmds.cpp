@@ -16,6 +16,21 @@
 #include <QFile>
 #include <QFileInfo>
 
+using catalogue::CatalogueFile;
+using catalogue::LoadReport;
+using catalogue::Module1;
+using catalogue::OpenedCatalogue;
+using catalogue::Row;
+using catalogue::SaveApproval;
+using catalogue::SaveOutcome;
+using catalogue::StartQuestion;
+using catalogue::dataFileName;
+using catalogue::fieldCount;
+using catalogue::lockFileName;
+using catalogue::maxRecords;
+using catalogue::rowZeroHasText;
+using catalogue::storableLine;
+
 static QString absolute(const QString &name)
 {
     return QFileInfo(name).absoluteFilePath();

@@ -12,6 +12,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
+using catalogue::Module1;
+using catalogue::exportFileName;
+using catalogue::importFileName;
+
 // Replaces the catalogue in memory with "buchkart.csv". The data file is
 // written only by "Datei speichern"; the shelf counts are left alone. The
 // window then shows row 0: the record it showed is gone, and an edit typed

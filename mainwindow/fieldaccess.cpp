@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+using catalogue::typedLine;
+
 namespace {
 
 // Where `text` is cut into pieces of the boundary type, from 0 to its end.

@@ -22,6 +22,14 @@
 #include <limits>
 #include <memory>
 
+using catalogue::Autor;
+using catalogue::Jahr;
+using catalogue::Module1;
+using catalogue::Nr;
+using catalogue::Titel;
+using catalogue::fieldCount;
+using catalogue::typedLine;
+
 void WrapButton::paintEvent(QPaintEvent *)
 {
     QStylePainter p(this);

@@ -43,14 +43,14 @@ protected:
 class FrmBiblio : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmBiblio(Module1 &state, QWidget *parent = nullptr);
+    explicit FrmBiblio(catalogue::Module1 &state, QWidget *parent = nullptr);
     ~FrmBiblio() override;
 
-    Module1 &m;
+    catalogue::Module1 &m;
 
     // buchkart.dat for the run: its lock, what it held when read or last
     // saved, what a save must ask first, the recovery copy beside it.
-    CatalogueFile dataFile;
+    catalogue::CatalogueFile dataFile;
 
     // The catalogue changed since it was read or saved (mainwindow/unsaved.h).
     bool catalogueChanged = false;

@@ -10,6 +10,21 @@
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/unsaved.h"
 
+using catalogue::Autor;
+using catalogue::Row;
+using catalogue::ShelfCounts;
+using catalogue::Titel;
+using catalogue::addRecord;
+using catalogue::addRecordFromRowZero;
+using catalogue::countShelves;
+using catalogue::deleteCurrentRecord;
+using catalogue::hasCurrentRecord;
+using catalogue::isTableRow;
+using catalogue::rowZeroHasText;
+using catalogue::runningNumber;
+using catalogue::stepBack;
+using catalogue::stepForward;
+
 void zaehlen(FrmBiblio &w)
 {
     const ShelfCounts c = countShelves(w.m);

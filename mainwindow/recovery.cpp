@@ -12,6 +12,13 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 
+using catalogue::CatalogueFile;
+using catalogue::RecoveryFile;
+using catalogue::RecoveryState;
+using catalogue::Row;
+using catalogue::fieldCount;
+using catalogue::sameRecordedFile;
+
 namespace {
 
 Row fieldTexts(const FrmBiblio &w)

@@ -12,6 +12,11 @@
 
 #include <memory>
 
+using catalogue::Module1;
+using catalogue::gapListFileName;
+using catalogue::numberListFileName;
+using catalogue::readmeFileName;
+
 namespace {
 
 // Shows the viewer modeless, creating it the first time; what it has drawn

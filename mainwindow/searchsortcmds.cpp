@@ -10,6 +10,13 @@
 
 #include <QApplication>
 
+using catalogue::Autor;
+using catalogue::Module1;
+using catalogue::findNext;
+using catalogue::searchForm;
+using catalogue::sortCatalogue;
+using catalogue::sortFieldNumber;
+
 // Kept in search form at every keystroke; no search runs while typing.
 void txtSuchenChange(FrmBiblio &w)
 {

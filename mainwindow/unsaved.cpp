@@ -4,6 +4,12 @@
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/recovery.h"
 
+using catalogue::Module1;
+using catalogue::Row;
+using catalogue::fieldCount;
+using catalogue::maxRecords;
+using catalogue::storableLine;
+
 namespace {
 
 QList<Row> records(const Module1 &m)

@@ -54,5 +54,5 @@ public:
 
 private:
     FrmBiblio &m_window;
-    QList<Row> m_records;
+    QList<catalogue::Row> m_records;
 };

@@ -11,6 +11,15 @@
 #include <memory>
 
 using fixtures::cp1252;
+using catalogue::Autor;
+using catalogue::Jahr;
+using catalogue::Module1;
+using catalogue::Nr;
+using catalogue::Row;
+using catalogue::Titel;
+using catalogue::exportFileName;
+using catalogue::importFileName;
+using catalogue::maxRecords;
 using Records = QList<QStringList>;
 
 Q_DECLARE_METATYPE(ImportStatus)

@@ -17,6 +17,11 @@
 #include <memory>
 
 using fixtures::cp1252;
+using catalogue::Jahr;
+using catalogue::Module1;
+using catalogue::Titel;
+using catalogue::fieldCount;
+using catalogue::maxRecords;
 using Records = QList<QStringList>;
 
 namespace {

@@ -26,6 +26,7 @@
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
+using catalogue::Titel;
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <QWindow>
 
 using fixtures::writeBytes;
+using catalogue::Kz;
 
 class TestLayout : public GuiTest {
     Q_OBJECT

@@ -14,6 +14,9 @@
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
+using catalogue::Autor;
+using catalogue::Titel;
+using catalogue::dataFileName;
 
 static QByteArray csvLines(const QList<QStringList> &records)
 {

@@ -24,6 +24,15 @@
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
+using catalogue::Autor;
+using catalogue::CatalogueFile;
+using catalogue::Jahr;
+using catalogue::Module1;
+using catalogue::OpenedCatalogue;
+using catalogue::Titel;
+using catalogue::dataFileName;
+using catalogue::fieldCount;
+using catalogue::maxLoadBytes;
 
 namespace {
 

@@ -26,6 +26,10 @@
 #include <memory>
 
 using fixtures::readBytes;
+using catalogue::Jahr;
+using catalogue::Kz;
+using catalogue::backupFileName;
+using catalogue::dataFileName;
 
 namespace {
 

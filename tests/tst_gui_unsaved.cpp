@@ -20,6 +20,8 @@
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
+using catalogue::Jahr;
+using catalogue::Titel;
 
 namespace {
 

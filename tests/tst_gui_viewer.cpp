@@ -23,6 +23,11 @@
 #include <QTest>
 #include <memory>
 
+using catalogue::Module1;
+using catalogue::Nr;
+using catalogue::Titel;
+using catalogue::maxLoadBytes;
+
 using namespace fixtures;
 
 namespace {

@@ -13,6 +13,14 @@
 #include <QTest>
 #include <memory>
 
+using catalogue::Autor;
+using catalogue::Jahr;
+using catalogue::Kz;
+using catalogue::Module1;
+using catalogue::Nr;
+using catalogue::Titel;
+using catalogue::exportFileName;
+
 using Records = QList<QStringList>;
 
 class TestSpreadsheetRoundTrip : public QObject {

@@ -17,6 +17,9 @@
 
 #include <algorithm>
 
+using catalogue::Module1;
+using catalogue::maxLoadBytes;
+
 namespace {
 
 using painting::pixels;

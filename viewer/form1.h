@@ -16,9 +16,9 @@ class Form1 : public QWidget {
 public:
     // `mainWindow` is shown again by "Zurück". The viewer is a window of its
     // own, placed by the window system, so it is created without a parent.
-    explicit Form1(Module1 &state, QWidget *mainWindow);
+    explicit Form1(catalogue::Module1 &state, QWidget *mainWindow);
 
-    Module1 &m;
+    catalogue::Module1 &m;
     // The text shown: each line of the file one line here, read only.
     QTextEdit *txtAnzeige;
     QPushButton *Command1, *Command2;

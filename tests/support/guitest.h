@@ -42,7 +42,7 @@ private:
     std::unique_ptr<StartedProgram> m_program = started();
 
 public:
-    Module1 *const m = m_program->state.get();
+    catalogue::Module1 *const m = m_program->state.get();
     FrmBiblio &w = *m_program->window;
 
     // The warnings of the start come once the window is on screen; the
@@ -56,7 +56,7 @@ public:
     QStringList shown() const
     {
         QStringList out;
-        for (int f = 1; f <= fieldCount; ++f)
+        for (int f = 1; f <= catalogue::fieldCount; ++f)
             out << w.edit(f)->text();
         return out;
     }
