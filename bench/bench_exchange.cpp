@@ -15,6 +15,11 @@ using catalogue::Module1;
 using catalogue::exportFileName;
 using catalogue::importFileName;
 using catalogue::maxRecords;
+using exchange::ImportStatus;
+using exchange::exportBytes;
+using exchange::exportFile;
+using exchange::importFile;
+using exchange::readImport;
 
 namespace {
 

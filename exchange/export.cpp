@@ -14,6 +14,8 @@ using catalogue::Titel;
 using catalogue::allRecords;
 using catalogue::lossyRecords;
 
+namespace exchange {
+
 static QList<QString> exportTexts(const Row &row)
 {
     return {row[Autor], row[Titel], row[Nr], row[Jahr], row[Kz], QStringLiteral("-")};
@@ -36,3 +38,5 @@ textio::WriteResult exportFile(const Module1 &m, const QString &name, QList<int>
 {
     return textio::writeFileAtomic(name, exportBytes(m, lossyRecords));
 }
+
+} // namespace exchange

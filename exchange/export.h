@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+namespace exchange {
+
 // The file's bytes for records 1 to anzahl; no records give no bytes.
 // Records with characters that Windows-1252 cannot hold (written as "?")
 // are listed in `lossyRecords`.
@@ -20,3 +22,5 @@ QByteArray exportBytes(const catalogue::Module1 &m, QList<int> *lossyRecords = n
 // that fails.
 textio::WriteResult exportFile(const catalogue::Module1 &m, const QString &name = catalogue::exportFileName,
                 QList<int> *lossyRecords = nullptr);
+
+} // namespace exchange

@@ -17,6 +17,8 @@
 #include <QList>
 #include <QString>
 
+namespace exchange {
+
 enum class ImportStatus { Ok, Missing, Unreadable, ShortLine, TooManyLines, NoLine, TooLarge };
 
 // A file beyond this size is refused unread: 2000 lines of a catalogue take
@@ -43,3 +45,5 @@ void takeOver(catalogue::Module1 &m, const QList<catalogue::Row> &records);
 // system's error number (Unreadable).
 ImportStatus importFile(catalogue::Module1 &m, const QString &name = catalogue::importFileName, int *failedLine = nullptr,
                         int *error = nullptr);
+
+} // namespace exchange

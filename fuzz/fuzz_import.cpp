@@ -21,6 +21,10 @@ using catalogue::Module1;
 using catalogue::Row;
 using catalogue::fieldCount;
 using catalogue::maxRecords;
+using exchange::ImportResult;
+using exchange::ImportStatus;
+using exchange::readImport;
+using exchange::takeOver;
 
 static void fail(const char *what, qsizetype line)
 {

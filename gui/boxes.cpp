@@ -24,6 +24,7 @@ using catalogue::fieldCount;
 using catalogue::importFileName;
 using catalogue::maxLoadBytes;
 using catalogue::maxRecords;
+using exchange::maxImportBytes;
 
 namespace {
 

@@ -15,6 +15,9 @@
 using catalogue::Module1;
 using catalogue::exportFileName;
 using catalogue::importFileName;
+using exchange::ImportStatus;
+using exchange::exportFile;
+using exchange::importFile;
 
 // Replaces the catalogue in memory with "buchkart.csv". The data file is
 // written only by "Datei speichern"; the shelf counts are left alone. The

@@ -22,6 +22,7 @@ using catalogue::Module1;
 using catalogue::Titel;
 using catalogue::fieldCount;
 using catalogue::maxRecords;
+using exchange::maxImportBytes;
 using Records = QList<QStringList>;
 
 namespace {

@@ -20,6 +20,9 @@ using catalogue::Module1;
 using catalogue::Nr;
 using catalogue::Titel;
 using catalogue::exportFileName;
+using exchange::ImportStatus;
+using exchange::exportFile;
+using exchange::importFile;
 
 using Records = QList<QStringList>;
 
