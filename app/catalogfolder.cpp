@@ -82,10 +82,10 @@ bool enterOwnFolder(const QString &readme)
     if (reason.isEmpty())
         reason = enterFolder(QFile::encodeName(folder));
     if (!reason.isEmpty()) {
-        warnungKatalogordner(nullptr, folder, reason);
+        gui::warnungKatalogordner(nullptr, folder, reason);
         return false;
     }
     if (!readmeError.isEmpty())
-        warnung(nullptr, readmeError);
+        gui::warnung(nullptr, readmeError);
     return true;
 }

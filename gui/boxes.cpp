@@ -26,6 +26,8 @@ using catalogue::maxLoadBytes;
 using catalogue::maxRecords;
 using exchange::maxImportBytes;
 
+namespace gui {
+
 namespace {
 
 // Limits in the boxes' own unit: "16 MB" for 16 MiB.
@@ -541,3 +543,5 @@ void warnungWiederherstellungNichtGeloescht(QWidget *parent, const QString &path
                                    "beim nächsten Start wird sie wieder angeboten.\n")
                         + dateiUndGrund(path, errnum));
 }
+
+} // namespace gui

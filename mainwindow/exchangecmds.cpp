@@ -35,22 +35,22 @@ void cmdImportClick(FrmBiblio &w)
     case ImportStatus::Ok:
         break;
     case ImportStatus::Missing:
-        warnungImportFehlt(&w, path);
+        gui::warnungImportFehlt(&w, path);
         return;
     case ImportStatus::Unreadable:
-        warnungImport(&w, grundNichtLesbar(errnum), path);
+        gui::warnungImport(&w, gui::grundNichtLesbar(errnum), path);
         return;
     case ImportStatus::ShortLine:
-        warnungImport(&w, grundZeileZuKurz(line), path);
+        gui::warnungImport(&w, gui::grundZeileZuKurz(line), path);
         return;
     case ImportStatus::NoLine:
-        warnungImport(&w, grundKeineZeile(), path);
+        gui::warnungImport(&w, gui::grundKeineZeile(), path);
         return;
     case ImportStatus::TooManyLines:
-        warnungImport(&w, grundZuVieleZeilen(), path);
+        gui::warnungImport(&w, gui::grundZuVieleZeilen(), path);
         return;
     case ImportStatus::TooLarge:
-        warnungImport(&w, grundZuGross(), path);
+        gui::warnungImport(&w, gui::grundZuGross(), path);
         return;
     }
     markModified(w);
@@ -69,10 +69,10 @@ void cmdExportClick(FrmBiblio &w)
     QList<int> lossy;
     const textio::WriteResult written = exportFile(w.m, exportFileName, &lossy);
     if (!written) {
-        warnungExportNichtGeschrieben(&w, written);
+        gui::warnungExportNichtGeschrieben(&w, written);
         return;
     }
-    warnungNachDemSchreiben(&w, exportFileName, written);
-    warnungErsetzt(&w, exportFileName, lossy);
+    gui::warnungNachDemSchreiben(&w, exportFileName, written);
+    gui::warnungErsetzt(&w, exportFileName, lossy);
     announce(&w, ansageExportiert(w.m.anzahl, exportFileName));
 }

@@ -22,7 +22,7 @@ void shortcut(QWidget *window, const QKeySequence &keys, const std::function<voi
 
 void wireKeys(FrmBiblio &w)
 {
-    clickOnReturn(&w);
+    gui::clickOnReturn(&w);
     QObject::connect(w.txtSuchen, &QLineEdit::returnPressed, w.cmdSuchen, &QPushButton::click);
     QObject::connect(w.txtNrsuch, &QLineEdit::returnPressed, w.cmdNrSuch, &QPushButton::click);
 

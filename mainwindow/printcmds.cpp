@@ -20,13 +20,13 @@ void tellOutcome(FrmBiblio &w, const PrintResult &result)
         announce(&w, ansageGedruckt(result.title, result.printerName));
         return;
     case PrintOutcome::NoPrinter:
-        warnungKeinDrucker(&w);
+        gui::warnungKeinDrucker(&w);
         return;
     case PrintOutcome::Refused:
-        warnungDruckAbgelehnt(&w, result.printerName);
+        gui::warnungDruckAbgelehnt(&w, result.printerName);
         return;
     case PrintOutcome::Failed:
-        warnungDruckFehlgeschlagen(&w, result.printerName);
+        gui::warnungDruckFehlgeschlagen(&w, result.printerName);
         return;
     }
 }

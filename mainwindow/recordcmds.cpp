@@ -78,7 +78,7 @@ void cmdNeuClick(FrmBiblio &w)
     // record is shown.
     geaendert(w);
     if (!addRecordShown(w))
-        warnungKatalogVoll(&w);
+        gui::warnungKatalogVoll(&w);
     else
         announce(&w, ansageNeuerEintrag(w.m.lfd));
 }
@@ -88,7 +88,7 @@ void cndLoeschClick(FrmBiblio &w)
     if (!hasCurrentRecord(w.m))
         return;
     const Row &record = w.m.bestand[w.m.lfd];
-    if (!frageLoeschen(&w, w.m.lfd, record[Autor], record[Titel]))
+    if (!gui::frageLoeschen(&w, w.m.lfd, record[Autor], record[Titel]))
         return;
     deleteCurrentRecord(w.m);
     markModified(w);
@@ -109,7 +109,7 @@ void cmdNrSuchClick(FrmBiblio &w)
     // saved. A number that names no record changes nothing, not even the
     // edit fields.
     if (!isTableRow(w.m.nrSuch) || w.m.nrSuch > w.m.anzahl) {
-        warnungLfdUngueltig(&w, w.m.anzahl);
+        gui::warnungLfdUngueltig(&w, w.m.anzahl);
         return;
     }
     geaendert(w);

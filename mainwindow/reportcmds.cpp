@@ -42,14 +42,14 @@ void writeReport(FrmBiblio &w, const QString &title, const QString &name,
     QList<int> lossy;
     const textio::WriteResult written = write(w.m, name, &lossy);
     if (!written) {
-        warnungBerichtNichtGeschrieben(&w, name, written);
+        gui::warnungBerichtNichtGeschrieben(&w, name, written);
         return;
     }
-    warnungNachDemSchreiben(&w, name, written);
+    gui::warnungNachDemSchreiben(&w, name, written);
     w.m.textDatei = name;
     // Said over the main window, where the button was clicked, before the
     // viewer opens.
-    warnungErsetzt(&w, name, lossy);
+    gui::warnungErsetzt(&w, name, lossy);
     announce(&w, ansageBericht(title, name));
     showViewer(w);
 }

@@ -314,7 +314,7 @@ void TestCommandLine::startInOwnFolder()
     request.folder = StartRequest::Folder::Own;
     const std::unique_ptr<StartedProgram> program = startProgram(*qApp, request);
     QVERIFY(program);
-    QTRY_VERIFY(!startupWarningsPending(program->window.get()));
+    QTRY_VERIFY(!gui::startupWarningsPending(program->window.get()));
     QVERIFY(boxes.seen.isEmpty());
     QCOMPARE(QDir::currentPath(), folder);
     QCOMPARE(program->window->lblAnzahl->text(), u"2"_qs);

@@ -343,7 +343,7 @@ void TestStartup::startUpProblems()
     QCoreApplication::processEvents();
     QCOMPARE(boxes.seen.size(), 0);
     w->show();
-    QTRY_VERIFY(!startupWarningsPending(w.get()));
+    QTRY_VERIFY(!gui::startupWarningsPending(w.get()));
     QStringList expected = warnings;
     if (lockHeld)
         expected[0] = expected[0].arg(QDir::current().absoluteFilePath(dataFileName));
@@ -372,15 +372,15 @@ void TestStartup::startUpWarningsComeInOrderOverTheWindow()
     Module1 m;
     FrmBiblio w(m);
     BoxAnswerer boxes;
-    warnungNachStart(&w, u"erste"_qs);
-    warnungNachStart(&w, u"zweite"_qs);
+    gui::warnungNachStart(&w, u"erste"_qs);
+    gui::warnungNachStart(&w, u"zweite"_qs);
     QTest::qWait(50);
     QVERIFY(boxes.seen.isEmpty());
-    QVERIFY(startupWarningsPending(&w));
+    QVERIFY(gui::startupWarningsPending(&w));
     w.show();
     QTRY_COMPARE(texts(boxes.seen), (QStringList{u"erste"_qs, u"zweite"_qs}));
-    QTRY_VERIFY(!startupWarningsPending(&w));
-    warnungNachStart(&w, u"dritte"_qs);
+    QTRY_VERIFY(!gui::startupWarningsPending(&w));
+    gui::warnungNachStart(&w, u"dritte"_qs);
     QTRY_COMPARE(texts(boxes.seen), (QStringList{u"erste"_qs, u"zweite"_qs, u"dritte"_qs}));
     for (const SeenBox &box : boxes.seen) {
         QCOMPARE(box.parent, &w);

@@ -109,7 +109,7 @@ QString viewerText(const QStringList &lines, const QString &name)
 
 void wireKeys(Form1 &f)
 {
-    clickOnReturn(&f);
+    gui::clickOnReturn(&f);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), &f);
     escape->setContext(Qt::WindowShortcut);
     QObject::connect(escape, &QShortcut::activated, f.Command2, &QPushButton::click);
@@ -178,7 +178,7 @@ void Form1::command1Click()
     bool cut = false;
     if (textio::readFile(m.textDatei, &bytes, &errnum, nullptr, maxLoadBytes, &cut) != textio::ReadStatus::Ok) {
         // The window stays cleared with the new font.
-        hinweisTextFehlt(this, QFileInfo(m.textDatei).absoluteFilePath(), errnum);
+        gui::hinweisTextFehlt(this, QFileInfo(m.textDatei).absoluteFilePath(), errnum);
         return;
     }
     QString decoded = textio::decodeFile(bytes);
@@ -196,7 +196,7 @@ void Form1::command1Click()
     txtAnzeige->horizontalScrollBar()->setValue(0);
     focusIntoText->start();
     if (cut)
-        warnungTextGekuerzt(this, QFileInfo(m.textDatei).absoluteFilePath());
+        gui::warnungTextGekuerzt(this, QFileInfo(m.textDatei).absoluteFilePath());
 }
 
 void Form1::command2Click()

@@ -47,7 +47,7 @@ public:
 
     // The warnings of the start come once the window is on screen; the
     // program is ready when they have been answered.
-    Program() { QTRY_VERIFY_WITH_TIMEOUT(!startupWarningsPending(&w), 10000); }
+    Program() { QTRY_VERIFY_WITH_TIMEOUT(!gui::startupWarningsPending(&w), 10000); }
 
     // Started on a data file that holds these records.
     explicit Program(const QList<QStringList> &records) : Program(writeDataFile(records)) {}
