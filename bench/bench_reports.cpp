@@ -22,6 +22,7 @@
 #include <memory>
 
 using catalogue::Module1;
+using viewer::Form1;
 
 namespace {
 

@@ -18,6 +18,7 @@ using catalogue::gapListFileName;
 using catalogue::importFileName;
 using catalogue::numberListFileName;
 using catalogue::readmeFileName;
+using viewer::Form1;
 
 namespace {
 

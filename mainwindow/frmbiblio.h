@@ -15,8 +15,10 @@
 #include <QWidget>
 #include <memory>
 
-class Form1;
 class RecoveryKeeper;
+namespace viewer {
+class Form1;
+}
 
 // A label that reports clicks, for the record count beside "von".
 class ClickLabel : public QLabel {
@@ -62,7 +64,7 @@ public:
 
     // The viewer window, created the first time it is shown. It is a
     // top-level window of its own and ends with the main window.
-    std::unique_ptr<Form1> form1;
+    std::unique_ptr<viewer::Form1> form1;
 
     QLabel *Image1, *lblCopy, *lblBiblio, *adrLfd, *Label2, *mAnzahl, *lblEintrag,
         *xAnzahl, *lblDa, *yAnzahl, *lblFehlt, *sAnzahl, *lblStation, *gAnzahl, *lblGross,

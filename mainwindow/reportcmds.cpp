@@ -16,6 +16,7 @@ using catalogue::Module1;
 using catalogue::gapListFileName;
 using catalogue::numberListFileName;
 using catalogue::readmeFileName;
+using viewer::Form1;
 
 namespace {
 

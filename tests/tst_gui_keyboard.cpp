@@ -27,6 +27,7 @@
 using fixtures::readBytes;
 using fixtures::writeBytes;
 using catalogue::Titel;
+using viewer::Form1;
 
 namespace {
 

@@ -27,6 +27,7 @@ using catalogue::Module1;
 using catalogue::Nr;
 using catalogue::Titel;
 using catalogue::maxLoadBytes;
+using viewer::Form1;
 
 using namespace fixtures;
 

@@ -20,6 +20,8 @@
 using catalogue::Module1;
 using catalogue::maxLoadBytes;
 
+namespace viewer {
+
 namespace {
 
 using painting::pixels;
@@ -224,3 +226,5 @@ void Form1::closeEvent(QCloseEvent *event)
     event->ignore();
     command2Click();
 }
+
+} // namespace viewer

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+namespace viewer {
+
 class Form1 : public QWidget {
     Q_OBJECT
 public:
@@ -37,3 +39,5 @@ private:
     // Puts the focus into the text a moment after "Text ansehen".
     QTimer *focusIntoText;
 };
+
+} // namespace viewer
