@@ -14,6 +14,8 @@
 using catalogue::CatalogueFile;
 using catalogue::Module1;
 using catalogue::OpenedCatalogue;
+using mainwindow::FrmBiblio;
+using mainwindow::formLoad;
 
 StartedProgram::StartedProgram() = default;
 

@@ -6,17 +6,19 @@
 
 #include <memory>
 
-class FrmBiblio;
 class QApplication;
 namespace catalogue {
 struct Module1;
+}
+namespace mainwindow {
+class FrmBiblio;
 }
 
 // The running program: the shared state and the main window over it. The
 // window is declared last, so that it goes first: it refers to the state.
 struct StartedProgram {
     std::unique_ptr<catalogue::Module1> state;
-    std::unique_ptr<FrmBiblio> window;
+    std::unique_ptr<mainwindow::FrmBiblio> window;
 
     StartedProgram();
     ~StartedProgram();

@@ -23,6 +23,9 @@
 
 using catalogue::Module1;
 using viewer::Form1;
+using mainwindow::FrmBiblio;
+using mainwindow::cmdNrClick;
+using mainwindow::cmdNrfehlClick;
 
 namespace {
 

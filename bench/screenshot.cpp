@@ -19,6 +19,11 @@
 #include <memory>
 
 using catalogue::Module1;
+using mainwindow::FrmBiblio;
+using mainwindow::cmdAktClick;
+using mainwindow::cmdNrClick;
+using mainwindow::cmdNrSuchClick;
+using mainwindow::command1Click;
 
 int main(int argc, char *argv[])
 {

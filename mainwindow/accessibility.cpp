@@ -20,6 +20,8 @@ using catalogue::numberListFileName;
 using catalogue::readmeFileName;
 using viewer::Form1;
 
+namespace mainwindow {
+
 namespace {
 
 // The number labels show a bare number; a screen reader reads it together
@@ -242,3 +244,5 @@ void describeControls(FrmBiblio &w)
     for (const auto &d : descriptions)
         d.button->setAccessibleDescription(QString::fromUtf16(d.description));
 }
+
+} // namespace mainwindow

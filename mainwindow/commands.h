@@ -7,6 +7,8 @@
 
 #include <future>
 
+namespace mainwindow {
+
 class FrmBiblio;
 
 // Start-up and the data file
@@ -50,3 +52,5 @@ void command1Click(FrmBiblio &w);
 void cmddruckenClick(FrmBiblio &w);
 void cmdDrukAllClick(FrmBiblio &w);
 void cmdDrukFehlClick(FrmBiblio &w);
+
+} // namespace mainwindow

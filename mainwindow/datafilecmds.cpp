@@ -31,6 +31,8 @@ using catalogue::maxRecords;
 using catalogue::rowZeroHasText;
 using catalogue::storableLine;
 
+namespace mainwindow {
+
 static QString absolute(const QString &name)
 {
     return QFileInfo(name).absoluteFilePath();
@@ -188,3 +190,5 @@ void cmdEndeClick(FrmBiblio &w)
     w.recovery->removeCopy();
     emit w.endRequested();
 }
+
+} // namespace mainwindow

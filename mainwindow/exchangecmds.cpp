@@ -19,6 +19,8 @@ using exchange::ImportStatus;
 using exchange::exportFile;
 using exchange::importFile;
 
+namespace mainwindow {
+
 // Replaces the catalogue in memory with "buchkart.csv". The data file is
 // written only by "Datei speichern"; the shelf counts are left alone. The
 // window then shows row 0: the record it showed is gone, and an edit typed
@@ -76,3 +78,5 @@ void cmdExportClick(FrmBiblio &w)
     gui::warnungErsetzt(&w, exportFileName, lossy);
     announce(&w, ansageExportiert(w.m.anzahl, exportFileName));
 }
+
+} // namespace mainwindow

@@ -13,6 +13,8 @@
 
 using catalogue::typedLine;
 
+namespace mainwindow {
+
 namespace {
 
 // Where `text` is cut into pieces of the boundary type, from 0 to its end.
@@ -276,3 +278,5 @@ void installFieldAccess()
     }();
     Q_UNUSED(installed);
 }
+
+} // namespace mainwindow

@@ -30,6 +30,16 @@ using catalogue::Titel;
 using catalogue::fieldCount;
 using catalogue::typedLine;
 
+// The icon lives in the window library's resources, which a static library
+// does not register by itself; Q_INIT_RESOURCE works outside any namespace
+// only.
+static void initResources()
+{
+    Q_INIT_RESOURCE(bibliothek);
+}
+
+namespace mainwindow {
+
 void WrapButton::paintEvent(QPaintEvent *)
 {
     QStylePainter p(this);
@@ -52,13 +62,6 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
-}
-
-// The icon lives in the window library's resources, which a static library
-// does not register by itself.
-static void initResources()
-{
-    Q_INIT_RESOURCE(bibliothek);
 }
 
 namespace {
@@ -287,3 +290,5 @@ void FrmBiblio::closeEvent(QCloseEvent *event)
     event->accept();
     emit endRequested();
 }
+
+} // namespace mainwindow

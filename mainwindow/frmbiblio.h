@@ -15,10 +15,13 @@
 #include <QWidget>
 #include <memory>
 
-class RecoveryKeeper;
 namespace viewer {
 class Form1;
 }
+
+namespace mainwindow {
+
+class RecoveryKeeper;
 
 // A label that reports clicks, for the record count beside "von".
 class ClickLabel : public QLabel {
@@ -91,3 +94,5 @@ private:
     void buildControls();
     void wireCommands();
 };
+
+} // namespace mainwindow

@@ -9,6 +9,8 @@
 #include <QShortcut>
 #include <functional>
 
+namespace mainwindow {
+
 namespace {
 
 void shortcut(QWidget *window, const QKeySequence &keys, const std::function<void()> &action)
@@ -48,3 +50,5 @@ void wireKeys(FrmBiblio &w)
     // no focus, so F5 does the same.
     shortcut(&w, QKeySequence(Qt::Key_F5), [&w] { lblAnzahlClick(w); });
 }
+
+} // namespace mainwindow

@@ -11,6 +11,8 @@
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/printer.h"
 
+namespace mainwindow {
+
 namespace {
 
 void tellOutcome(FrmBiblio &w, const PrintResult &result)
@@ -71,3 +73,5 @@ void cmdDrukFehlClick(FrmBiblio &w)
     druck(w, QStringLiteral("Liste Fehlende"),
           [&w](reports::TextPrinter &p) { reports::printList(w.m, p, reports::ListKind::Fehlende); });
 }
+
+} // namespace mainwindow

@@ -25,6 +25,8 @@ using catalogue::runningNumber;
 using catalogue::stepBack;
 using catalogue::stepForward;
 
+namespace mainwindow {
+
 void zaehlen(FrmBiblio &w)
 {
     const ShelfCounts c = countShelves(w.m);
@@ -122,3 +124,5 @@ void lblAnzahlClick(FrmBiblio &w)
 {
     w.lblAnzahl->setText(QString::number(w.m.anzahl));
 }
+
+} // namespace mainwindow

@@ -19,6 +19,8 @@ using catalogue::Row;
 using catalogue::fieldCount;
 using catalogue::sameRecordedFile;
 
+namespace mainwindow {
+
 namespace {
 
 Row fieldTexts(const FrmBiblio &w)
@@ -148,3 +150,5 @@ void offerRecoveryAtStart(FrmBiblio &w, bool lockedElsewhere)
         refreshModified(w);
     });
 }
+
+} // namespace mainwindow

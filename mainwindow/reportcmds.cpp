@@ -18,6 +18,8 @@ using catalogue::numberListFileName;
 using catalogue::readmeFileName;
 using viewer::Form1;
 
+namespace mainwindow {
+
 namespace {
 
 // Shows the viewer modeless, creating it the first time; what it has drawn
@@ -73,3 +75,5 @@ void command1Click(FrmBiblio &w)
     w.hide();
     showViewer(w);
 }
+
+} // namespace mainwindow

@@ -10,6 +10,8 @@ using catalogue::fieldCount;
 using catalogue::maxRecords;
 using catalogue::storableLine;
 
+namespace mainwindow {
+
 namespace {
 
 QList<Row> records(const Module1 &m)
@@ -76,3 +78,5 @@ CatalogueWatch::~CatalogueWatch()
     if (records(m_window.m) != m_records)
         markModified(m_window);
 }
+
+} // namespace mainwindow

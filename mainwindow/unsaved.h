@@ -10,6 +10,8 @@
 
 #include <QList>
 
+namespace mainwindow {
+
 class FrmBiblio;
 
 // The catalogue changed: an edit written back into a record, a new or
@@ -56,3 +58,5 @@ private:
     FrmBiblio &m_window;
     QList<catalogue::Row> m_records;
 };
+
+} // namespace mainwindow

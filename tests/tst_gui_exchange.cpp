@@ -23,6 +23,8 @@ using catalogue::Titel;
 using catalogue::fieldCount;
 using catalogue::maxRecords;
 using exchange::maxImportBytes;
+using mainwindow::FrmBiblio;
+using mainwindow::anzeigen;
 using Records = QList<QStringList>;
 
 namespace {

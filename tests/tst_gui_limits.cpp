@@ -17,6 +17,7 @@ using fixtures::writeBytes;
 using catalogue::Autor;
 using catalogue::Titel;
 using catalogue::dataFileName;
+using mainwindow::anzeigen;
 
 static QByteArray csvLines(const QList<QStringList> &records)
 {

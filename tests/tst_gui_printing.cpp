@@ -16,6 +16,8 @@
 
 using catalogue::Module1;
 using catalogue::fieldCount;
+using mainwindow::FrmBiblio;
+using mainwindow::anzeigen;
 
 namespace {
 

@@ -24,6 +24,8 @@
 
 using catalogue::Autor;
 using catalogue::Module1;
+using mainwindow::FrmBiblio;
+using mainwindow::anzeigen;
 
 namespace {
 
@@ -226,11 +228,11 @@ void TestGuiPrintingCups::printsOnTheDefaultPrinter()
     QFETCH(QStringList, lines);
     QFETCH(QString, sentence);
     QStringList heard;
-    announcer::testing::shown = [&heard](QObject *announcer) {
+    mainwindow::testing::announcerShown = [&heard](QObject *announcer) {
         heard << QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name);
     };
     const QList<QStringList> pages = click(button, points);
-    announcer::testing::shown = nullptr;
+    mainwindow::testing::announcerShown = nullptr;
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(pages, QList<QStringList>{lines});

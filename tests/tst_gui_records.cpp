@@ -22,6 +22,7 @@ using catalogue::Module1;
 using catalogue::dataFileName;
 using catalogue::fieldCount;
 using catalogue::maxRecords;
+using mainwindow::FrmBiblio;
 
 namespace {
 

@@ -20,6 +20,7 @@ using catalogue::Jahr;
 using catalogue::Nr;
 using catalogue::Titel;
 using catalogue::dataFileName;
+using mainwindow::FrmBiblio;
 
 namespace {
 

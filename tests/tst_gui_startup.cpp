@@ -33,6 +33,9 @@ using catalogue::Titel;
 using catalogue::dataFileName;
 using catalogue::fieldCount;
 using catalogue::maxLoadBytes;
+using mainwindow::FrmBiblio;
+using mainwindow::anzeigen;
+using mainwindow::formLoad;
 
 namespace {
 

@@ -30,6 +30,7 @@ using catalogue::Jahr;
 using catalogue::Kz;
 using catalogue::backupFileName;
 using catalogue::dataFileName;
+using mainwindow::FrmBiblio;
 
 namespace {
 

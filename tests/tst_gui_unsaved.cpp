@@ -22,6 +22,8 @@ using fixtures::readBytes;
 using fixtures::writeBytes;
 using catalogue::Jahr;
 using catalogue::Titel;
+using mainwindow::FrmBiblio;
+using mainwindow::formLoad;
 
 namespace {
 

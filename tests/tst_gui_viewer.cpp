@@ -28,6 +28,8 @@ using catalogue::Nr;
 using catalogue::Titel;
 using catalogue::maxLoadBytes;
 using viewer::Form1;
+using mainwindow::FrmBiblio;
+using mainwindow::anzeigen;
 
 using namespace fixtures;
 

@@ -43,7 +43,7 @@ private:
 
 public:
     catalogue::Module1 *const m = m_program->state.get();
-    FrmBiblio &w = *m_program->window;
+    mainwindow::FrmBiblio &w = *m_program->window;
 
     // The warnings of the start come once the window is on screen; the
     // program is ready when they have been answered.
@@ -88,7 +88,7 @@ public:
             return;
         }
         m->lfd = qint16(r);
-        anzeigen(w);
+        mainwindow::anzeigen(w);
     }
 };
 
