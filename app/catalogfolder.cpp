@@ -15,6 +15,8 @@
 
 using catalogue::readmeFileName;
 
+namespace app {
+
 // BIB_DATADIR_FROM_BINDIR and BIB_DATADIR come from CMake.
 
 QString enterFolder(const QByteArray &path)
@@ -89,3 +91,5 @@ bool enterOwnFolder(const QString &readme)
         gui::warnung(nullptr, readmeError);
     return true;
 }
+
+} // namespace app

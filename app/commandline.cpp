@@ -16,6 +16,8 @@ using catalogue::importFileName;
 using catalogue::numberListFileName;
 using catalogue::readmeFileName;
 
+namespace app {
+
 // BIB_VERSION comes from CMake.
 
 namespace {
@@ -170,3 +172,5 @@ StartRequest parseCommandLine(const QStringList &allArguments, const QList<QByte
     }
     return r;
 }
+
+} // namespace app

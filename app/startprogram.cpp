@@ -17,6 +17,8 @@ using catalogue::OpenedCatalogue;
 using mainwindow::FrmBiblio;
 using mainwindow::formLoad;
 
+namespace app {
+
 StartedProgram::StartedProgram() = default;
 
 StartedProgram::~StartedProgram() = default;
@@ -47,3 +49,5 @@ int runProgram(StartedProgram &program)
         Qt::QueuedConnection);
     return QApplication::exec();
 }
+
+} // namespace app

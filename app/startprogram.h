@@ -14,6 +14,8 @@ namespace mainwindow {
 class FrmBiblio;
 }
 
+namespace app {
+
 // The running program: the shared state and the main window over it. The
 // window is declared last, so that it goes first: it refers to the state.
 struct StartedProgram {
@@ -36,3 +38,5 @@ std::unique_ptr<StartedProgram> startProgram(QApplication &app, const StartReque
 
 // Runs the application's event loop until "Ende" ends it; its exit code.
 int runProgram(StartedProgram &program);
+
+} // namespace app

@@ -26,7 +26,7 @@ inline bool ensureApplication()
                     previous(type, context, message);
             });
         auto *app = new QApplication(argc, argv);
-        setupApplication(*app);
+        app::setupApplication(*app);
     }
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }

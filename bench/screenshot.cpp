@@ -24,6 +24,8 @@ using mainwindow::cmdAktClick;
 using mainwindow::cmdNrClick;
 using mainwindow::cmdNrSuchClick;
 using mainwindow::command1Click;
+using app::StartedProgram;
+using app::startProgram;
 
 int main(int argc, char *argv[])
 {

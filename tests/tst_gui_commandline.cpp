@@ -23,6 +23,16 @@
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
+using app::StartRequest;
+using app::StartedProgram;
+using app::enterFolder;
+using app::enterOwnFolder;
+using app::exitFolderFailed;
+using app::exitUsage;
+using app::installedReadme;
+using app::ownCatalogueFolder;
+using app::parseCommandLine;
+using app::startProgram;
 
 namespace {
 

@@ -31,6 +31,8 @@ using catalogue::Kz;
 using catalogue::backupFileName;
 using catalogue::dataFileName;
 using mainwindow::FrmBiblio;
+using app::StartedProgram;
+using app::startProgram;
 
 namespace {
 

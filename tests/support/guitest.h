@@ -32,14 +32,14 @@ private:
     }
     explicit Program(DataFileWritten) : Program() {}
 
-    static std::unique_ptr<StartedProgram> started()
+    static std::unique_ptr<app::StartedProgram> started()
     {
         auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
         Q_ASSERT(app);
-        return startProgram(*app);
+        return app::startProgram(*app);
     }
 
-    std::unique_ptr<StartedProgram> m_program = started();
+    std::unique_ptr<app::StartedProgram> m_program = started();
 
 public:
     catalogue::Module1 *const m = m_program->state.get();
