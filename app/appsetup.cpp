@@ -46,8 +46,8 @@ void setupApplication(QApplication &app)
     // would make Qt ask every image plugin first (tools/make_window_icon.py).
     registerPictures();
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(QImage(windowIcon48, 48, 48, 48 * 4, QImage::Format_RGBA8888)));
-    icon.addPixmap(QPixmap::fromImage(QImage(windowIcon64, 64, 64, 64 * 4, QImage::Format_RGBA8888)));
+    icon.addPixmap(QPixmap::fromImage(QImage(resources::windowIcon48, 48, 48, 48 * 4, QImage::Format_RGBA8888)));
+    icon.addPixmap(QPixmap::fromImage(QImage(resources::windowIcon64, 64, 64, 64 * 4, QImage::Format_RGBA8888)));
     QApplication::setWindowIcon(icon);
 }
 

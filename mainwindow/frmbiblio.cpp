@@ -166,8 +166,9 @@ void FrmBiblio::buildControls()
         Image1->setPixmap(QIcon(QStringLiteral(":/regal.png")).pixmap(QSize(64, 63), devicePixelRatioF()));
     else
         Image1->setPixmap(QPixmap::fromImage(
-            QImage(reinterpret_cast<const uchar *>(regalPixels), regalWidth, regalHeight,
-                   regalWidth * int(sizeof *regalPixels), QImage::Format_RGB32)));
+            QImage(reinterpret_cast<const uchar *>(resources::regalPixels), resources::regalWidth,
+                   resources::regalHeight, resources::regalWidth * int(sizeof *resources::regalPixels),
+                   QImage::Format_RGB32)));
     lblCopy = label("lblCopy", QStringLiteral("Buchkartei\n© Quellborn"), twips(1440, 240, 1455, 495), 0, centre);
     lblBiblio = label("lblBiblio", QStringLiteral("Vereins-Bibliothek "), twips(3120, 240, 4575, 495), 24, centre);
     Command1 = button("Command1", QStringLiteral("&Info"), twips(1800, 960, 735, 375), 12);
