@@ -9,13 +9,6 @@
 #include <QTranslator>
 #include <sys/stat.h>
 
-using catalogue::dataFileName;
-using catalogue::exportFileName;
-using catalogue::gapListFileName;
-using catalogue::importFileName;
-using catalogue::numberListFileName;
-using catalogue::readmeFileName;
-
 namespace app {
 
 // BIB_VERSION comes from CMake.
@@ -88,9 +81,10 @@ StartRequest parseCommandLine(const QStringList &allArguments, const QList<QByte
                        "Ohne Angabe arbeitet das Programm im aktuellen Ordner: dort liegen\n"
                        "%1\n"
                        "und %2.")
-            .arg(QStringList{dataFileName, importFileName, exportFileName, numberListFileName, gapListFileName}
+            .arg(QStringList{catalogue::dataFileName, catalogue::importFileName, catalogue::exportFileName,
+                             catalogue::numberListFileName, catalogue::gapListFileName}
                      .join(QStringLiteral(", ")),
-                 readmeFileName));
+                 catalogue::readmeFileName));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Zeigt diese Hilfe und endet."));
     const QCommandLineOption version(QStringLiteral("version"),

@@ -22,14 +22,6 @@
 #include <limits>
 #include <memory>
 
-using catalogue::Autor;
-using catalogue::Jahr;
-using catalogue::Module1;
-using catalogue::Nr;
-using catalogue::Titel;
-using catalogue::fieldCount;
-using catalogue::typedLine;
-
 // The icon lives in the window library's resources, which a static library
 // does not register by itself; Q_INIT_RESOURCE works outside any namespace
 // only.
@@ -87,15 +79,15 @@ T *place(T *control, QWidget *parent, const char *name, QRect geometry, double p
 QLineEdit *FrmBiblio::edit(int feld) const
 {
     switch (feld) {
-    case Autor: return adrAutor;
-    case Titel: return adrTitel;
-    case Nr: return adrNr;
-    case Jahr: return adrJahr;
+    case catalogue::Autor: return adrAutor;
+    case catalogue::Titel: return adrTitel;
+    case catalogue::Nr: return adrNr;
+    case catalogue::Jahr: return adrJahr;
     default: return adrKz;
     }
 }
 
-FrmBiblio::FrmBiblio(Module1 &state, QWidget *parent) : QWidget(parent), m(state)
+FrmBiblio::FrmBiblio(catalogue::Module1 &state, QWidget *parent) : QWidget(parent), m(state)
 {
     initResources();
     installFieldAccess();
@@ -144,7 +136,7 @@ void FrmBiblio::buildControls()
         connect(e, &QLineEdit::textChanged, e, [e, shown] { *shown = e->text(); });
         connect(e, &QLineEdit::textEdited, e, [e, shown](const QString &text) {
             int cursor = e->cursorPosition();
-            const QString kept = typedLine(*shown, text, &cursor);
+            const QString kept = catalogue::typedLine(*shown, text, &cursor);
             if (kept != text) {
                 e->setText(kept);
                 e->setCursorPosition(cursor);
@@ -273,7 +265,7 @@ void FrmBiblio::wireCommands()
     connect(txtSuchen, &QLineEdit::textChanged, this, [this] { txtSuchenChange(*this); });
     // Typing marks the title at once, and typing the record's text back
     // clears the mark; anzeigen's new texts come through here as well.
-    for (int f = 1; f <= fieldCount; ++f)
+    for (int f = 1; f <= catalogue::fieldCount; ++f)
         connect(edit(f), &QLineEdit::textChanged, this, [this] {
             if (!refillingFields)
                 refreshModified(*this);
