@@ -34,9 +34,9 @@ private:
 
     static std::unique_ptr<app::StartedProgram> started()
     {
-        auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
-        Q_ASSERT(app);
-        return app::startProgram(*app);
+        auto *application = qobject_cast<QApplication *>(QCoreApplication::instance());
+        Q_ASSERT(application);
+        return app::startProgram(*application);
     }
 
     std::unique_ptr<app::StartedProgram> m_program = started();
