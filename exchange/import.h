@@ -43,7 +43,7 @@ void takeOver(catalogue::Module1 &m, const QList<catalogue::Row> &records);
 // On any failure the catalogue, anzahl and lfd stay untouched; `failedLine`
 // then gets the line at fault (ShortLine, TooManyLines) and `error` the
 // system's error number (Unreadable).
-ImportStatus importFile(catalogue::Module1 &m, const QString &name = catalogue::importFileName, int *failedLine = nullptr,
-                        int *error = nullptr);
+ImportStatus importFile(catalogue::Module1 &m, const QString &name = catalogue::importFileName,
+                        int *failedLine = nullptr, int *error = nullptr);
 
 } // namespace exchange

@@ -52,7 +52,8 @@ QList<int> gapListRecords(const catalogue::Module1 &m);
 // the old file stays whole when that fails. The records whose book number
 // the file shows as "?" where Windows-1252 lacks a character are listed in
 // `lossyRecords`.
-textio::WriteResult writeNumberList(const catalogue::Module1 &m, const QString &name = catalogue::numberListFileName,
+textio::WriteResult writeNumberList(const catalogue::Module1 &m,
+                                    const QString &name = catalogue::numberListFileName,
                                     QList<int> *lossyRecords = nullptr);
 textio::WriteResult writeGapList(const catalogue::Module1 &m, const QString &name = catalogue::gapListFileName,
                                  QList<int> *lossyRecords = nullptr);
