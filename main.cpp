@@ -9,6 +9,16 @@
 #include <cstdio>
 #include <memory>
 
+using app::StartRequest;
+using app::StartedProgram;
+using app::enterFolder;
+using app::exitFolderFailed;
+using app::exitUsage;
+using app::installGermanQtTexts;
+using app::parseCommandLine;
+using app::runProgram;
+using app::startProgram;
+
 int main(int argc, char *argv[])
 {
     // The options are read before any application object: nothing connects

@@ -13,6 +13,15 @@
 
 // BIB_VERSION and BIB_APP_ID come from CMake.
 
+// The window library's pictures (linked in from a static library, which has
+// to register them itself). Q_INIT_RESOURCE works outside any namespace only.
+static void registerPictures()
+{
+    Q_INIT_RESOURCE(bibliothek);
+}
+
+namespace app {
+
 void setupApplication(QApplication &app)
 {
     // A window test starts the program many times in one application.
@@ -35,11 +44,11 @@ void setupApplication(QApplication &app)
     // Task bars and window lists show the program's icon, at the two sizes
     // they use. Raw pixels built in, not the PNGs of the icon theme: a PNG
     // would make Qt ask every image plugin first (tools/make_window_icon.py).
-    // The window library's pictures (linked in from a static library, which
-    // has to register them itself).
-    Q_INIT_RESOURCE(bibliothek);
+    registerPictures();
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(QImage(windowIcon48, 48, 48, 48 * 4, QImage::Format_RGBA8888)));
-    icon.addPixmap(QPixmap::fromImage(QImage(windowIcon64, 64, 64, 64 * 4, QImage::Format_RGBA8888)));
+    icon.addPixmap(QPixmap::fromImage(QImage(resources::windowIcon48, 48, 48, 48 * 4, QImage::Format_RGBA8888)));
+    icon.addPixmap(QPixmap::fromImage(QImage(resources::windowIcon64, 64, 64, 64 * 4, QImage::Format_RGBA8888)));
     QApplication::setWindowIcon(icon);
 }
+
+} // namespace app

@@ -5,5 +5,9 @@
 
 class QApplication;
 
+namespace app {
+
 // Done once for each application object; a second call changes nothing.
 void setupApplication(QApplication &app);
+
+} // namespace app

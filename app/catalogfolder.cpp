@@ -13,6 +13,10 @@
 #include <system_error>
 #include <unistd.h>
 
+using catalogue::readmeFileName;
+
+namespace app {
+
 // BIB_DATADIR_FROM_BINDIR and BIB_DATADIR come from CMake.
 
 QString enterFolder(const QByteArray &path)
@@ -80,10 +84,12 @@ bool enterOwnFolder(const QString &readme)
     if (reason.isEmpty())
         reason = enterFolder(QFile::encodeName(folder));
     if (!reason.isEmpty()) {
-        warnungKatalogordner(nullptr, folder, reason);
+        gui::warnungKatalogordner(nullptr, folder, reason);
         return false;
     }
     if (!readmeError.isEmpty())
-        warnung(nullptr, readmeError);
+        gui::warnung(nullptr, readmeError);
     return true;
 }
+
+} // namespace app

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace app {
+
 // Makes the folder, named by its bytes, the working directory; the German
 // reason when it cannot.
 QString enterFolder(const QByteArray &path);
@@ -26,3 +28,5 @@ QString prepareOwnFolder(const QString &folder, const QString &readme, QString &
 // prepares and enters it. A folder that cannot be made or entered gets the
 // box "Warnung" naming it and the reason, and false (the program then ends).
 bool enterOwnFolder(const QString &readme);
+
+} // namespace app

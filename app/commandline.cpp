@@ -9,6 +9,8 @@
 #include <QTranslator>
 #include <sys/stat.h>
 
+namespace app {
+
 // BIB_VERSION comes from CMake.
 
 namespace {
@@ -79,9 +81,10 @@ StartRequest parseCommandLine(const QStringList &allArguments, const QList<QByte
                        "Ohne Angabe arbeitet das Programm im aktuellen Ordner: dort liegen\n"
                        "%1\n"
                        "und %2.")
-            .arg(QStringList{dataFileName, importFileName, exportFileName, numberListFileName, gapListFileName}
+            .arg(QStringList{catalogue::dataFileName, catalogue::importFileName, catalogue::exportFileName,
+                             catalogue::numberListFileName, catalogue::gapListFileName}
                      .join(QStringLiteral(", ")),
-                 readmeFileName));
+                 catalogue::readmeFileName));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Zeigt diese Hilfe und endet."));
     const QCommandLineOption version(QStringLiteral("version"),
@@ -163,3 +166,5 @@ StartRequest parseCommandLine(const QStringList &allArguments, const QList<QByte
     }
     return r;
 }
+
+} // namespace app

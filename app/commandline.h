@@ -8,6 +8,8 @@
 
 class QCoreApplication;
 
+namespace app {
+
 struct StartRequest {
     enum class Action { Start, Print, Fail };
     enum class Folder { Current, Given, Own };
@@ -36,3 +38,5 @@ void installGermanQtTexts(QCoreApplication &app);
 // Qt's own options (-platform, -style, -display, -reverse and the like) are
 // left to Qt, as in every Qt program.
 StartRequest parseCommandLine(const QStringList &arguments, const QList<QByteArray> &raw = {});
+
+} // namespace app

@@ -11,6 +11,14 @@
 
 #include <future>
 
+using catalogue::CatalogueFile;
+using catalogue::Module1;
+using catalogue::OpenedCatalogue;
+using mainwindow::FrmBiblio;
+using mainwindow::formLoad;
+
+namespace app {
+
 StartedProgram::StartedProgram() = default;
 
 StartedProgram::~StartedProgram() = default;
@@ -41,3 +49,5 @@ int runProgram(StartedProgram &program)
         Qt::QueuedConnection);
     return QApplication::exec();
 }
+
+} // namespace app

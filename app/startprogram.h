@@ -6,15 +6,21 @@
 
 #include <memory>
 
-class FrmBiblio;
 class QApplication;
+namespace catalogue {
 struct Module1;
+}
+namespace mainwindow {
+class FrmBiblio;
+}
+
+namespace app {
 
 // The running program: the shared state and the main window over it. The
 // window is declared last, so that it goes first: it refers to the state.
 struct StartedProgram {
-    std::unique_ptr<Module1> state;
-    std::unique_ptr<FrmBiblio> window;
+    std::unique_ptr<catalogue::Module1> state;
+    std::unique_ptr<mainwindow::FrmBiblio> window;
 
     StartedProgram();
     ~StartedProgram();
@@ -32,3 +38,5 @@ std::unique_ptr<StartedProgram> startProgram(QApplication &app, const StartReque
 
 // Runs the application's event loop until "Ende" ends it; its exit code.
 int runProgram(StartedProgram &program);
+
+} // namespace app

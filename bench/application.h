@@ -25,8 +25,8 @@ inline bool ensureApplication()
                 if (!message.startsWith(QStringLiteral("This plugin does not support")))
                     previous(type, context, message);
             });
-        auto *app = new QApplication(argc, argv);
-        setupApplication(*app);
+        auto *application = new QApplication(argc, argv);
+        app::setupApplication(*application);
     }
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }

@@ -13,6 +13,12 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+using catalogue::Module1;
+using catalogue::catalogueBytes;
+using catalogue::loadCatalogueFile;
+using catalogue::maxRecords;
+using catalogue::saveCatalogueFile;
+
 namespace {
 
 struct Files {

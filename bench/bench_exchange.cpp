@@ -11,6 +11,16 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+using catalogue::Module1;
+using catalogue::exportFileName;
+using catalogue::importFileName;
+using catalogue::maxRecords;
+using exchange::ImportStatus;
+using exchange::exportBytes;
+using exchange::exportFile;
+using exchange::importFile;
+using exchange::readImport;
+
 namespace {
 
 QByteArray importLines()

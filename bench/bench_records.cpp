@@ -14,6 +14,17 @@
 #include <memory>
 #include <random>
 
+using catalogue::Autor;
+using catalogue::Module1;
+using catalogue::Row;
+using catalogue::countShelves;
+using catalogue::deleteCurrentRecord;
+using catalogue::findNext;
+using catalogue::keyGreater;
+using catalogue::maxRecords;
+using catalogue::searchForm;
+using catalogue::sortCatalogue;
+
 namespace {
 
 // The same 2000 records in the three orders a sort meets: already sorted,

@@ -10,6 +10,12 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+using catalogue::Autor;
+using catalogue::Module1;
+using catalogue::Row;
+using catalogue::recoveryBytes;
+using catalogue::writeRecoveryFile;
+
 namespace {
 
 struct RecoveryFiles {

@@ -21,6 +21,12 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+using catalogue::Module1;
+using viewer::Form1;
+using mainwindow::FrmBiblio;
+using mainwindow::cmdNrClick;
+using mainwindow::cmdNrfehlClick;
+
 namespace {
 
 bool haveApplication()

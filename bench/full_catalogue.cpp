@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+using catalogue::catalogueBytes;
+
 int main()
 {
     const QByteArray bytes = catalogueBytes(*benchdata::fullCatalogue());

@@ -18,6 +18,15 @@
 #include <cstdio>
 #include <memory>
 
+using catalogue::Module1;
+using mainwindow::FrmBiblio;
+using mainwindow::cmdAktClick;
+using mainwindow::cmdNrClick;
+using mainwindow::cmdNrSuchClick;
+using mainwindow::command1Click;
+using app::StartedProgram;
+using app::startProgram;
+
 int main(int argc, char *argv[])
 {
     // Offscreen there is no window stack; Qt says so for every raise().

@@ -12,10 +12,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("yardstick_window"));
-    FormControls c;
-    buildFormControls(window, c);
+    mainwindow::FormControls c;
+    mainwindow::buildFormControls(window, c);
     // No record is current at start; the counts are four digits wide.
-    showRowHint(c, true);
+    mainwindow::showRowHint(c, true);
     c.adrLfd->setText(QStringLiteral("0"));
     for (QLabel *count : {static_cast<QLabel *>(c.lblAnzahl), c.mAnzahl, c.xAnzahl, c.yAnzahl, c.sAnzahl, c.gAnzahl})
         count->setText(QStringLiteral("2000"));

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <unistd.h>
 
+namespace catalogue {
+
 namespace {
 
 // Takes the lock of the folder's catalogue, or finds who holds it.
@@ -197,3 +199,5 @@ bool sameRecordedFile(const textio::FileState &a, const textio::FileState &b)
     return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size
         && a.mtimeNs == b.mtimeNs;
 }
+
+} // namespace catalogue

@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 
+namespace catalogue {
+
 // What a save must ask before it replaces the file, because the file holds
 // more than the catalogue in memory.
 enum class StartQuestion {
@@ -119,3 +121,5 @@ private:
 // The same file by inode, size and modification time, as a recovery copy
 // records it (without the fingerprint of its bytes).
 bool sameRecordedFile(const textio::FileState &a, const textio::FileState &b);
+
+} // namespace catalogue

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace catalogue {
+
 namespace {
 
 constexpr int lineLimit = maxRecords * fieldCount;
@@ -325,7 +327,7 @@ QByteArray catalogueBytes(const Module1 &m, QList<int> *lossyRecords)
     QByteArray out = textio::encode(text, &lossy);
     // Only when something could not be written is it worth finding where.
     if (lossy && lossyRecords)
-        *lossyRecords += ::lossyRecords(m, allRecords(m));
+        *lossyRecords += catalogue::lossyRecords(m, allRecords(m));
     return out;
 }
 
@@ -364,3 +366,5 @@ textio::WriteResult saveCatalogueFile(const Module1 &m, const QString &name, QLi
                                       : QString();
     return textio::writeFileAtomic(name, catalogueBytes(m, lossyRecords), backup);
 }
+
+} // namespace catalogue

@@ -12,6 +12,8 @@
 
 class QIODevice;
 
+namespace catalogue {
+
 // The most of a data file a load keeps: what the first 2000 records take,
 // up to this size. Real catalogues need a few hundred kilobytes; a file
 // whose first 2000 records are longer is not loaded at all, so that no file
@@ -62,3 +64,5 @@ LoadReport loadCatalogueFile(Module1 &m, const QString &name = dataFileName);
 // is false. lfd and the table are not touched.
 textio::WriteResult saveCatalogueFile(const Module1 &m, const QString &name = dataFileName,
                        QList<int> *lossyRecords = nullptr, bool keepBackup = true);
+
+} // namespace catalogue

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace catalogue {
+
 // The catalogue, five lines a record.
 inline const QString dataFileName = QStringLiteral("buchkart.dat");
 // The file a save replaced, kept one generation.
@@ -21,3 +23,5 @@ inline const QString numberListFileName = QStringLiteral("bibnummern.txt");
 inline const QString gapListFileName = QStringLiteral("bibfehl.txt");
 // The text "Info" shows, copied into a new catalogue folder.
 inline const QString readmeFileName = QStringLiteral("liesmich.txt");
+
+} // namespace catalogue

@@ -5,6 +5,8 @@
 #include <QtGlobal>
 #include <array>
 
+namespace catalogue {
+
 constexpr int maxRecords = 2000;
 
 // Field numbers of a row; they give the order of a record's lines in the
@@ -27,3 +29,5 @@ struct Module1 {
     QString sortFeld;      // "1" to "5", empty until an option is chosen
     QString textDatei;     // the file the viewer shows
 };
+
+} // namespace catalogue

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace catalogue {
+
 void stepForward(Module1 &m)
 {
     int next = m.lfd + 1;
@@ -173,3 +175,5 @@ QList<int> allRecords(const Module1 &m)
         rows << r;
     return rows;
 }
+
+} // namespace catalogue

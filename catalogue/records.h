@@ -9,6 +9,8 @@
 
 #include <initializer_list>
 
+namespace catalogue {
+
 // "Vorwärts": the next row; from the last record, or from a row above it,
 // back to record 1. With no records it stays on row 0.
 void stepForward(Module1 &m);
@@ -79,3 +81,5 @@ QList<int> allRecords(const Module1 &m);
 
 // True for a row of the table, 0 to 2000.
 inline bool isTableRow(int row) { return row >= 0 && row <= maxRecords; }
+
+} // namespace catalogue

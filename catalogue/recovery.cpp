@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <unistd.h>
 
+namespace catalogue {
+
 namespace {
 
 const QByteArray magic = QByteArrayLiteral("bibliothek-wiederherstellung 1");
@@ -207,3 +209,5 @@ bool removeRecoveryFile(const QString &name, int *errnum)
         *errnum = errno;
     return false;
 }
+
+} // namespace catalogue

@@ -28,6 +28,8 @@
 #include <QList>
 #include <QString>
 
+namespace catalogue {
+
 // What a recovery copy holds.
 struct RecoveryState {
     qint16 anzahl = 0;
@@ -72,3 +74,5 @@ textio::WriteResult writeRecoveryFile(const QByteArray &bytes, const QString &na
 // Removes the copy; true when none is there afterwards. `errnum` gets the
 // reason otherwise.
 bool removeRecoveryFile(const QString &name = recoveryFileName, int *errnum = nullptr);
+
+} // namespace catalogue

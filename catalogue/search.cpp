@@ -1,5 +1,7 @@
 #include "catalogue/search.h"
 
+namespace catalogue {
+
 QString searchForm(const QString &text)
 {
     // toLower maps one character to its small letter; unlike case folding
@@ -110,3 +112,5 @@ int findNext(const Module1 &m)
             return r;
     return 0;
 }
+
+} // namespace catalogue

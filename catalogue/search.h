@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace catalogue {
+
 // The form the search compares in: capitals, umlauts and accented capitals
 // made small, everything else as it is ("ß" stays "ß" and never becomes "ss").
 QString searchForm(const QString &text);
@@ -18,3 +20,5 @@ bool recordMatches(const Row &row, const QString &suchText);
 // never tested, no row twice, and no row outside the table whatever lfd and
 // anzahl hold.
 int findNext(const Module1 &m);
+
+} // namespace catalogue

@@ -4,6 +4,8 @@
 #include <numeric>
 #include <vector>
 
+namespace catalogue {
+
 int sortFieldNumber(const QString &sortFeld)
 {
     bool ok = false;
@@ -58,3 +60,5 @@ void sortCatalogue(Module1 &m, int feld)
     for (int r = 1; r <= n; ++r)
         m.bestand[r] = std::move(records[from[r]]);
 }
+
+} // namespace catalogue

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace catalogue {
+
 // The field a sort goes by: sortFeld "1" to "5"; anything else, the empty
 // text before an option was chosen included, means Autor.
 int sortFieldNumber(const QString &sortFeld);
@@ -24,3 +26,5 @@ inline bool keyGreater(const QString &x, const QString &y)
 // that of row a is exchanged with it. Rows 0 and above anzahl stay as they
 // are; lfd is not touched.
 void sortCatalogue(Module1 &m, int feld);
+
+} // namespace catalogue

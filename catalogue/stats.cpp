@@ -1,5 +1,7 @@
 #include "catalogue/stats.h"
 
+namespace catalogue {
+
 ShelfCounts countShelves(const Module1 &m)
 {
     ShelfCounts c;
@@ -30,3 +32,5 @@ ShelfCounts countShelves(const Module1 &m)
     c.present = n - c.missing;
     return c;
 }
+
+} // namespace catalogue

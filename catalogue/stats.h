@@ -4,6 +4,8 @@
 
 #include "catalogue/module1.h"
 
+namespace catalogue {
+
 struct ShelfCounts {
     int records = 0;     // anzahl
     int station = 0;     // one for each of "S", "T", "U" a record's Kz holds
@@ -14,3 +16,5 @@ struct ShelfCounts {
 
 // Reads only Kz of rows 1 to anzahl; the letters are capitals and exact.
 ShelfCounts countShelves(const Module1 &m);
+
+} // namespace catalogue

@@ -4,12 +4,15 @@
 #include "textio/printlist.h"
 #include "textio/safewrite.h"
 
-static QList<QString> exportTexts(const Row &row)
+namespace exchange {
+
+static QList<QString> exportTexts(const catalogue::Row &row)
 {
-    return {row[Autor], row[Titel], row[Nr], row[Jahr], row[Kz], QStringLiteral("-")};
+    return {row[catalogue::Autor], row[catalogue::Titel], row[catalogue::Nr], row[catalogue::Jahr],
+            row[catalogue::Kz], QStringLiteral("-")};
 }
 
-QByteArray exportBytes(const Module1 &m, QList<int> *lossyRecords)
+QByteArray exportBytes(const catalogue::Module1 &m, QList<int> *lossyRecords)
 {
     textio::FileTarget file;
     for (int r = 1; r <= m.anzahl; ++r)
@@ -18,11 +21,13 @@ QByteArray exportBytes(const Module1 &m, QList<int> *lossyRecords)
     const QByteArray out = file.bytes(&lossy);
     // Only when something could not be written is it worth finding where.
     if (lossy && lossyRecords)
-        *lossyRecords += ::lossyRecords(m, allRecords(m));
+        *lossyRecords += catalogue::lossyRecords(m, catalogue::allRecords(m));
     return out;
 }
 
-textio::WriteResult exportFile(const Module1 &m, const QString &name, QList<int> *lossyRecords)
+textio::WriteResult exportFile(const catalogue::Module1 &m, const QString &name, QList<int> *lossyRecords)
 {
     return textio::writeFileAtomic(name, exportBytes(m, lossyRecords));
 }
+
+} // namespace exchange

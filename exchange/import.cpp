@@ -7,6 +7,13 @@
 
 #include <cerrno>
 
+using catalogue::Module1;
+using catalogue::Row;
+using catalogue::fieldCount;
+using catalogue::maxRecords;
+
+namespace exchange {
+
 namespace {
 
 // The line read as a spreadsheet quotes it: fields cut at ";", a field that
@@ -182,3 +189,5 @@ ImportStatus importFile(Module1 &m, const QString &name, int *failedLine, int *e
         takeOver(m, result.records);
     return result.status;
 }
+
+} // namespace exchange

@@ -17,6 +17,8 @@
 #include <QList>
 #include <QString>
 
+namespace exchange {
+
 enum class ImportStatus { Ok, Missing, Unreadable, ShortLine, TooManyLines, NoLine, TooLarge };
 
 // A file beyond this size is refused unread: 2000 lines of a catalogue take
@@ -26,7 +28,7 @@ constexpr qint64 maxImportBytes = 16 * 1024 * 1024;
 struct ImportResult {
     ImportStatus status = ImportStatus::Ok;
     int failedLine = 0;   // the line that was too short, or 2001
-    QList<Row> records;   // the records read, when status is Ok
+    QList<catalogue::Row> records;   // the records read, when status is Ok
 };
 
 // Reads the file's bytes into a table of records. UTF-8, as a spreadsheet
@@ -35,11 +37,13 @@ ImportResult readImport(const QByteArray &bytes);
 
 // Makes the records of a successful read the catalogue: rows 1 to n,
 // anzahl n, lfd 0. Rows above n keep what they held.
-void takeOver(Module1 &m, const QList<Row> &records);
+void takeOver(catalogue::Module1 &m, const QList<catalogue::Row> &records);
 
 // Reads the named file and, when all of it is good, takes it over.
 // On any failure the catalogue, anzahl and lfd stay untouched; `failedLine`
 // then gets the line at fault (ShortLine, TooManyLines) and `error` the
 // system's error number (Unreadable).
-ImportStatus importFile(Module1 &m, const QString &name = importFileName, int *failedLine = nullptr,
-                        int *error = nullptr);
+ImportStatus importFile(catalogue::Module1 &m, const QString &name = catalogue::importFileName,
+                        int *failedLine = nullptr, int *error = nullptr);
+
+} // namespace exchange

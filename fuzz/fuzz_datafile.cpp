@@ -12,6 +12,13 @@
 #include <cstdlib>
 #include <memory>
 
+using catalogue::LoadReport;
+using catalogue::Module1;
+using catalogue::catalogueBytes;
+using catalogue::fieldCount;
+using catalogue::loadCatalogue;
+using catalogue::maxRecords;
+
 static void fail(const char *what, int row, int field)
 {
     std::fprintf(stderr, "datafile: %s (row %d, field %d)\n", what, row, field);

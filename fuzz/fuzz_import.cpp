@@ -17,6 +17,15 @@
 #include <cstdlib>
 #include <memory>
 
+using catalogue::Module1;
+using catalogue::Row;
+using catalogue::fieldCount;
+using catalogue::maxRecords;
+using exchange::ImportResult;
+using exchange::ImportStatus;
+using exchange::readImport;
+using exchange::takeOver;
+
 static void fail(const char *what, qsizetype line)
 {
     std::fprintf(stderr, "import: %s (line %lld)\n", what, (long long)line);

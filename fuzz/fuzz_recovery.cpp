@@ -10,6 +10,13 @@
 #include <cstdlib>
 #include <memory>
 
+using catalogue::Module1;
+using catalogue::RecoveryState;
+using catalogue::maxRecords;
+using catalogue::parseRecovery;
+using catalogue::recoveryBytes;
+using catalogue::restoreRecovery;
+
 static void fail(const char *what)
 {
     std::fprintf(stderr, "recovery: %s\n", what);

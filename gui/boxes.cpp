@@ -17,6 +17,17 @@
 #include "textio/oserror.h"
 #include "textio/savelock.h"
 
+using catalogue::backupFileName;
+using catalogue::dataFileName;
+using catalogue::exportFileName;
+using catalogue::fieldCount;
+using catalogue::importFileName;
+using catalogue::maxLoadBytes;
+using catalogue::maxRecords;
+using exchange::maxImportBytes;
+
+namespace gui {
+
 namespace {
 
 // Limits in the boxes' own unit: "16 MB" for 16 MiB.
@@ -532,3 +543,5 @@ void warnungWiederherstellungNichtGeloescht(QWidget *parent, const QString &path
                                    "beim nächsten Start wird sie wieder angeboten.\n")
                         + dateiUndGrund(path, errnum));
 }
+
+} // namespace gui

@@ -11,6 +11,8 @@
 
 class QWidget;
 
+namespace gui {
+
 // A warning the user can only acknowledge.
 void warnung(QWidget *parent, const QString &text);
 
@@ -148,3 +150,5 @@ bool frageWiederherstellen(QWidget *parent, const QString &path, int books, cons
 void warnungWiederherstellungUnlesbar(QWidget *window, const QString &path, int errnum);
 void warnungWiederherstellungNichtGeschrieben(QWidget *parent, const textio::WriteResult &result);
 void warnungWiederherstellungNichtGeloescht(QWidget *parent, const QString &path, int errnum);
+
+} // namespace gui

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+namespace gui {
+
 namespace {
 
 class ReturnClicks : public QObject {
@@ -36,3 +38,5 @@ void clickOnReturn(QWidget *window)
     for (QPushButton *b : window->findChildren<QPushButton *>())
         b->installEventFilter(filter);
 }
+
+} // namespace gui

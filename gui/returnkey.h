@@ -3,6 +3,10 @@
 
 class QWidget;
 
+namespace gui {
+
 // Return and Enter on any push button of `window` click it, as Space does.
 // No button becomes a default button.
 void clickOnReturn(QWidget *window);
+
+} // namespace gui

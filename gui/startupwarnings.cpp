@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace gui {
+
 namespace {
 
 // The warnings of the start-up, held by the main window until it is on the
@@ -110,3 +112,5 @@ bool startupWarningsPending(QWidget *window)
         return q && q->pending();
     });
 }
+
+} // namespace gui

@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace gui {
+
 // Queues a step that shows a box (or several): it runs once `window` is
 // visible and drawn, after the steps queued before it. Queued while the
 // window is visible, it runs from the event loop at once.
@@ -14,3 +16,5 @@ void nachStart(QWidget *window, std::function<void()> step);
 
 // True while start-up warnings of `window` wait or are open.
 bool startupWarningsPending(QWidget *window);
+
+} // namespace gui

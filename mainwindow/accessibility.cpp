@@ -12,6 +12,16 @@
 #include <QDir>
 #include <QEvent>
 
+using catalogue::dataFileName;
+using catalogue::exportFileName;
+using catalogue::gapListFileName;
+using catalogue::importFileName;
+using catalogue::numberListFileName;
+using catalogue::readmeFileName;
+using viewer::Form1;
+
+namespace mainwindow {
+
 namespace {
 
 // The number labels show a bare number; a screen reader reads it together
@@ -230,3 +240,5 @@ void describeControls(FrmBiblio &w)
     for (const auto &d : descriptions)
         d.button->setAccessibleDescription(QString::fromUtf16(d.description));
 }
+
+} // namespace mainwindow

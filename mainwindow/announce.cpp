@@ -4,6 +4,8 @@
 #include <QAccessibleObject>
 #include <QWidget>
 
+namespace mainwindow {
+
 namespace {
 
 constexpr char announcerName[] = "ansage";
@@ -35,7 +37,7 @@ public:
 
 } // namespace
 
-std::function<void(QObject *)> announcer::testing::shown;
+std::function<void(QObject *)> testing::announcerShown;
 
 void announce(QWidget *window, const QString &sentence)
 {
@@ -50,6 +52,8 @@ void announce(QWidget *window, const QString &sentence)
     announcer->setProperty("sentence", sentence);
     QAccessibleEvent shown(announcer, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
-    if (announcer::testing::shown)
-        announcer::testing::shown(announcer);
+    if (testing::announcerShown)
+        testing::announcerShown(announcer);
 }
+
+} // namespace mainwindow

@@ -13,11 +13,15 @@
 class QObject;
 class QWidget;
 
+namespace mainwindow {
+
 void announce(QWidget *window, const QString &sentence);
 
-namespace announcer::testing {
+namespace testing {
 // Called with the object whose show event was sent, each time one is.
 // (The offscreen platform a test runs on has no accessibility bridge to
 // receive the event.)
-extern std::function<void(QObject *announcer)> shown;
-} // namespace announcer::testing
+extern std::function<void(QObject *announcer)> announcerShown;
+} // namespace testing
+
+} // namespace mainwindow

@@ -5,6 +5,13 @@
 
 #include <QFileInfo>
 
+using catalogue::Autor;
+using catalogue::Module1;
+using catalogue::ShelfCounts;
+using catalogue::Titel;
+
+namespace mainwindow {
+
 namespace {
 
 QString eintraege(int n)
@@ -85,3 +92,5 @@ QString ansageGedruckt(const QString &dokument, const QString &drucker)
 {
     return QStringLiteral("%1 an den Drucker %2 gesendet").arg(dokument, drucker);
 }
+
+} // namespace mainwindow

@@ -4,16 +4,20 @@
 
 #include <QString>
 
+namespace catalogue {
 struct Module1;
 struct ShelfCounts;
+}
+
+namespace mainwindow {
 
 // The record shown: "Eintrag 5 von 30: Autor – Titel", row 0 "Leere Zeile 0 von 30".
-QString ansageEintrag(const Module1 &m);
+QString ansageEintrag(const catalogue::Module1 &m);
 QString ansageNichtGefunden(const QString &suchtext);
 QString ansageNeuerEintrag(int lfd);
 QString ansageGeloescht(int anzahl);
 QString ansageSortiert(int feld);
-QString ansageGezaehlt(const ShelfCounts &c);
+QString ansageGezaehlt(const catalogue::ShelfCounts &c);
 QString ansageImportiert(int anzahl);
 QString ansageExportiert(int anzahl, const QString &datei);
 QString ansageGespeichert(int anzahl, const QString &datei);
@@ -21,3 +25,5 @@ QString ansageGespeichert(int anzahl, const QString &datei);
 QString ansageBericht(const QString &bericht, const QString &datei);
 // A card or a list, handed to the printer.
 QString ansageGedruckt(const QString &dokument, const QString &drucker);
+
+} // namespace mainwindow

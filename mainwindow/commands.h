@@ -7,13 +7,15 @@
 
 #include <future>
 
+namespace mainwindow {
+
 class FrmBiblio;
 
 // Start-up and the data file
 // Shows what the start found in the folder (CatalogueFile::open), read here
 // or on the thread the reading was started on.
 void formLoad(FrmBiblio &w);
-void formLoad(FrmBiblio &w, std::future<OpenedCatalogue> &reading);
+void formLoad(FrmBiblio &w, std::future<catalogue::OpenedCatalogue> &reading);
 void anzeigen(FrmBiblio &w);
 void geaendert(FrmBiblio &w);
 void cmdSpeichernClick(FrmBiblio &w);
@@ -50,3 +52,5 @@ void command1Click(FrmBiblio &w);
 void cmddruckenClick(FrmBiblio &w);
 void cmdDrukAllClick(FrmBiblio &w);
 void cmdDrukFehlClick(FrmBiblio &w);
+
+} // namespace mainwindow

@@ -16,6 +16,23 @@
 #include <QFile>
 #include <QFileInfo>
 
+using catalogue::CatalogueFile;
+using catalogue::LoadReport;
+using catalogue::Module1;
+using catalogue::OpenedCatalogue;
+using catalogue::Row;
+using catalogue::SaveApproval;
+using catalogue::SaveOutcome;
+using catalogue::StartQuestion;
+using catalogue::dataFileName;
+using catalogue::fieldCount;
+using catalogue::lockFileName;
+using catalogue::maxRecords;
+using catalogue::rowZeroHasText;
+using catalogue::storableLine;
+
+namespace mainwindow {
+
 static QString absolute(const QString &name)
 {
     return QFileInfo(name).absoluteFilePath();
@@ -28,22 +45,22 @@ static void showLoaded(FrmBiblio &w, OpenedCatalogue reading)
     Module1 &m = w.m;
     const bool openElsewhere = reading.openElsewhere;
     if (openElsewhere)
-        warnungSchonGeoeffnet(&w, absolute(dataFileName));
+        gui::warnungSchonGeoeffnet(&w, absolute(dataFileName));
     if (!reading.lockHost.isEmpty())
-        warnungAufAnderemComputer(&w, absolute(dataFileName), reading.lockHost);
+        gui::warnungAufAnderemComputer(&w, absolute(dataFileName), reading.lockHost);
     if (reading.lockIsFolder)
-        warnungSperreIstOrdner(&w, absolute(lockFileName));
+        gui::warnungSperreIstOrdner(&w, absolute(lockFileName));
     if (!reading.danglingLink.isEmpty())
-        warnungVerweisInsLeere(&w, absolute(dataFileName), reading.danglingLink);
+        gui::warnungVerweisInsLeere(&w, absolute(dataFileName), reading.danglingLink);
     const LoadReport &report = reading.report;
     if (report.status == textio::ReadStatus::Unreadable)
-        warnungDatenUnlesbar(&w, absolute(dataFileName), report.errnum);
+        gui::warnungDatenUnlesbar(&w, absolute(dataFileName), report.errnum);
     if (report.tooLarge)
-        warnungDateiZuGross(&w);
+        gui::warnungDateiZuGross(&w);
     if (report.lastRecordIncomplete)
-        warnungKeineGanzenEintraege(&w, report.lines);
+        gui::warnungKeineGanzenEintraege(&w, report.lines);
     if (report.recordsLeftOut)
-        warnungZuVieleEintraege(&w);
+        gui::warnungZuVieleEintraege(&w);
     w.dataFile.take(std::move(reading), m);
     zaehlen(w);
     w.lblAnzahl->setText(QString::number(m.anzahl));
@@ -95,10 +112,10 @@ static void settleRowZero(FrmBiblio &w)
         return;
     if (m.anzahl >= maxRecords) {
         // Nothing is thrown away: the text stays in the fields and row 0.
-        warnungZeileNullKeinPlatz(&w);
+        gui::warnungZeileNullKeinPlatz(&w);
         return;
     }
-    if (frageZeileNullAufnehmen(&w, m.anzahl + 1)) {
+    if (gui::frageZeileNullAufnehmen(&w, m.anzahl + 1)) {
         addRecordShown(w);
     } else {
         m.bestand[0] = Row();
@@ -111,11 +128,11 @@ static QString startQuestionText(const CatalogueFile &file)
 {
     switch (file.startQuestion()) {
     case StartQuestion::Unreadable:
-        return frageTextUnlesbarErsetzen();
+        return gui::frageTextUnlesbarErsetzen();
     case StartQuestion::NotWholeRecords:
-        return frageKeineGanzenEintraege(file.startLines());
+        return gui::frageKeineGanzenEintraege(file.startLines());
     case StartQuestion::NotAllLoaded:
-        return frageNichtAlleGeladen();
+        return gui::frageNichtAlleGeladen();
     case StartQuestion::None:
         break;
     }
@@ -131,29 +148,29 @@ void cmdSpeichernClick(FrmBiblio &w)
         SaveOutcome outcome = w.dataFile.save(w.m, approval);
         switch (outcome.status) {
         case SaveOutcome::NeedsConfirmation:
-            if (!frageVorDemSpeichern(&w, startQuestionText(w.dataFile)))
+            if (!gui::frageVorDemSpeichern(&w, startQuestionText(w.dataFile)))
                 return;
             approval.startQuestion = true;
             continue;
         case SaveOutcome::ChangedElsewhere:
-            if (!frageFremdGeaendert(&w, absolute(dataFileName), outcome.appeared))
+            if (!gui::frageFremdGeaendert(&w, absolute(dataFileName), outcome.appeared))
                 return;
             approval.changed = outcome.found;
             continue;
         case SaveOutcome::Busy:
-            warnungSpeichernBesetzt(&w, absolute(dataFileName));
+            gui::warnungSpeichernBesetzt(&w, absolute(dataFileName));
             return;
         case SaveOutcome::Failed:
             // The "*" stays: the catalogue is not safe.
-            warnungNichtGespeichert(&w, outcome.result);
+            gui::warnungNichtGespeichert(&w, outcome.result);
             return;
         case SaveOutcome::Saved:
             break;
         }
         markSaved(w);
         w.recovery->removeCopy();
-        warnungNachDemSchreiben(&w, dataFileName, outcome.result);
-        warnungErsetzt(&w, dataFileName, outcome.lossyRecords);
+        gui::warnungNachDemSchreiben(&w, dataFileName, outcome.result);
+        gui::warnungErsetzt(&w, dataFileName, outcome.lossyRecords);
         announce(&w, ansageGespeichert(w.m.anzahl, dataFileName));
         return;
     }
@@ -164,3 +181,5 @@ void cmdEndeClick(FrmBiblio &w)
     w.recovery->removeCopy();
     emit w.endRequested();
 }
+
+} // namespace mainwindow

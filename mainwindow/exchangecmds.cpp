@@ -12,6 +12,15 @@
 #include <QFileInfo>
 #include <QStringList>
 
+using catalogue::Module1;
+using catalogue::exportFileName;
+using catalogue::importFileName;
+using exchange::ImportStatus;
+using exchange::exportFile;
+using exchange::importFile;
+
+namespace mainwindow {
+
 // Replaces the catalogue in memory with "buchkart.csv". The data file is
 // written only by "Datei speichern"; the shelf counts are left alone. The
 // window then shows row 0: the record it showed is gone, and an edit typed
@@ -28,22 +37,22 @@ void cmdImportClick(FrmBiblio &w)
     case ImportStatus::Ok:
         break;
     case ImportStatus::Missing:
-        warnungImportFehlt(&w, path);
+        gui::warnungImportFehlt(&w, path);
         return;
     case ImportStatus::Unreadable:
-        warnungImport(&w, grundNichtLesbar(errnum), path);
+        gui::warnungImport(&w, gui::grundNichtLesbar(errnum), path);
         return;
     case ImportStatus::ShortLine:
-        warnungImport(&w, grundZeileZuKurz(line), path);
+        gui::warnungImport(&w, gui::grundZeileZuKurz(line), path);
         return;
     case ImportStatus::NoLine:
-        warnungImport(&w, grundKeineZeile(), path);
+        gui::warnungImport(&w, gui::grundKeineZeile(), path);
         return;
     case ImportStatus::TooManyLines:
-        warnungImport(&w, grundZuVieleZeilen(), path);
+        gui::warnungImport(&w, gui::grundZuVieleZeilen(), path);
         return;
     case ImportStatus::TooLarge:
-        warnungImport(&w, grundZuGross(), path);
+        gui::warnungImport(&w, gui::grundZuGross(), path);
         return;
     }
     markModified(w);
@@ -62,10 +71,12 @@ void cmdExportClick(FrmBiblio &w)
     QList<int> lossy;
     const textio::WriteResult written = exportFile(w.m, exportFileName, &lossy);
     if (!written) {
-        warnungExportNichtGeschrieben(&w, written);
+        gui::warnungExportNichtGeschrieben(&w, written);
         return;
     }
-    warnungNachDemSchreiben(&w, exportFileName, written);
-    warnungErsetzt(&w, exportFileName, lossy);
+    gui::warnungNachDemSchreiben(&w, exportFileName, written);
+    gui::warnungErsetzt(&w, exportFileName, lossy);
     announce(&w, ansageExportiert(w.m.anzahl, exportFileName));
 }
+
+} // namespace mainwindow

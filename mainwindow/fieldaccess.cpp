@@ -11,6 +11,10 @@
 
 #include <algorithm>
 
+using catalogue::typedLine;
+
+namespace mainwindow {
+
 namespace {
 
 // Where `text` is cut into pieces of the boundary type, from 0 to its end.
@@ -274,3 +278,5 @@ void installFieldAccess()
     }();
     Q_UNUSED(installed);
 }
+
+} // namespace mainwindow

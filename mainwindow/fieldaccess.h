@@ -12,6 +12,8 @@
 
 class QObject;
 
+namespace mainwindow {
+
 // The piece of `text` of the given boundary type that stands at `offset`
 // (step 0), or the one before (-1) or after (+1) it, with its start and end.
 // At the end of the text the piece at the offset is the last one, except
@@ -24,3 +26,5 @@ QString fieldPiece(const QString &text, int offset, QAccessible::TextBoundaryTyp
 // Gives every line edit made from now on the interface above. Called before
 // the first is made: an interface, once asked for, stays with its control.
 void installFieldAccess();
+
+} // namespace mainwindow

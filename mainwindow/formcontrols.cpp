@@ -10,6 +10,16 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+// The pictures live in this library's resources, which a static library
+// does not register by itself; Q_INIT_RESOURCE works outside any
+// namespace only.
+static void initResources()
+{
+    Q_INIT_RESOURCE(bibliothek);
+}
+
+namespace mainwindow {
+
 void WrapButton::paintEvent(QPaintEvent *)
 {
     QStylePainter p(this);
@@ -32,13 +42,6 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
-}
-
-// The pictures live in this library's resources, which a static library
-// does not register by itself.
-static void initResources()
-{
-    Q_INIT_RESOURCE(bibliothek);
 }
 
 namespace {
@@ -98,8 +101,9 @@ void buildFormControls(QWidget &window, FormControls &c)
         c.Image1->setPixmap(QIcon(QStringLiteral(":/regal.png")).pixmap(QSize(64, 63), window.devicePixelRatioF()));
     else
         c.Image1->setPixmap(QPixmap::fromImage(
-            QImage(reinterpret_cast<const uchar *>(regalPixels), regalWidth, regalHeight,
-                   regalWidth * int(sizeof *regalPixels), QImage::Format_RGB32)));
+            QImage(reinterpret_cast<const uchar *>(resources::regalPixels), resources::regalWidth,
+                   resources::regalHeight, resources::regalWidth * int(sizeof *resources::regalPixels),
+                   QImage::Format_RGB32)));
     c.lblCopy = label("lblCopy", QStringLiteral("Buchkartei\n© Quellborn"), twips(1440, 240, 1455, 495), 0, centre);
     c.lblBiblio = label("lblBiblio", QStringLiteral("Vereins-Bibliothek "), twips(3120, 240, 4575, 495), 24, centre);
     c.Command1 = button("Command1", QStringLiteral("&Info"), twips(1800, 960, 735, 375), 12);
@@ -171,3 +175,5 @@ void showRowHint(FormControls &c, bool noRecord)
     c.adrAutor->setPlaceholderText(noRecord ? QStringLiteral("Kein Buch gewählt") : QString());
     c.adrTitel->setPlaceholderText(noRecord ? QStringLiteral("Neu-Eintrag legt ein Buch an") : QString());
 }
+
+} // namespace mainwindow

@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QWidget>
 
+namespace mainwindow {
+
 // A label that reports clicks, for the record count beside "von".
 class ClickLabel : public QLabel {
     Q_OBJECT
@@ -51,3 +53,5 @@ void buildFormControls(QWidget &window, FormControls &c);
 // While no record is current, the empty fields say how a book is added:
 // text typed there belongs to no record until "Neu-Eintrag" makes it one.
 void showRowHint(FormControls &c, bool noRecord);
+
+} // namespace mainwindow

@@ -13,18 +13,20 @@
 #include <limits>
 #include <memory>
 
+namespace mainwindow {
+
 QLineEdit *FrmBiblio::edit(int feld) const
 {
     switch (feld) {
-    case Autor: return adrAutor;
-    case Titel: return adrTitel;
-    case Nr: return adrNr;
-    case Jahr: return adrJahr;
+    case catalogue::Autor: return adrAutor;
+    case catalogue::Titel: return adrTitel;
+    case catalogue::Nr: return adrNr;
+    case catalogue::Jahr: return adrJahr;
     default: return adrKz;
     }
 }
 
-FrmBiblio::FrmBiblio(Module1 &state, QWidget *parent) : QWidget(parent), m(state)
+FrmBiblio::FrmBiblio(catalogue::Module1 &state, QWidget *parent) : QWidget(parent), m(state)
 {
     installFieldAccess();
     setObjectName(QStringLiteral("frmBiblio"));
@@ -57,7 +59,7 @@ void FrmBiblio::buildControls()
         connect(e, &QLineEdit::textChanged, e, [e, shown] { *shown = e->text(); });
         connect(e, &QLineEdit::textEdited, e, [e, shown](const QString &text) {
             int cursor = e->cursorPosition();
-            const QString kept = typedLine(*shown, text, &cursor);
+            const QString kept = catalogue::typedLine(*shown, text, &cursor);
             if (kept != text) {
                 e->setText(kept);
                 e->setCursorPosition(cursor);
@@ -112,7 +114,7 @@ void FrmBiblio::wireCommands()
     connect(txtSuchen, &QLineEdit::textChanged, this, [this] { txtSuchenChange(*this); });
     // Typing marks the title at once, and typing the record's text back
     // clears the mark; anzeigen's new texts come through here as well.
-    for (int f = 1; f <= fieldCount; ++f)
+    for (int f = 1; f <= catalogue::fieldCount; ++f)
         connect(edit(f), &QLineEdit::textChanged, this, [this] {
             if (!refillingFields)
                 refreshModified(*this);
@@ -130,3 +132,5 @@ void FrmBiblio::closeEvent(QCloseEvent *event)
     event->accept();
     emit endRequested();
 }
+
+} // namespace mainwindow

@@ -12,20 +12,25 @@
 #include <QWidget>
 #include <memory>
 
+namespace viewer {
 class Form1;
+}
+
+namespace mainwindow {
+
 class RecoveryKeeper;
 
 class FrmBiblio : public QWidget, public FormControls {
     Q_OBJECT
 public:
-    explicit FrmBiblio(Module1 &state, QWidget *parent = nullptr);
+    explicit FrmBiblio(catalogue::Module1 &state, QWidget *parent = nullptr);
     ~FrmBiblio() override;
 
-    Module1 &m;
+    catalogue::Module1 &m;
 
     // buchkart.dat for the run: its lock, what it held when read or last
     // saved, what a save must ask first, the recovery copy beside it.
-    CatalogueFile dataFile;
+    catalogue::CatalogueFile dataFile;
 
     // The catalogue changed since it was read or saved (mainwindow/unsaved.h).
     bool catalogueChanged = false;
@@ -37,7 +42,7 @@ public:
 
     // The viewer window, created the first time it is shown. It is a
     // top-level window of its own and ends with the main window.
-    std::unique_ptr<Form1> form1;
+    std::unique_ptr<viewer::Form1> form1;
 
     QButtonGroup *sortGroup;
 
@@ -55,3 +60,5 @@ private:
     void buildControls();
     void wireCommands();
 };
+
+} // namespace mainwindow

@@ -9,6 +9,8 @@
 #include <QShortcut>
 #include <functional>
 
+namespace mainwindow {
+
 namespace {
 
 void shortcut(QWidget *window, const QKeySequence &keys, const std::function<void()> &action)
@@ -22,7 +24,7 @@ void shortcut(QWidget *window, const QKeySequence &keys, const std::function<voi
 
 void wireKeys(FrmBiblio &w)
 {
-    clickOnReturn(&w);
+    gui::clickOnReturn(&w);
     QObject::connect(w.txtSuchen, &QLineEdit::returnPressed, w.cmdSuchen, &QPushButton::click);
     QObject::connect(w.txtNrsuch, &QLineEdit::returnPressed, w.cmdNrSuch, &QPushButton::click);
 
@@ -48,3 +50,5 @@ void wireKeys(FrmBiblio &w)
     // no focus, so F5 does the same.
     shortcut(&w, QKeySequence(Qt::Key_F5), [&w] { lblAnzahlClick(w); });
 }
+
+} // namespace mainwindow

@@ -11,6 +11,8 @@
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/printer.h"
 
+namespace mainwindow {
+
 namespace {
 
 void tellOutcome(FrmBiblio &w, const PrintResult &result)
@@ -20,13 +22,13 @@ void tellOutcome(FrmBiblio &w, const PrintResult &result)
         announce(&w, ansageGedruckt(result.title, result.printerName));
         return;
     case PrintOutcome::NoPrinter:
-        warnungKeinDrucker(&w);
+        gui::warnungKeinDrucker(&w);
         return;
     case PrintOutcome::Refused:
-        warnungDruckAbgelehnt(&w, result.printerName);
+        gui::warnungDruckAbgelehnt(&w, result.printerName);
         return;
     case PrintOutcome::Failed:
-        warnungDruckFehlgeschlagen(&w, result.printerName);
+        gui::warnungDruckFehlgeschlagen(&w, result.printerName);
         return;
     }
 }
@@ -71,3 +73,5 @@ void cmdDrukFehlClick(FrmBiblio &w)
     druck(w, QStringLiteral("Liste Fehlende"),
           [&w](reports::TextPrinter &p) { reports::printList(w.m, p, reports::ListKind::Fehlende); });
 }
+
+} // namespace mainwindow

@@ -9,6 +9,8 @@
 #include <cups/cups.h>
 #include <memory>
 
+namespace mainwindow {
+
 namespace {
 
 // Qt hands the finished document to CUPS at the end of painting but drops
@@ -70,3 +72,5 @@ PrintOutcome BackgroundPrinter::start(const QString &title, reports::PrintJob jo
     });
     return PrintOutcome::Printed;
 }
+
+} // namespace mainwindow

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QThreadPool>
 
+namespace mainwindow {
+
 enum class PrintOutcome {
     Printed,   // handed to the printer (or nothing to print)
     NoPrinter, // no default printer, or the printing system is not there
@@ -46,3 +48,5 @@ signals:
 private:
     QThreadPool m_thread;
 };
+
+} // namespace mainwindow

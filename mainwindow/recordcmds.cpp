@@ -10,6 +10,23 @@
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/unsaved.h"
 
+using catalogue::Autor;
+using catalogue::Row;
+using catalogue::ShelfCounts;
+using catalogue::Titel;
+using catalogue::addRecord;
+using catalogue::addRecordFromRowZero;
+using catalogue::countShelves;
+using catalogue::deleteCurrentRecord;
+using catalogue::hasCurrentRecord;
+using catalogue::isTableRow;
+using catalogue::rowZeroHasText;
+using catalogue::runningNumber;
+using catalogue::stepBack;
+using catalogue::stepForward;
+
+namespace mainwindow {
+
 void zaehlen(FrmBiblio &w)
 {
     const ShelfCounts c = countShelves(w.m);
@@ -63,7 +80,7 @@ void cmdNeuClick(FrmBiblio &w)
     // record is shown.
     geaendert(w);
     if (!addRecordShown(w))
-        warnungKatalogVoll(&w);
+        gui::warnungKatalogVoll(&w);
     else
         announce(&w, ansageNeuerEintrag(w.m.lfd));
 }
@@ -73,7 +90,7 @@ void cndLoeschClick(FrmBiblio &w)
     if (!hasCurrentRecord(w.m))
         return;
     const Row &record = w.m.bestand[w.m.lfd];
-    if (!frageLoeschen(&w, w.m.lfd, record[Autor], record[Titel]))
+    if (!gui::frageLoeschen(&w, w.m.lfd, record[Autor], record[Titel]))
         return;
     deleteCurrentRecord(w.m);
     markModified(w);
@@ -94,7 +111,7 @@ void cmdNrSuchClick(FrmBiblio &w)
     // saved. A number that names no record changes nothing, not even the
     // edit fields.
     if (!isTableRow(w.m.nrSuch) || w.m.nrSuch > w.m.anzahl) {
-        warnungLfdUngueltig(&w, w.m.anzahl);
+        gui::warnungLfdUngueltig(&w, w.m.anzahl);
         return;
     }
     geaendert(w);
@@ -107,3 +124,5 @@ void lblAnzahlClick(FrmBiblio &w)
 {
     w.lblAnzahl->setText(QString::number(w.m.anzahl));
 }
+
+} // namespace mainwindow

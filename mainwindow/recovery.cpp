@@ -12,6 +12,15 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 
+using catalogue::CatalogueFile;
+using catalogue::RecoveryFile;
+using catalogue::RecoveryState;
+using catalogue::Row;
+using catalogue::fieldCount;
+using catalogue::sameRecordedFile;
+
+namespace mainwindow {
+
 namespace {
 
 Row fieldTexts(const FrmBiblio &w)
@@ -85,7 +94,7 @@ void RecoveryKeeper::removeCopy()
         return;
     int errnum = 0;
     if (!m_window.dataFile.removeRecovery(&errnum))
-        warnungWiederherstellungNichtGeloescht(&m_window, CatalogueFile::recoveryPath(), errnum);
+        gui::warnungWiederherstellungNichtGeloescht(&m_window, CatalogueFile::recoveryPath(), errnum);
 }
 
 bool RecoveryKeeper::blockedStill() const
@@ -108,7 +117,7 @@ void RecoveryKeeper::flush()
     } else if (!m_writeWarned) {
         // Once, not every two seconds while the user types on.
         m_writeWarned = true;
-        warnungWiederherstellungNichtGeschrieben(&m_window, written);
+        gui::warnungWiederherstellungNichtGeschrieben(&m_window, written);
     }
 }
 
@@ -125,19 +134,21 @@ void offerRecoveryAtStart(FrmBiblio &w, bool lockedElsewhere)
     if (copy.status == textio::ReadStatus::Unreadable || copy.malformed) {
         w.recovery->block(copy.file);
         const bool unreadable = copy.status == textio::ReadStatus::Unreadable;
-        warnungWiederherstellungUnlesbar(&w, CatalogueFile::recoveryPath(), unreadable ? copy.errnum : 0);
+        gui::warnungWiederherstellungUnlesbar(&w, CatalogueFile::recoveryPath(), unreadable ? copy.errnum : 0);
         w.recovery->start();
         return;
     }
-    nachStart(&w, [&w, copy = std::move(copy)] {
-        if (frageWiederherstellen(&w, CatalogueFile::recoveryPath(), copy.state.anzahl, copy.written)) {
+    gui::nachStart(&w, [&w, copy = std::move(copy)] {
+        if (gui::frageWiederherstellen(&w, CatalogueFile::recoveryPath(), copy.state.anzahl, copy.written)) {
             restore(w, copy.state);
         } else {
             int errnum = 0;
             if (!w.dataFile.removeRecovery(&errnum))
-                warnungWiederherstellungNichtGeloescht(&w, CatalogueFile::recoveryPath(), errnum);
+                gui::warnungWiederherstellungNichtGeloescht(&w, CatalogueFile::recoveryPath(), errnum);
         }
         w.recovery->start();
         refreshModified(w);
     });
 }
+
+} // namespace mainwindow

@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QTimer>
 
+namespace mainwindow {
+
 class FrmBiblio;
 
 class RecoveryKeeper : public QObject {
@@ -60,3 +62,5 @@ private:
 // be read); then this window keeps the copy. `lockedElsewhere`: another
 // running program holds the lock, and this window keeps none.
 void offerRecoveryAtStart(FrmBiblio &w, bool lockedElsewhere);
+
+} // namespace mainwindow

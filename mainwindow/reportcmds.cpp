@@ -12,6 +12,14 @@
 
 #include <memory>
 
+using catalogue::Module1;
+using catalogue::gapListFileName;
+using catalogue::numberListFileName;
+using catalogue::readmeFileName;
+using viewer::Form1;
+
+namespace mainwindow {
+
 namespace {
 
 // Shows the viewer modeless, creating it the first time; what it has drawn
@@ -37,14 +45,14 @@ void writeReport(FrmBiblio &w, const QString &title, const QString &name,
     QList<int> lossy;
     const textio::WriteResult written = write(w.m, name, &lossy);
     if (!written) {
-        warnungBerichtNichtGeschrieben(&w, name, written);
+        gui::warnungBerichtNichtGeschrieben(&w, name, written);
         return;
     }
-    warnungNachDemSchreiben(&w, name, written);
+    gui::warnungNachDemSchreiben(&w, name, written);
     w.m.textDatei = name;
     // Said over the main window, where the button was clicked, before the
     // viewer opens.
-    warnungErsetzt(&w, name, lossy);
+    gui::warnungErsetzt(&w, name, lossy);
     announce(&w, ansageBericht(title, name));
     showViewer(w);
 }
@@ -67,3 +75,5 @@ void command1Click(FrmBiblio &w)
     w.hide();
     showViewer(w);
 }
+
+} // namespace mainwindow

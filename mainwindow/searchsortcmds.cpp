@@ -10,6 +10,15 @@
 
 #include <QApplication>
 
+using catalogue::Autor;
+using catalogue::Module1;
+using catalogue::findNext;
+using catalogue::searchForm;
+using catalogue::sortCatalogue;
+using catalogue::sortFieldNumber;
+
+namespace mainwindow {
+
 // Kept in search form at every keystroke; no search runs while typing.
 void txtSuchenChange(FrmBiblio &w)
 {
@@ -57,3 +66,5 @@ void cmdSortierNrClick(FrmBiblio &w)
     anzeigen(w);
     announce(&w, ansageSortiert(sortFieldNumber(m.sortFeld)));
 }
+
+} // namespace mainwindow

@@ -4,6 +4,14 @@
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/recovery.h"
 
+using catalogue::Module1;
+using catalogue::Row;
+using catalogue::fieldCount;
+using catalogue::maxRecords;
+using catalogue::storableLine;
+
+namespace mainwindow {
+
 namespace {
 
 QList<Row> records(const Module1 &m)
@@ -70,3 +78,5 @@ CatalogueWatch::~CatalogueWatch()
     if (records(m_window.m) != m_records)
         markModified(m_window);
 }
+
+} // namespace mainwindow

@@ -10,6 +10,8 @@
 
 #include <QList>
 
+namespace mainwindow {
+
 class FrmBiblio;
 
 // The catalogue changed: an edit written back into a record, a new or
@@ -54,5 +56,7 @@ public:
 
 private:
     FrmBiblio &m_window;
-    QList<Row> m_records;
+    QList<catalogue::Row> m_records;
 };
+
+} // namespace mainwindow

@@ -4,6 +4,10 @@
 
 #include <QtGlobal>
 
+using catalogue::Module1;
+using catalogue::Nr;
+using catalogue::maxRecords;
+
 namespace reports {
 
 namespace {
@@ -36,7 +40,7 @@ textio::WriteResult writeReport(const Module1 &m, const QString &name,
     bool lossy = false;
     const textio::WriteResult written = textio::writeFileAtomic(name, file.bytes(&lossy));
     if (written && lossy && lossyRecords)
-        *lossyRecords += ::lossyRecords(m, printed(m), {Nr});
+        *lossyRecords += catalogue::lossyRecords(m, printed(m), {Nr});
     return written;
 }
 

@@ -39,22 +39,23 @@ Gap gapTest(const QString &nr, const QString &next);
 
 // The reports' print lists, written to any target (a file's text in
 // practice). The date item comes from the target.
-void printNumberList(const Module1 &m, textio::PrintTarget &out);
-void printGapList(const Module1 &m, textio::PrintTarget &out);
+void printNumberList(const catalogue::Module1 &m, textio::PrintTarget &out);
+void printGapList(const catalogue::Module1 &m, textio::PrintTarget &out);
 
 // The records whose book number a report writes, in table order: every
 // record for the number list, those with an "ab " or "nach " line for the
 // gap list. Only their numbers can lose characters in the file.
-QList<int> numberListRecords(const Module1 &m);
-QList<int> gapListRecords(const Module1 &m);
+QList<int> numberListRecords(const catalogue::Module1 &m);
+QList<int> gapListRecords(const catalogue::Module1 &m);
 
 // Replace the named file with the report, as a save replaces the catalogue:
 // the old file stays whole when that fails. The records whose book number
 // the file shows as "?" where Windows-1252 lacks a character are listed in
 // `lossyRecords`.
-textio::WriteResult writeNumberList(const Module1 &m, const QString &name = numberListFileName,
+textio::WriteResult writeNumberList(const catalogue::Module1 &m,
+                                    const QString &name = catalogue::numberListFileName,
                                     QList<int> *lossyRecords = nullptr);
-textio::WriteResult writeGapList(const Module1 &m, const QString &name = gapListFileName,
+textio::WriteResult writeGapList(const catalogue::Module1 &m, const QString &name = catalogue::gapListFileName,
                                  QList<int> *lossyRecords = nullptr);
 
 } // namespace reports

@@ -1,5 +1,14 @@
 #include "reports/printing.h"
 
+using catalogue::Autor;
+using catalogue::Jahr;
+using catalogue::Kz;
+using catalogue::Module1;
+using catalogue::Nr;
+using catalogue::Row;
+using catalogue::Titel;
+using catalogue::maxRecords;
+
 namespace reports {
 
 using textio::KeepOpen;

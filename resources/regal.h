@@ -2,6 +2,8 @@
 // 0xffRRGGBB value a pixel, row by row. Do not edit.
 #pragma once
 
+namespace resources {
+
 constexpr int regalWidth = 64, regalHeight = 63;
 static const unsigned int regalPixels[] = {
     0xff966034, 0xff966034, 0xff966034, 0xff966034, 0xff966034, 0xff966034, 0xff966034, 0xff966034,
@@ -509,3 +511,5 @@ static const unsigned int regalPixels[] = {
     0xff603a1c, 0xff603a1c, 0xff603a1c, 0xff603a1c, 0xff603a1c, 0xff603a1c, 0xff603a1c, 0xff603a1c,
     0xff603a1c, 0xff603a1c, 0xff603a1c, 0xff603a1c, 0xff603a1c, 0xff603a1c, 0xff603a1c, 0xff603a1c,
 };
+
+} // namespace resources

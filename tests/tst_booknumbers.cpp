@@ -10,6 +10,13 @@
 #include <QTest>
 #include <memory>
 
+using catalogue::Autor;
+using catalogue::Module1;
+using catalogue::Nr;
+using catalogue::gapListFileName;
+using catalogue::maxRecords;
+using catalogue::numberListFileName;
+
 using namespace fixtures;
 
 namespace {

@@ -21,8 +21,24 @@
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
+using catalogue::Autor;
+using catalogue::CatalogueFile;
+using catalogue::Module1;
+using catalogue::OpenedCatalogue;
+using catalogue::RecoveryFile;
+using catalogue::Row;
+using catalogue::SaveApproval;
+using catalogue::SaveOutcome;
+using catalogue::StartQuestion;
+using catalogue::backupFileName;
+using catalogue::catalogueBytes;
+using catalogue::dataFileName;
+using catalogue::lockFileName;
+using catalogue::maxLoadBytes;
+using catalogue::maxRecords;
+using catalogue::recoveryFileName;
 
-Q_DECLARE_METATYPE(StartQuestion)
+Q_DECLARE_METATYPE(catalogue::StartQuestion)
 
 namespace {
 

@@ -24,8 +24,18 @@
 #include <memory>
 #include <thread>
 
+using catalogue::LoadReport;
+using catalogue::Module1;
+using catalogue::Titel;
+using catalogue::backupFileName;
+using catalogue::catalogueBytes;
+using catalogue::dataFileName;
+using catalogue::loadCatalogueFile;
+using catalogue::maxRecords;
+using catalogue::saveCatalogueFile;
+
 // Two catalogues of 2000 records that differ in every record and in length.
-static std::unique_ptr<Module1> catalogue(bool second)
+static std::unique_ptr<Module1> fullCatalogue(bool second)
 {
     auto m = std::make_unique<Module1>();
     fixtures::fillNumbered(*m, maxRecords);
@@ -37,8 +47,8 @@ static std::unique_ptr<Module1> catalogue(bool second)
 
 static int saveLoop()
 {
-    const auto old = catalogue(false);
-    const auto neu = catalogue(true);
+    const auto old = fullCatalogue(false);
+    const auto neu = fullCatalogue(true);
     // Tell the test that the saving starts now.
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
@@ -57,14 +67,14 @@ private slots:
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
         QVERIFY(QDir::setCurrent(tmp.path()));
-        const QByteArray oldBytes = catalogueBytes(*catalogue(false));
-        const QByteArray newBytes = catalogueBytes(*catalogue(true));
+        const QByteArray oldBytes = catalogueBytes(*fullCatalogue(false));
+        const QByteArray newBytes = catalogueBytes(*fullCatalogue(true));
         QVERIFY(oldBytes != newBytes);
         fixtures::writeBytes(dataFileName, oldBytes);
 
         // How long one save takes here, so that the kills spread over a
         // few saves whatever the speed of the machine and the build.
-        const auto old = catalogue(false);
+        const auto old = fullCatalogue(false);
         const auto t0 = std::chrono::steady_clock::now();
         QVERIFY(saveCatalogueFile(*old));
         const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(

@@ -17,6 +17,17 @@
 #include <memory>
 
 using fixtures::cp1252;
+using catalogue::Autor;
+using catalogue::LoadReport;
+using catalogue::Module1;
+using catalogue::catalogueBytes;
+using catalogue::dataFileName;
+using catalogue::fieldCount;
+using catalogue::loadCatalogue;
+using catalogue::loadCatalogueFile;
+using catalogue::maxLoadBytes;
+using catalogue::maxRecords;
+using catalogue::saveCatalogueFile;
 
 class TestDataFile : public QObject {
     Q_OBJECT

@@ -11,9 +11,23 @@
 #include <memory>
 
 using fixtures::cp1252;
+using catalogue::Autor;
+using catalogue::Jahr;
+using catalogue::Module1;
+using catalogue::Nr;
+using catalogue::Row;
+using catalogue::Titel;
+using catalogue::exportFileName;
+using catalogue::importFileName;
+using catalogue::maxRecords;
+using exchange::ImportResult;
+using exchange::ImportStatus;
+using exchange::exportFile;
+using exchange::importFile;
+using exchange::maxImportBytes;
 using Records = QList<QStringList>;
 
-Q_DECLARE_METATYPE(ImportStatus)
+Q_DECLARE_METATYPE(exchange::ImportStatus)
 
 namespace {
 
@@ -150,7 +164,7 @@ void TstExchange::exportBytes()
     m->bestand[0][Autor] = u"getippt"_qs;
     m->bestand[records.size() + 1][Autor] = u"alt"_qs;
     QList<int> lossy;
-    QCOMPARE(::exportBytes(*m, &lossy), bytes);
+    QCOMPARE(exchange::exportBytes(*m, &lossy), bytes);
     QVERIFY(lossy.isEmpty());
 }
 
@@ -284,7 +298,7 @@ void TstExchange::readImport()
     QFETCH(ImportStatus, status);
     QFETCH(int, failedLine);
     QFETCH(Records, records);
-    const ImportResult r = ::readImport(bytes);
+    const ImportResult r = exchange::readImport(bytes);
     QCOMPARE(r.status, status);
     QCOMPARE(r.failedLine, failedLine);
     QCOMPARE(recordsOf(r.records), records);

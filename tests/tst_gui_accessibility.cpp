@@ -21,6 +21,7 @@
 
 using fixtures::cp1252;
 using fixtures::writeBytes;
+using viewer::Form1;
 
 namespace {
 

@@ -40,7 +40,7 @@ class TestGuiAnnounce : public GuiTest {
 private slots:
     void initTestCase()
     {
-        announcer::testing::shown = listen;
+        mainwindow::testing::announcerShown = listen;
     }
     void init()
     {

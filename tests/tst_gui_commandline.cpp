@@ -23,6 +23,16 @@
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
+using app::StartRequest;
+using app::StartedProgram;
+using app::enterFolder;
+using app::enterOwnFolder;
+using app::exitFolderFailed;
+using app::exitUsage;
+using app::installedReadme;
+using app::ownCatalogueFolder;
+using app::parseCommandLine;
+using app::startProgram;
 
 namespace {
 
@@ -314,7 +324,7 @@ void TestCommandLine::startInOwnFolder()
     request.folder = StartRequest::Folder::Own;
     const std::unique_ptr<StartedProgram> program = startProgram(*qApp, request);
     QVERIFY(program);
-    QTRY_VERIFY(!startupWarningsPending(program->window.get()));
+    QTRY_VERIFY(!gui::startupWarningsPending(program->window.get()));
     QVERIFY(boxes.seen.isEmpty());
     QCOMPARE(QDir::currentPath(), folder);
     QCOMPARE(program->window->lblAnzahl->text(), u"2"_qs);

@@ -17,6 +17,8 @@
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
+using catalogue::Autor;
+using catalogue::Titel;
 
 // The faults a test injects into the steps of a write: step -> errno.
 static QHash<int, int> injectedFaults;

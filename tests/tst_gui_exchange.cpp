@@ -17,6 +17,14 @@
 #include <memory>
 
 using fixtures::cp1252;
+using catalogue::Jahr;
+using catalogue::Module1;
+using catalogue::Titel;
+using catalogue::fieldCount;
+using catalogue::maxRecords;
+using exchange::maxImportBytes;
+using mainwindow::FrmBiblio;
+using mainwindow::anzeigen;
 using Records = QList<QStringList>;
 
 namespace {

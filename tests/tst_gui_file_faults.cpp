@@ -17,6 +17,8 @@
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
+using catalogue::Module1;
+using catalogue::fieldCount;
 
 static int folderSyncFault = 0;
 static int failFolderSync(textio::WriteStep step)

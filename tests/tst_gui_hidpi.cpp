@@ -12,6 +12,8 @@
 #include <QTest>
 #include <memory>
 
+using viewer::Form1;
+
 class TestGuiHiDpi : public GuiTest {
     Q_OBJECT
 private slots:

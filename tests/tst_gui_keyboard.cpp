@@ -26,6 +26,9 @@
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
+using catalogue::Titel;
+using viewer::Form1;
+using mainwindow::FrmBiblio;
 
 namespace {
 

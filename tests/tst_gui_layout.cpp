@@ -15,6 +15,7 @@
 #include <QWindow>
 
 using fixtures::writeBytes;
+using catalogue::Kz;
 
 class TestLayout : public GuiTest {
     Q_OBJECT
@@ -76,7 +77,7 @@ void TestLayout::everyTextFits()
         else if (auto *b = qobject_cast<QAbstractButton *>(control))
             text = shownCaption(b->text());
         if (!text.isEmpty())
-            faults << layoutcheck::textDoesNotFit(control, text, control->inherits("WrapButton"));
+            faults << layoutcheck::textDoesNotFit(control, text, control->inherits("mainwindow::WrapButton"));
         if (numberLabels.contains(name))
             faults << layoutcheck::textDoesNotFit(control, layoutcheck::widestFourDigits(control), false);
     }

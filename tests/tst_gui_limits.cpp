@@ -14,6 +14,10 @@
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
+using catalogue::Autor;
+using catalogue::Titel;
+using catalogue::dataFileName;
+using mainwindow::anzeigen;
 
 static QByteArray csvLines(const QList<QStringList> &records)
 {

@@ -18,6 +18,7 @@
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
+using catalogue::dataFileName;
 
 static const QString lockName = QStringLiteral("buchkart.dat.lock");
 

@@ -21,6 +21,10 @@
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
+using catalogue::Kz;
+using catalogue::backupFileName;
+using catalogue::dataFileName;
+using catalogue::fieldCount;
 
 namespace {
 

@@ -14,9 +14,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using catalogue::Module1;
+using catalogue::fieldCount;
+using mainwindow::FrmBiblio;
+using mainwindow::anzeigen;
+
 namespace {
 
-const QList<QStringList> catalogue = {
+const QList<QStringList> sampleBooks = {
     {QStringLiteral("Goethe"), QStringLiteral("Faust"), QStringLiteral("A-001"), QStringLiteral("1808"), QStringLiteral("S")},
     {QStringLiteral("Fontane"), QStringLiteral("Effi Briest"), QStringLiteral("A-002"), QStringLiteral("1895"), QString()},
 };
@@ -43,8 +48,8 @@ void TestGuiPrinting::noPrinter_data()
 void TestGuiPrinting::noPrinter()
 {
     QFETCH(QString, button);
-    const QByteArray file = fixtures::dataFileBytes(catalogue);
-    Program p(catalogue);
+    const QByteArray file = fixtures::dataFileBytes(sampleBooks);
+    Program p(sampleBooks);
     Module1 *m = p.m;
     FrmBiblio &w = p.w;
     m->lfd = 2;
@@ -70,7 +75,7 @@ void TestGuiPrinting::noPrinter()
     QCOMPARE(w.adrTitel->text(), QStringLiteral("Effi Briest"));
     for (int r = 1; r <= 2; ++r)
         for (int f = 1; f <= fieldCount; ++f)
-            QCOMPARE(m->bestand[r][f], catalogue[r - 1][f - 1]);
+            QCOMPARE(m->bestand[r][f], sampleBooks[r - 1][f - 1]);
     QCOMPARE(fixtures::readBytes(QStringLiteral("buchkart.dat")), file);
 }
 

@@ -22,6 +22,11 @@
 #include <QTest>
 #include <functional>
 
+using catalogue::Autor;
+using catalogue::Module1;
+using mainwindow::FrmBiblio;
+using mainwindow::anzeigen;
+
 namespace {
 
 QString stateDir()
@@ -68,7 +73,7 @@ QString driverOutput(int job)
     return found.size() == 1 ? out.filePath(found[0]) : QString();
 }
 
-const QList<QStringList> catalogue = {
+const QList<QStringList> sampleBooks = {
     {QStringLiteral("Goethe"), QStringLiteral("Faust"), QStringLiteral("A-001"), QStringLiteral("1808"), QStringLiteral("S")},
     {QStringLiteral("K\u00e4stner"), QStringLiteral("Emil und die Detektive"), QStringLiteral("B-010"), QStringLiteral("1929"), QString()},
     {QStringLiteral("Storm"), QStringLiteral("Der Schimmelreiter"), QStringLiteral("A-003"), QStringLiteral("1888"), QStringLiteral(" ")},
@@ -115,7 +120,7 @@ void TestGuiPrintingCups::initTestCase()
 void TestGuiPrintingCups::init()
 {
     GuiTest::init();
-    m_program = std::make_unique<Program>(catalogue);
+    m_program = std::make_unique<Program>(sampleBooks);
     m_state = m_program->m;
     m_window = &m_program->w;
     // Record 4 is current, with an edit not yet written back.
@@ -199,8 +204,8 @@ void TestGuiPrintingCups::printsOnTheDefaultPrinter_data()
         at({{2, QString(94, u'-')}}).mid(1)} << QStringLiteral("Karte an den Drucker %1 gesendet");
 
     QStringList alle;
-    for (int r = 0; r < catalogue.size(); ++r) {
-        const QStringList &rec = catalogue[r];
+    for (int r = 0; r < sampleBooks.size(); ++r) {
+        const QStringList &rec = sampleBooks[r];
         alle << at({{4, QString::number(r + 1)}, {12, rec[2]}, {27, rec[0]}, {60, rec[1]}, {110, rec[3]},
                     {122, rec[4]}}).mid(3).trimmed();
     }
@@ -223,11 +228,11 @@ void TestGuiPrintingCups::printsOnTheDefaultPrinter()
     QFETCH(QStringList, lines);
     QFETCH(QString, sentence);
     QStringList heard;
-    announcer::testing::shown = [&heard](QObject *announcer) {
+    mainwindow::testing::announcerShown = [&heard](QObject *announcer) {
         heard << QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name);
     };
     const QList<QStringList> pages = click(button, points);
-    announcer::testing::shown = nullptr;
+    mainwindow::testing::announcerShown = nullptr;
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(pages, QList<QStringList>{lines});
@@ -239,8 +244,8 @@ void TestGuiPrintingCups::printsOnTheDefaultPrinter()
 void TestGuiPrintingCups::laterEditsStayOffThePrint()
 {
     QStringList alle;
-    for (int r = 0; r < catalogue.size(); ++r) {
-        const QStringList &rec = catalogue[r];
+    for (int r = 0; r < sampleBooks.size(); ++r) {
+        const QStringList &rec = sampleBooks[r];
         alle << at({{4, QString::number(r + 1)}, {12, rec[2]}, {27, rec[0]}, {60, rec[1]}, {110, rec[3]},
                     {122, rec[4]}}).mid(3).trimmed();
     }

@@ -16,6 +16,13 @@
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
+using catalogue::Autor;
+using catalogue::Jahr;
+using catalogue::Module1;
+using catalogue::dataFileName;
+using catalogue::fieldCount;
+using catalogue::maxRecords;
+using mainwindow::FrmBiblio;
 
 namespace {
 

@@ -15,6 +15,12 @@
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
+using catalogue::Autor;
+using catalogue::Jahr;
+using catalogue::Nr;
+using catalogue::Titel;
+using catalogue::dataFileName;
+using mainwindow::FrmBiblio;
 
 namespace {
 

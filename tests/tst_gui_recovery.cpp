@@ -19,6 +19,15 @@
 using fixtures::readBytes;
 using fixtures::threeBooks;
 using fixtures::writeBytes;
+using catalogue::Autor;
+using catalogue::Jahr;
+using catalogue::Module1;
+using catalogue::RecoveryState;
+using catalogue::Row;
+using catalogue::dataFileName;
+using catalogue::fieldCount;
+using catalogue::parseRecovery;
+using catalogue::recoveryBytes;
 
 namespace {
 

@@ -17,6 +17,10 @@
 #include <memory>
 
 using fixtures::readBytes;
+using catalogue::backupFileName;
+using catalogue::dataFileName;
+using catalogue::fieldCount;
+using catalogue::maxRecords;
 
 namespace {
 

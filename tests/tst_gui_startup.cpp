@@ -24,6 +24,18 @@
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
+using catalogue::Autor;
+using catalogue::CatalogueFile;
+using catalogue::Jahr;
+using catalogue::Module1;
+using catalogue::OpenedCatalogue;
+using catalogue::Titel;
+using catalogue::dataFileName;
+using catalogue::fieldCount;
+using catalogue::maxLoadBytes;
+using mainwindow::FrmBiblio;
+using mainwindow::anzeigen;
+using mainwindow::formLoad;
 
 namespace {
 
@@ -334,7 +346,7 @@ void TestStartup::startUpProblems()
     QCoreApplication::processEvents();
     QCOMPARE(boxes.seen.size(), 0);
     w->show();
-    QTRY_VERIFY(!startupWarningsPending(w.get()));
+    QTRY_VERIFY(!gui::startupWarningsPending(w.get()));
     QStringList expected = warnings;
     if (lockHeld)
         expected[0] = expected[0].arg(QDir::current().absoluteFilePath(dataFileName));
@@ -363,15 +375,15 @@ void TestStartup::startUpWarningsComeInOrderOverTheWindow()
     Module1 m;
     FrmBiblio w(m);
     BoxAnswerer boxes;
-    warnungNachStart(&w, u"erste"_qs);
-    warnungNachStart(&w, u"zweite"_qs);
+    gui::warnungNachStart(&w, u"erste"_qs);
+    gui::warnungNachStart(&w, u"zweite"_qs);
     QTest::qWait(50);
     QVERIFY(boxes.seen.isEmpty());
-    QVERIFY(startupWarningsPending(&w));
+    QVERIFY(gui::startupWarningsPending(&w));
     w.show();
     QTRY_COMPARE(texts(boxes.seen), (QStringList{u"erste"_qs, u"zweite"_qs}));
-    QTRY_VERIFY(!startupWarningsPending(&w));
-    warnungNachStart(&w, u"dritte"_qs);
+    QTRY_VERIFY(!gui::startupWarningsPending(&w));
+    gui::warnungNachStart(&w, u"dritte"_qs);
     QTRY_COMPARE(texts(boxes.seen), (QStringList{u"erste"_qs, u"zweite"_qs, u"dritte"_qs}));
     for (const SeenBox &box : boxes.seen) {
         QCOMPARE(box.parent, &w);

@@ -26,6 +26,13 @@
 #include <memory>
 
 using fixtures::readBytes;
+using catalogue::Jahr;
+using catalogue::Kz;
+using catalogue::backupFileName;
+using catalogue::dataFileName;
+using mainwindow::FrmBiblio;
+using app::StartedProgram;
+using app::startProgram;
 
 namespace {
 

@@ -20,6 +20,10 @@
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
+using catalogue::Jahr;
+using catalogue::Titel;
+using mainwindow::FrmBiblio;
+using mainwindow::formLoad;
 
 namespace {
 

@@ -23,6 +23,14 @@
 #include <QTest>
 #include <memory>
 
+using catalogue::Module1;
+using catalogue::Nr;
+using catalogue::Titel;
+using catalogue::maxLoadBytes;
+using viewer::Form1;
+using mainwindow::FrmBiblio;
+using mainwindow::anzeigen;
+
 using namespace fixtures;
 
 namespace {

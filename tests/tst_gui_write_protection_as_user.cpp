@@ -22,6 +22,10 @@
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
+using catalogue::Jahr;
+using catalogue::Titel;
+using catalogue::backupFileName;
+using catalogue::dataFileName;
 
 namespace {
 

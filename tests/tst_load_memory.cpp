@@ -10,6 +10,8 @@
 #include <QTest>
 #include <functional>
 
+using catalogue::fieldCount;
+
 namespace {
 
 constexpr qint64 hundredMB = 100 * 1000 * 1000;

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <memory>
 
+using catalogue::Module1;
+
 namespace {
 
 void setUpPage(QPdfWriter &writer)

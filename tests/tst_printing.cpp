@@ -13,6 +13,8 @@
 #include <QTest>
 
 using reports::ListKind;
+using catalogue::Autor;
+using catalogue::Module1;
 
 namespace {
 
@@ -114,7 +116,7 @@ const QString header = QStringLiteral("Ausgeliehen: Datum / Name") + QString(25,
     + QStringLiteral("Zur\u00fcck: Datum / Name");
 const QString rule = QString(94, u'-');
 
-const QList<QStringList> catalogue = {
+const QList<QStringList> sampleBooks = {
     {QStringLiteral("Goethe"), QStringLiteral("Faust"), QStringLiteral("A-001"), QStringLiteral("1808"), QStringLiteral("S")},
     {QStringLiteral("Fontane"), QStringLiteral("Effi Briest"), QStringLiteral("A-002"), QStringLiteral("1895"), QString()},
     {QStringLiteral("Storm"), QStringLiteral("Der Schimmelreiter"), QStringLiteral("A-003"), QStringLiteral("1888"), QStringLiteral(" ")},
@@ -167,7 +169,7 @@ void TestPrinting::cardLines()
     QFETCH(QString, autor);
     QFETCH(QStringList, lines);
     auto m = std::make_unique<Module1>();
-    fixtures::setRecords(*m, catalogue);
+    fixtures::setRecords(*m, sampleBooks);
     if (lfd > 0)
         m->bestand[lfd][Autor] = autor;
     m->lfd = qint16(lfd);
@@ -204,7 +206,7 @@ void TestPrinting::listLines()
     QFETCH(int, kind);
     QFETCH(QStringList, lines);
     auto m = std::make_unique<Module1>();
-    fixtures::setRecords(*m, catalogue);
+    fixtures::setRecords(*m, sampleBooks);
     // A stale row above anzahl is no record, whatever it holds.
     m->bestand[5] = {QString(), QStringLiteral("Alt"), QStringLiteral("Alt"), QStringLiteral("Z-9"), QStringLiteral("1900"), QString()};
     RecordingPrinter p;
@@ -230,7 +232,7 @@ void TestPrinting::emptyList()
     QFETCH(bool, withRecords);
     auto m = std::make_unique<Module1>();
     if (withRecords)
-        fixtures::setRecords(*m, {catalogue[0], catalogue[2]});
+        fixtures::setRecords(*m, {sampleBooks[0], sampleBooks[2]});
     RecordingPrinter p;
     reports::printList(*m, p, ListKind(kind));
     QCOMPARE(p.calls, QStringList({QStringLiteral("Schriftgr\u00f6\u00dfe 10"), QStringLiteral("fett aus"),

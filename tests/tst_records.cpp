@@ -8,6 +8,18 @@
 #include <QTest>
 #include <memory>
 
+using catalogue::Autor;
+using catalogue::Module1;
+using catalogue::Row;
+using catalogue::Titel;
+using catalogue::addRecord;
+using catalogue::deleteCurrentRecord;
+using catalogue::hasCurrentRecord;
+using catalogue::maxRecords;
+using catalogue::noRow;
+using catalogue::stepBack;
+using catalogue::stepForward;
+
 class TestRecords : public QObject {
     Q_OBJECT
 private slots:
@@ -196,7 +208,7 @@ void TestRecords::runningNumber()
 {
     QFETCH(QString, text);
     QFETCH(int, expected);
-    QCOMPARE(int(::runningNumber(text)), expected);
+    QCOMPARE(int(catalogue::runningNumber(text)), expected);
 }
 
 // Each row: the field's text before and after an edit, the cursor after it,
@@ -232,7 +244,7 @@ void TestRecords::typedLine()
     QFETCH(int, cursor);
     QFETCH(QString, kept);
     QFETCH(int, keptCursor);
-    QCOMPARE(::typedLine(before, after, &cursor), kept);
+    QCOMPARE(catalogue::typedLine(before, after, &cursor), kept);
     QCOMPARE(cursor, keptCursor);
 }
 

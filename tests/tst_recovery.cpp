@@ -13,6 +13,19 @@
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
+using catalogue::Jahr;
+using catalogue::Module1;
+using catalogue::RecoveryFile;
+using catalogue::RecoveryState;
+using catalogue::Row;
+using catalogue::fieldCount;
+using catalogue::maxRecords;
+using catalogue::parseRecovery;
+using catalogue::readRecoveryFile;
+using catalogue::recoveryBytes;
+using catalogue::removeRecoveryFile;
+using catalogue::restoreRecovery;
+using catalogue::writeRecoveryFile;
 
 namespace {
 

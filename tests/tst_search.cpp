@@ -8,6 +8,14 @@
 #include <QTest>
 #include <memory>
 
+using catalogue::Autor;
+using catalogue::Module1;
+using catalogue::Row;
+using catalogue::Titel;
+using catalogue::fieldCount;
+using catalogue::maxRecords;
+using catalogue::recordMatches;
+
 namespace {
 
 const QList<QStringList> library{
@@ -61,7 +69,7 @@ void TestSearch::searchForm()
 {
     QFETCH(QString, typed);
     QFETCH(QString, expected);
-    QCOMPARE(::searchForm(typed), expected);
+    QCOMPARE(catalogue::searchForm(typed), expected);
 }
 
 // Letters whose small form is not simply the next code: the search must
@@ -102,7 +110,7 @@ void TestSearch::letterCases()
     for (int f = 1; f <= fieldCount; ++f) {
         Row row;
         row[f] = field;
-        QCOMPARE(recordMatches(row, ::searchForm(typed)), matches);
+        QCOMPARE(recordMatches(row, catalogue::searchForm(typed)), matches);
     }
 }
 
@@ -173,11 +181,11 @@ void TestSearch::findNext()
     fixtures::setRecords(*m, library.mid(0, anzahl));
     m->bestand[0][Titel] = u"Zeile null"_qs;
     m->bestand[9][Autor] = u"Stale, Copy"_qs;
-    m->suchText = ::searchForm(typed);
+    m->suchText = catalogue::searchForm(typed);
     m->lfd = qint16(start);
     const auto before = std::make_unique<Module1>(*m);
 
-    QCOMPARE(::findNext(*m), expected);
+    QCOMPARE(catalogue::findNext(*m), expected);
     QVERIFY(m->bestand == before->bestand);
     QCOMPARE(int(m->lfd), start);
 }
@@ -203,9 +211,9 @@ void TestSearch::startOutsideTable()
     QFETCH(int, expected);
     auto m = std::make_unique<Module1>();
     fixtures::fillNumbered(*m, maxRecords);
-    m->suchText = ::searchForm(typed);
+    m->suchText = catalogue::searchForm(typed);
     m->lfd = qint16(start);
-    QCOMPARE(::findNext(*m), expected);
+    QCOMPARE(catalogue::findNext(*m), expected);
 }
 
 QTEST_APPLESS_MAIN(TestSearch)

@@ -10,6 +10,14 @@
 #include <QTest>
 #include <memory>
 
+using catalogue::Autor;
+using catalogue::Jahr;
+using catalogue::Module1;
+using catalogue::Nr;
+using catalogue::Titel;
+using catalogue::fieldCount;
+using catalogue::sortCatalogue;
+
 namespace {
 
 // The exchange procedure written out plainly, on the strings themselves:
@@ -187,7 +195,7 @@ void TestSort::sortFieldNumber()
 {
     QFETCH(QString, sortFeld);
     QFETCH(int, expected);
-    QCOMPARE(::sortFieldNumber(sortFeld), expected);
+    QCOMPARE(catalogue::sortFieldNumber(sortFeld), expected);
 }
 
 QTEST_APPLESS_MAIN(TestSort)

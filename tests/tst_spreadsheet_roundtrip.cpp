@@ -13,6 +13,17 @@
 #include <QTest>
 #include <memory>
 
+using catalogue::Autor;
+using catalogue::Jahr;
+using catalogue::Kz;
+using catalogue::Module1;
+using catalogue::Nr;
+using catalogue::Titel;
+using catalogue::exportFileName;
+using exchange::ImportStatus;
+using exchange::exportFile;
+using exchange::importFile;
+
 using Records = QList<QStringList>;
 
 class TestSpreadsheetRoundTrip : public QObject {

@@ -8,6 +8,11 @@
 #include <QTest>
 #include <memory>
 
+using catalogue::Kz;
+using catalogue::Module1;
+using catalogue::ShelfCounts;
+using catalogue::countShelves;
+
 class TestStats : public QObject {
     Q_OBJECT
 private slots:

@@ -103,12 +103,12 @@ def header(w, h, img):
     assert len(pixels) == w * h
     lines = ["// Made by tools/make_regal_png.py: the same pixels as regal.png, one",
              "// 0xffRRGGBB value a pixel, row by row. Do not edit.",
-             "#pragma once", "",
+             "#pragma once", "", "namespace resources {", "",
              "constexpr int regalWidth = %d, regalHeight = %d;" % (w, h),
              "static const unsigned int regalPixels[] = {"]
     for i in range(0, len(pixels), 8):
         lines.append("    " + ", ".join(pixels[i:i + 8]) + ",")
-    lines.append("};")
+    lines += ["};", "", "} // namespace resources"]
     return "\n".join(lines) + "\n"
 
 

@@ -56,7 +56,7 @@ def rgba_rows(path):
 
 out = ["// Made by tools/make_window_icon.py from resources/icons/: the window's",
        "// icon as raw RGBA bytes, row by row. Do not edit.",
-       "#pragma once", ""]
+       "#pragma once", "", "namespace resources {", ""]
 for size in SIZES:
     w, h, pixels = rgba_rows("resources/icons/de.quellborn.bibliothek-%d.png" % size)
     assert (w, h) == (size, size)
@@ -65,4 +65,5 @@ for size in SIZES:
         out.append("    " + ", ".join("0x%02x" % v for v in pixels[i:i + 24]) + ",")
     out.append("};")
     out.append("")
+out += ["} // namespace resources", ""]
 open("resources/windowicon.h", "w").write("\n".join(out))

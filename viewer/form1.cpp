@@ -17,6 +17,11 @@
 
 #include <algorithm>
 
+using catalogue::Module1;
+using catalogue::maxLoadBytes;
+
+namespace viewer {
+
 namespace {
 
 using painting::pixels;
@@ -106,7 +111,7 @@ QString viewerText(const QStringList &lines, const QString &name)
 
 void wireKeys(Form1 &f)
 {
-    clickOnReturn(&f);
+    gui::clickOnReturn(&f);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), &f);
     escape->setContext(Qt::WindowShortcut);
     QObject::connect(escape, &QShortcut::activated, f.Command2, &QPushButton::click);
@@ -175,7 +180,7 @@ void Form1::command1Click()
     bool cut = false;
     if (textio::readFile(m.textDatei, &bytes, &errnum, nullptr, maxLoadBytes, &cut) != textio::ReadStatus::Ok) {
         // The window stays cleared with the new font.
-        hinweisTextFehlt(this, QFileInfo(m.textDatei).absoluteFilePath(), errnum);
+        gui::hinweisTextFehlt(this, QFileInfo(m.textDatei).absoluteFilePath(), errnum);
         return;
     }
     QString decoded = textio::decodeFile(bytes);
@@ -193,7 +198,7 @@ void Form1::command1Click()
     txtAnzeige->horizontalScrollBar()->setValue(0);
     focusIntoText->start();
     if (cut)
-        warnungTextGekuerzt(this, QFileInfo(m.textDatei).absoluteFilePath());
+        gui::warnungTextGekuerzt(this, QFileInfo(m.textDatei).absoluteFilePath());
 }
 
 void Form1::command2Click()
@@ -221,3 +226,5 @@ void Form1::closeEvent(QCloseEvent *event)
     event->ignore();
     command2Click();
 }
+
+} // namespace viewer

@@ -11,14 +11,16 @@
 #include <QPushButton>
 #include <QWidget>
 
+namespace viewer {
+
 class Form1 : public QWidget {
     Q_OBJECT
 public:
     // `mainWindow` is shown again by "Zurück". The viewer is a window of its
     // own, placed by the window system, so it is created without a parent.
-    explicit Form1(Module1 &state, QWidget *mainWindow);
+    explicit Form1(catalogue::Module1 &state, QWidget *mainWindow);
 
-    Module1 &m;
+    catalogue::Module1 &m;
     // The text shown: each line of the file one line here, read only.
     QTextEdit *txtAnzeige;
     QPushButton *Command1, *Command2;
@@ -37,3 +39,5 @@ private:
     // Puts the focus into the text a moment after "Text ansehen".
     QTimer *focusIntoText;
 };
+
+} // namespace viewer

@@ -6,6 +6,9 @@
 #include <QStringEncoder>
 #include <QTest>
 
+using catalogue::Module1;
+using catalogue::fieldCount;
+
 namespace fixtures {
 
 WorkingFolder::WorkingFolder()

@@ -51,10 +51,10 @@ QByteArray readBytes(const QString &name);
 void writeBytes(const QString &name, const QByteArray &bytes);
 
 // Fills rows 1 to n with the given records (five fields each) and sets anzahl.
-void setRecords(Module1 &m, const QList<QStringList> &records);
+void setRecords(catalogue::Module1 &m, const QList<QStringList> &records);
 
 // The same numbered records in rows 1 to n of the table; sets anzahl.
-void fillNumbered(Module1 &m, int n);
+void fillNumbered(catalogue::Module1 &m, int n);
 
 // The data file's bytes for the given records, written independently of the
 // program's own writer: each field, CR LF.

@@ -32,22 +32,22 @@ private:
     }
     explicit Program(DataFileWritten) : Program() {}
 
-    static std::unique_ptr<StartedProgram> started()
+    static std::unique_ptr<app::StartedProgram> started()
     {
-        auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
-        Q_ASSERT(app);
-        return startProgram(*app);
+        auto *application = qobject_cast<QApplication *>(QCoreApplication::instance());
+        Q_ASSERT(application);
+        return app::startProgram(*application);
     }
 
-    std::unique_ptr<StartedProgram> m_program = started();
+    std::unique_ptr<app::StartedProgram> m_program = started();
 
 public:
-    Module1 *const m = m_program->state.get();
-    FrmBiblio &w = *m_program->window;
+    catalogue::Module1 *const m = m_program->state.get();
+    mainwindow::FrmBiblio &w = *m_program->window;
 
     // The warnings of the start come once the window is on screen; the
     // program is ready when they have been answered.
-    Program() { QTRY_VERIFY_WITH_TIMEOUT(!startupWarningsPending(&w), 10000); }
+    Program() { QTRY_VERIFY_WITH_TIMEOUT(!gui::startupWarningsPending(&w), 10000); }
 
     // Started on a data file that holds these records.
     explicit Program(const QList<QStringList> &records) : Program(writeDataFile(records)) {}
@@ -56,7 +56,7 @@ public:
     QStringList shown() const
     {
         QStringList out;
-        for (int f = 1; f <= fieldCount; ++f)
+        for (int f = 1; f <= catalogue::fieldCount; ++f)
             out << w.edit(f)->text();
         return out;
     }
@@ -88,7 +88,7 @@ public:
             return;
         }
         m->lfd = qint16(r);
-        anzeigen(w);
+        mainwindow::anzeigen(w);
     }
 };
 

@@ -9,6 +9,10 @@
 #include <memory>
 #include <sys/resource.h>
 
+using catalogue::LoadReport;
+using catalogue::Module1;
+using catalogue::loadCatalogueFile;
+
 int main(int argc, char *argv[])
 {
     if (argc != 2)

@@ -7,6 +7,10 @@
 
 #include <cstdio>
 
+using catalogue::RecoveryFile;
+using catalogue::fieldCount;
+using catalogue::readRecoveryFile;
+
 int main(int argc, char *argv[])
 {
     if (argc != 2) {
