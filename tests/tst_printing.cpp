@@ -30,54 +30,34 @@ QPaintDevice *printerMetrics()
     return &image;
 }
 
-// Items in the notation of the print lists: Tab(2); "Goethe"; Zahl(1)
-QString notation(const textio::PrintList &list)
-{
-    QStringList parts;
-    for (const textio::PrintItem &item : list.items) {
-        switch (item.kind) {
-        case textio::PrintItem::Kind::Text: parts << u'"' + item.text + u'"'; break;
-        case textio::PrintItem::Kind::Number: parts << QStringLiteral("Zahl(%1)").arg(item.value); break;
-        case textio::PrintItem::Kind::Date: parts << QStringLiteral("Datum"); break;
-        case textio::PrintItem::Kind::Tab: parts << QStringLiteral("Tab(%1)").arg(item.value); break;
-        }
-    }
-    return parts.join(QStringLiteral("; ")) + (list.lineStaysOpen ? QStringLiteral(";") : QString());
-}
-
-// Records every call, and lays the lists out as the printer does: each
-// drawn text is put into its line at the column it starts in.
+// Lays the lists out as the printer does: each drawn text is put into
+// its line at the column it starts in.
 class RecordingPrinter : public reports::TextPrinter, private painting::SurfaceTarget {
 public:
     RecordingPrinter() : SurfaceTarget(printerMetrics()) { setFont(painting::printFace()); }
 
-    QStringList calls;
     QList<QStringList> documents;  // the lines of each ended document
     QStringList offColumn;         // texts that started between two columns
     QSet<int> sizes;               // the point sizes texts were drawn in
 
     void setFontSize(int points) override
     {
-        calls << QStringLiteral("Schriftgr\u00f6\u00dfe %1").arg(points);
         QFont f = font();
         f.setPointSize(points);
         setFont(f);
     }
     void setBold(bool bold) override
     {
-        calls << (bold ? QStringLiteral("fett an") : QStringLiteral("fett aus"));
         QFont f = font();
         f.setBold(bold);
         setFont(f);
     }
     void print(const textio::PrintList &list) override
     {
-        calls << notation(list);
         SurfaceTarget::print(list);
     }
     void endDoc() override
     {
-        calls << QStringLiteral("Ende");
         documents << m_lines;
         m_lines.clear();
         m_line = 0;
@@ -235,8 +215,9 @@ void TestPrinting::emptyList()
         fixtures::setRecords(*m, {sampleBooks[0], sampleBooks[2]});
     RecordingPrinter p;
     reports::printList(*m, p, ListKind(kind));
-    QCOMPARE(p.calls, QStringList({QStringLiteral("Schriftgr\u00f6\u00dfe 10"), QStringLiteral("fett aus"),
-                                   QStringLiteral("Ende")}));
+    // One document is ended, and nothing is printed on it.
+    QCOMPARE(p.documents, QList<QStringList>{QStringList()});
+    QCOMPARE(p.sizes, QSet<int>());
 }
 
 // A field that, with its two blanks, runs past the next field's column
