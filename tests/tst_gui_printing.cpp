@@ -9,6 +9,7 @@
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/guitest.h"
+#include "support/printserver.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -81,13 +82,10 @@ void TestGuiPrinting::noPrinter()
 
 int main(int argc, char *argv[])
 {
-    // The printing system is asked through a socket that does not exist,
-    // before anything has talked to it: never a printer of this machine.
+    // The printing system is asked through a socket that does not exist:
+    // never a printer of this machine.
     QTemporaryDir home;
-    qputenv("CUPS_SERVER", QFile::encodeName(home.filePath(QStringLiteral("kein-cups.sock"))));
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qunsetenv("LPDEST");
-    qunsetenv("PRINTER");
+    fixtures::usePrintServer(home);
     QApplication app(argc, argv);
     TestGuiPrinting test;
     return QTest::qExec(&test, argc, argv);

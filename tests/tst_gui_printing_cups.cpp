@@ -12,6 +12,7 @@
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/guitest.h"
+#include "support/printserver.h"
 #include "support/pdftext.h"
 
 #include <QAccessible>
@@ -305,14 +306,9 @@ void TestGuiPrintingCups::documentNotBegun()
 
 int main(int argc, char *argv[])
 {
-    // Everything goes to the test scheduler, set before anything has talked
-    // to CUPS; the user's own CUPS settings are not read.
+    // Everything goes to the test scheduler.
     QTemporaryDir home;
-    const QString server = state(QStringLiteral("server"));
-    qputenv("CUPS_SERVER", QFile::encodeName(server.isEmpty() ? home.filePath(QStringLiteral("kein-cups.sock")) : server));
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qunsetenv("LPDEST");
-    qunsetenv("PRINTER");
+    fixtures::usePrintServer(home, state(QStringLiteral("server")));
     QApplication app(argc, argv);
     TestGuiPrintingCups test;
     return QTest::qExec(&test, argc, argv);
