@@ -17,7 +17,8 @@ int main(int argc, char *argv[])
     // No record is current at start; the counts are four digits wide.
     mainwindow::showRowHint(c, true);
     c.adrLfd->setText(QStringLiteral("0"));
-    for (QLabel *count : {static_cast<QLabel *>(c.lblAnzahl), c.mAnzahl, c.xAnzahl, c.yAnzahl, c.sAnzahl, c.gAnzahl})
+    QLabel *counts[] = {c.lblAnzahl, c.mAnzahl, c.xAnzahl, c.yAnzahl, c.sAnzahl, c.gAnzahl};
+    for (QLabel *count : counts)
         count->setText(QStringLiteral("2000"));
     c.adrAutor->setFocus();
     window.show();

@@ -11,7 +11,8 @@ namespace fixtures {
 
 inline void usePrintServer(const QTemporaryDir &home, const QString &server = QString())
 {
-    qputenv("CUPS_SERVER", QFile::encodeName(server.isEmpty() ? home.filePath(QStringLiteral("kein-cups.sock")) : server));
+    const QString socket = server.isEmpty() ? home.filePath(QStringLiteral("kein-cups.sock")) : server;
+    qputenv("CUPS_SERVER", QFile::encodeName(socket));
     qputenv("HOME", QFile::encodeName(home.path()));
     qunsetenv("LPDEST");
     qunsetenv("PRINTER");
