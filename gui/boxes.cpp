@@ -6,6 +6,7 @@
 #include "catalogue/module1.h"
 #include "exchange/import.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
@@ -188,17 +189,27 @@ void warnungNachDemSchreiben(QWidget *parent, const QString &fileName, const tex
                             .arg(fileName, result.folderPath, textio::systemReason(result.folderSyncErrnum)));
 }
 
-bool frageZeileNullAufnehmen(QWidget *parent, int row)
+ZeileNull frageZeileNullAufnehmen(QWidget *parent, int row)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Warnung"),
                     QStringLiteral("In den Feldern steht Text, der zu keinem Eintrag gehört.\n"
                                    "Soll er vor dem Speichern als neuer Eintrag %1 angefügt werden?\n"
-                                   "Bei „Nein“ wird der Text verworfen.")
+                                   "Bei „Nein“ wird der Text verworfen, bei „Abbrechen“ wird nichts "
+                                   "gespeichert, und der Text bleibt stehen.")
                         .arg(row),
-                    QMessageBox::Yes | QMessageBox::No, parent);
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::Yes);
-    return execute(box) == QMessageBox::Yes;
+    box.setEscapeButton(QMessageBox::Cancel);
+    // An Alt key like "Ja" and "Nein" have.
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Abbrechen"));
+    switch (execute(box)) {
+    case QMessageBox::Yes:
+        return ZeileNull::Aufnehmen;
+    case QMessageBox::No:
+        return ZeileNull::Verwerfen;
+    default:
+        return ZeileNull::Abbrechen;
+    }
 }
 
 void warnungZeileNullKeinPlatz(QWidget *parent)

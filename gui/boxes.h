@@ -40,10 +40,11 @@ void warnungNichtGespeichert(QWidget *parent, const textio::WriteResult &result)
 // not yet be safe on the disk. Nothing when neither happened.
 void warnungNachDemSchreiben(QWidget *parent, const QString &fileName, const textio::WriteResult &result);
 // "Datei speichern" with text in the fields while no record is current:
-// true when it is to become record `row`, false when it is to be thrown
-// away. "Ja" is preselected, and Escape or closing the box keeps the text
-// as well: nothing typed goes without a clear "Nein".
-bool frageZeileNullAufnehmen(QWidget *parent, int row);
+// "Ja" (preselected) makes it record `row`, "Nein" throws it away, both
+// before the save; "Abbrechen", also Escape and closing the box, saves
+// nothing and leaves the text where it is.
+enum class ZeileNull { Aufnehmen, Verwerfen, Abbrechen };
+ZeileNull frageZeileNullAufnehmen(QWidget *parent, int row);
 // The same at 2000 records: there is no room, and the text stays.
 void warnungZeileNullKeinPlatz(QWidget *parent);
 

@@ -104,23 +104,29 @@ void geaendert(FrmBiblio &w)
 
 // Text in the fields at row 0 belongs to no record, and a save would keep
 // nothing of it: it is added as a new record, or thrown away, as the user
-// says.
-static void settleRowZero(FrmBiblio &w)
+// says; false when the user would rather not save now.
+static bool settleRowZero(FrmBiblio &w)
 {
     Module1 &m = w.m;
     if (m.lfd != 0 || !rowZeroHasText(m))
-        return;
+        return true;
     if (m.anzahl >= maxRecords) {
         // Nothing is thrown away: the text stays in the fields and row 0.
         gui::warnungZeileNullKeinPlatz(&w);
-        return;
+        return true;
     }
-    if (gui::frageZeileNullAufnehmen(&w, m.anzahl + 1)) {
+    switch (gui::frageZeileNullAufnehmen(&w, m.anzahl + 1)) {
+    case gui::ZeileNull::Aufnehmen:
         addRecordShown(w);
-    } else {
+        return true;
+    case gui::ZeileNull::Verwerfen:
         m.bestand[0] = Row();
         anzeigen(w);
+        return true;
+    case gui::ZeileNull::Abbrechen:
+        break;
     }
+    return false;
 }
 
 // The question the start left, in the user's words.
@@ -142,7 +148,8 @@ static QString startQuestionText(const CatalogueFile &file)
 void cmdSpeichernClick(FrmBiblio &w)
 {
     geaendert(w);
-    settleRowZero(w);
+    if (!settleRowZero(w))
+        return;
     SaveApproval approval;
     for (;;) {
         SaveOutcome outcome = w.dataFile.save(w.m, approval);

@@ -49,7 +49,8 @@ QString question(int row)
 {
     return QStringLiteral("In den Feldern steht Text, der zu keinem Eintrag gehört.\n"
                           "Soll er vor dem Speichern als neuer Eintrag %1 angefügt werden?\n"
-                          "Bei „Nein“ wird der Text verworfen.")
+                          "Bei „Nein“ wird der Text verworfen, bei „Abbrechen“ wird nichts "
+                          "gespeichert, und der Text bleibt stehen.")
         .arg(row);
 }
 
@@ -153,24 +154,29 @@ private slots:
     void saveAsksAboutRowZero_data()
     {
         QTest::addColumn<int>("books");
-        // NoButton answers with the preselected button, Cancel with Escape.
+        // NoButton answers with the preselected button.
         QTest::addColumn<QMessageBox::StandardButton>("answer");
-        QTest::addColumn<bool>("added");
-        QTest::newRow("Ja, the preselected answer") << 3 << QMessageBox::NoButton << true;
-        QTest::newRow("Ja into an empty catalogue") << 0 << QMessageBox::NoButton << true;
-        QTest::newRow("Escape keeps the text too") << 3 << QMessageBox::Cancel << true;
-        QTest::newRow("Nein throws it away") << 3 << QMessageBox::No << false;
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("Ja, the preselected answer") << 3 << QMessageBox::NoButton << u"added"_qs;
+        QTest::newRow("Ja into an empty catalogue") << 0 << QMessageBox::NoButton << u"added"_qs;
+        QTest::newRow("Nein throws it away") << 3 << QMessageBox::No << u"thrown away"_qs;
+        QTest::newRow("Abbrechen saves nothing") << 3 << QMessageBox::Cancel << u"kept"_qs;
+        QTest::newRow("Escape saves nothing") << 3 << QMessageBox::Escape << u"kept"_qs;
+        QTest::newRow("the close button saves nothing") << 3 << QMessageBox::Close << u"kept"_qs;
+        QTest::newRow("Abbrechen into an empty catalogue") << 0 << QMessageBox::Cancel << u"kept"_qs;
     }
     // "Datei speichern" with text at row 0 asks whether it is to be a new
     // record at the end, then saves: "Ja" adds and shows it, as
-    // "Neu-Eintrag" would; "Nein" empties row 0 and the fields.
+    // "Neu-Eintrag" would; "Nein" empties row 0 and the fields. "Abbrechen"
+    // saves nothing and leaves the text in the fields, still unsaved.
     void saveAsksAboutRowZero()
     {
         QFETCH(int, books);
         QFETCH(QMessageBox::StandardButton, answer);
-        QFETCH(bool, added);
+        QFETCH(QString, outcome);
         const QList<QStringList> start = threeBooks.mid(0, books);
         std::unique_ptr<Program> p = books ? std::make_unique<Program>(start) : std::make_unique<Program>();
+        const QByteArray before = books ? readBytes(dataFileName) : QByteArray();
         type(*p, typed);
         BoxAnswerer boxes({answer});
         p->w.cmdSpeichern->click();
@@ -179,8 +185,21 @@ private slots:
         QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
         QCOMPARE(boxes.seen[0].text, question(books + 1));
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
-        QCOMPARE(boxes.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(boxes.seen[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QVERIFY(boxes.seen[0].buttonTexts.contains(u"&Abbrechen"_qs));
         QCOMPARE(boxes.seen[0].defaultButton, QMessageBox::Yes);
+        if (outcome == u"kept"_qs) {
+            QCOMPARE(QFileInfo::exists(dataFileName), books > 0);
+            if (books)
+                QCOMPARE(readBytes(dataFileName), before);
+            QCOMPARE(p->shown(), typed);
+            QCOMPARE(p->row(0), typed);
+            QCOMPARE(p->w.adrLfd->text(), u"0"_qs);
+            QCOMPARE(p->w.mAnzahl->text(), QString::number(books));
+            QVERIFY(p->w.isWindowModified());
+            return;
+        }
+        const bool added = outcome == u"added"_qs;
         QList<QStringList> saved = start;
         if (added)
             saved << typed;

@@ -38,12 +38,17 @@ void BoxAnswerer::poll()
     }
     seen.append(s);
 
-    const QMessageBox::StandardButton answer = m_answers.isEmpty() ? QMessageBox::Cancel
+    const QMessageBox::StandardButton answer = m_answers.isEmpty() ? QMessageBox::Escape
                                                                    : m_answers.takeFirst();
+    if (answer == QMessageBox::Close && !box->button(QMessageBox::Close)) {
+        // As the window manager does when the frame's close button is hit.
+        box->close();
+        return;
+    }
     QAbstractButton *target = nullptr;
     if (answer == QMessageBox::NoButton)
         target = box->defaultButton();
-    else if (answer != QMessageBox::Cancel)
+    else if (answer != QMessageBox::Escape)
         target = box->button(answer);
     if (target)
         target->click();

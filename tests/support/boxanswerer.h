@@ -29,7 +29,9 @@ class BoxAnswerer : public QObject {
     Q_OBJECT
 public:
     // Each box that appears gets the next answer; NoButton means "the
-    // default button", and boxes beyond the list are closed with Escape.
+    // default button", Escape the Escape key, Cancel the "Abbrechen" button
+    // (Escape where the box has none), Close the close button of the box's
+    // frame; boxes beyond the list are closed with Escape.
     explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers = {});
     ~BoxAnswerer() override;
 
