@@ -112,51 +112,85 @@ void CatalogueFile::take(OpenedCatalogue &&opened, Module1 &m)
 SaveOutcome CatalogueFile::save(const Module1 &m, const SaveApproval &approval)
 {
     SaveOutcome out;
-    if (m_question != StartQuestion::None && !approval.startQuestion) {
-        out.status = SaveOutcome::NeedsConfirmation;
-        out.question = m_question;
+    const std::optional<SaveJob> job = prepareSave(m, approval, &out);
+    if (!job)
         return out;
+    out = runSave(*job);
+    finishSave(out);
+    return out;
+}
+
+std::optional<SaveJob> CatalogueFile::prepareSave(const Module1 &m, const SaveApproval &approval,
+                                                  SaveOutcome *asked) const
+{
+    if (m_question != StartQuestion::None && !approval.startQuestion) {
+        asked->status = SaveOutcome::NeedsConfirmation;
+        asked->question = m_question;
+        return std::nullopt;
     }
+    SaveJob job;
+    job.bytes = catalogueBytes(m, &job.lossyRecords);
+    job.expected = m_state;
+    job.approved = approval.changed;
+    // A file this program left half written is no catalogue to keep.
+    job.keepBackup = !m_damaged;
+    return job;
+}
+
+SaveOutcome CatalogueFile::runSave(const SaveJob &job)
+{
+    SaveOutcome out;
+    out.lossyRecords = job.lossyRecords;
     {
         textio::SaveLock lock(dataFileName);
         if (lock.busy()) {
             out.status = SaveOutcome::Busy;
             return out;
         }
-        const textio::FileState now = textio::fileState(dataFileName, &m_state);
-        if (now.exists && now != m_state && now != approval.changed) {
+        const textio::FileState now = textio::fileState(dataFileName, &job.expected);
+        if (now.exists && now != job.expected && now != job.approved) {
             out.status = SaveOutcome::ChangedElsewhere;
-            out.appeared = !m_state.exists;
+            out.appeared = !job.expected.exists;
             out.found = now;
             return out;
         }
-        // A file this program left half written is no catalogue to keep.
-        out.result = saveCatalogueFile(m, dataFileName, &out.lossyRecords, !m_damaged);
+        out.result = writeCatalogueBytes(job.bytes, dataFileName, job.keepBackup);
     }
+    if (out.result) {
+        out.status = SaveOutcome::Saved;
+        return out;
+    }
+    out.status = SaveOutcome::Failed;
+    if (out.result.inPlace && out.result.damaged)
+        out.after = textio::fileState(dataFileName);
+    return out;
+}
+
+void CatalogueFile::finishSave(SaveOutcome &out)
+{
     textio::WriteResult &saved = out.result;
-    if (!saved) {
-        out.status = SaveOutcome::Failed;
+    if (out.status == SaveOutcome::Failed) {
         // A rewrite in place that failed has changed the file all the same:
         // that is this program's doing, not another's, and the next save
         // does not ask about it.
         if (saved.inPlace && saved.step == textio::WriteStep::Sync)
             m_state = saved.written;
         if (saved.inPlace && saved.damaged) {
-            m_state = textio::fileState(dataFileName);
+            m_state = out.after;
             if (m_damaged)
                 saved.backupKept = m_damagedBackupKept; // the backup of the save that did the damage
             m_damaged = true;
             m_damagedBackupKept = saved.backupKept;
         }
-        return out;
+        return;
     }
-    out.status = SaveOutcome::Saved;
+    if (out.status != SaveOutcome::Saved)
+        return;
     m_damaged = false;
     // The file holds the new text from the moment it took the old one's
     // place, even where the folder could not be synced afterwards.
     m_state = saved.written;
     m_question = StartQuestion::None;
-    return out;
 }
 
 QString CatalogueFile::recoveryPath()

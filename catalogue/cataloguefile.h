@@ -51,6 +51,17 @@ struct SaveApproval {
     std::optional<textio::FileState> changed; // replace the file as it was found then
 };
 
+// What a save hands from the window's thread to the one that waits for the
+// lock and writes: the catalogue's bytes, made at the click, and what the
+// file must still hold.
+struct SaveJob {
+    QByteArray bytes;
+    QList<int> lossyRecords;
+    textio::FileState expected;              // the file as read or last saved here
+    std::optional<textio::FileState> approved; // or as the user said to replace it
+    bool keepBackup = true;
+};
+
 struct SaveOutcome {
     enum Status {
         Saved,
@@ -65,6 +76,7 @@ struct SaveOutcome {
     textio::FileState found;     // the file another program left, to approve
     textio::WriteResult result;  // the write, Saved and Failed
     QList<int> lossyRecords;     // records written with "?" for characters
+    textio::FileState after;     // Failed and damaged in place: what the file holds now
 };
 
 class CatalogueFile {
@@ -87,6 +99,17 @@ public:
     // next call with the user's answer in `approval` goes on. The file is
     // looked at again each time, with the lock held.
     SaveOutcome save(const Module1 &m, const SaveApproval &approval = {});
+
+    // The same save in three steps, so that the wait for another save and
+    // the write need not hold the window: prepareSave() on the window's
+    // thread makes the bytes of rows 1 to anzahl (nothing, and the
+    // question in `asked`, where the start left one unanswered);
+    // runSave() looks, waits and writes on any thread, touching nothing of
+    // this object; finishSave() takes the outcome back on the window's
+    // thread.
+    std::optional<SaveJob> prepareSave(const Module1 &m, const SaveApproval &approval, SaveOutcome *asked) const;
+    static SaveOutcome runSave(const SaveJob &job);
+    void finishSave(SaveOutcome &outcome);
 
     bool locked() const { return m_lock && m_lock->isLocked(); }
     // What buchkart.dat held when it was read or last saved here.

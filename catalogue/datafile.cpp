@@ -361,10 +361,15 @@ LoadReport loadCatalogueFile(Module1 &m, const QString &name)
 textio::WriteResult saveCatalogueFile(const Module1 &m, const QString &name, QList<int> *lossyRecords,
                                       bool keepBackup)
 {
+    return writeCatalogueBytes(catalogueBytes(m, lossyRecords), name, keepBackup);
+}
+
+textio::WriteResult writeCatalogueBytes(const QByteArray &bytes, const QString &name, bool keepBackup)
+{
     const QFileInfo info(name);
     const QString backup = keepBackup ? info.dir().filePath(info.completeBaseName() + QStringLiteral(".bak"))
                                       : QString();
-    return textio::writeFileAtomic(name, catalogueBytes(m, lossyRecords), backup);
+    return textio::writeFileAtomic(name, bytes, backup);
 }
 
 } // namespace catalogue

@@ -64,5 +64,8 @@ LoadReport loadCatalogueFile(Module1 &m, const QString &name = dataFileName);
 // is false. lfd and the table are not touched.
 textio::WriteResult saveCatalogueFile(const Module1 &m, const QString &name = dataFileName,
                        QList<int> *lossyRecords = nullptr, bool keepBackup = true);
+// The write of such a save, on bytes made by catalogueBytes().
+textio::WriteResult writeCatalogueBytes(const QByteArray &bytes, const QString &name = dataFileName,
+                                        bool keepBackup = true);
 
 } // namespace catalogue

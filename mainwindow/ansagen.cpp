@@ -83,6 +83,11 @@ QString ansageGespeichert(int anzahl, const QString &datei)
     return QStringLiteral("%1 gespeichert in %2").arg(eintraege(anzahl), name(datei));
 }
 
+QString ansageSpeichernLaeuft()
+{
+    return QStringLiteral("Der Katalog wird noch gespeichert");
+}
+
 QString ansageBericht(const QString &bericht, const QString &datei)
 {
     return QStringLiteral("%1 geschrieben in %2").arg(bericht, name(datei));

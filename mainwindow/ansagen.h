@@ -21,6 +21,8 @@ QString ansageGezaehlt(const catalogue::ShelfCounts &c);
 QString ansageImportiert(int anzahl);
 QString ansageExportiert(int anzahl, const QString &datei);
 QString ansageGespeichert(int anzahl, const QString &datei);
+// "Datei speichern" again while a save still waits or writes.
+QString ansageSpeichernLaeuft();
 // The two book-number reports: which one, in which file.
 QString ansageBericht(const QString &bericht, const QString &datei);
 // A card or a list, handed to the printer.

@@ -6,6 +6,7 @@
 #include "catalogue/records.h"
 #include "mainwindow/announce.h"
 #include "mainwindow/ansagen.h"
+#include "mainwindow/backgroundsave.h"
 #include "gui/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
@@ -16,12 +17,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+#include <utility>
+
 using catalogue::CatalogueFile;
 using catalogue::LoadReport;
 using catalogue::Module1;
 using catalogue::OpenedCatalogue;
 using catalogue::Row;
 using catalogue::SaveApproval;
+using catalogue::SaveJob;
 using catalogue::SaveOutcome;
 using catalogue::StartQuestion;
 using catalogue::dataFileName;
@@ -145,46 +150,83 @@ static QString startQuestionText(const CatalogueFile &file)
     return QString();
 }
 
-void cmdSpeichernClick(FrmBiblio &w)
+// The save itself, with the user's answers to its questions. The look at
+// the file, the wait for another save and the write run on the saver's
+// thread; the window answers meanwhile. True when the file was written.
+static bool saveAsked(FrmBiblio &w)
 {
-    geaendert(w);
-    if (!settleRowZero(w))
-        return;
     SaveApproval approval;
     for (;;) {
-        SaveOutcome outcome = w.dataFile.save(w.m, approval);
-        switch (outcome.status) {
-        case SaveOutcome::NeedsConfirmation:
+        // What is saved is the catalogue as it is now; what changes while
+        // the save runs stays unsaved.
+        const quint64 revision = w.catalogueRevision;
+        const int books = w.m.anzahl;
+        SaveOutcome outcome;
+        const std::optional<SaveJob> job = w.dataFile.prepareSave(w.m, approval, &outcome);
+        if (!job) {
             if (!gui::frageVorDemSpeichern(&w, startQuestionText(w.dataFile)))
-                return;
+                return false;
             approval.startQuestion = true;
             continue;
+        }
+        outcome = w.saver->run(*job);
+        w.dataFile.finishSave(outcome);
+        switch (outcome.status) {
+        case SaveOutcome::NeedsConfirmation:
+            break;
         case SaveOutcome::ChangedElsewhere:
             if (!gui::frageFremdGeaendert(&w, absolute(dataFileName), outcome.appeared))
-                return;
+                return false;
             approval.changed = outcome.found;
             continue;
         case SaveOutcome::Busy:
             gui::warnungSpeichernBesetzt(&w, absolute(dataFileName));
-            return;
+            return false;
         case SaveOutcome::Failed:
             // The "*" stays: the catalogue is not safe.
             gui::warnungNichtGespeichert(&w, outcome.result);
-            return;
+            return false;
         case SaveOutcome::Saved:
             break;
         }
-        markSaved(w);
-        w.recovery->removeCopy();
+        if (w.catalogueRevision == revision)
+            markSaved(w);
+        else
+            refreshModified(w);
+        if (!differsFromSaved(w))
+            w.recovery->removeCopy();
         gui::warnungNachDemSchreiben(&w, dataFileName, outcome.result);
         gui::warnungErsetzt(&w, dataFileName, outcome.lossyRecords);
-        announce(&w, ansageGespeichert(w.m.anzahl, dataFileName));
+        announce(&w, ansageGespeichert(books, dataFileName));
+        return true;
+    }
+}
+
+void cmdSpeichernClick(FrmBiblio &w)
+{
+    if (w.saver->running()) {
+        // One save at a time; what changed meanwhile keeps its "*".
+        announce(&w, ansageSpeichernLaeuft());
         return;
     }
+    geaendert(w);
+    if (!settleRowZero(w))
+        return;
+    const bool saved = saveAsked(w);
+    // "Ende" or the frame's close button while the save ran: the program
+    // ends now that it has saved; after a failure the window stays, and
+    // its box has said why.
+    const bool end = std::exchange(w.endAfterSave, false);
+    if (end && saved)
+        cmdEndeClick(w);
 }
 
 void cmdEndeClick(FrmBiblio &w)
 {
+    if (w.saver->running()) {
+        w.endAfterSave = true;
+        return;
+    }
     w.recovery->removeCopy();
     emit w.endRequested();
 }

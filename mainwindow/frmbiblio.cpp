@@ -2,6 +2,7 @@
 
 #include "catalogue/records.h"
 #include "mainwindow/accessibility.h"
+#include "mainwindow/backgroundsave.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/fieldaccess.h"
 #include "mainwindow/keyboard.h"
@@ -33,6 +34,7 @@ FrmBiblio::FrmBiblio(catalogue::Module1 &state, QWidget *parent) : QWidget(paren
     // "[*]" is where Qt shows the mark of unsaved changes.
     setWindowTitle(QStringLiteral("Quellborn-Bibliothek[*]"));
     recovery = new RecoveryKeeper(*this);
+    saver = new BackgroundSave(this);
     buildControls();
     wireCommands();
     describeControls(*this);
@@ -127,7 +129,13 @@ FrmBiblio::~FrmBiblio() = default;
 void FrmBiblio::closeEvent(QCloseEvent *event)
 {
     // Closing through the frame ends the program like "Ende": nothing is
-    // saved and nothing is asked, and no recovery copy is left.
+    // saved and nothing is asked, and no recovery copy is left. A save
+    // under way is finished first, and the program ends once it has saved.
+    if (saver->running()) {
+        endAfterSave = true;
+        event->ignore();
+        return;
+    }
     recovery->removeCopy();
     event->accept();
     emit endRequested();

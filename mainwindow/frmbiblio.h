@@ -18,6 +18,7 @@ class Form1;
 
 namespace mainwindow {
 
+class BackgroundSave;
 class RecoveryKeeper;
 
 class FrmBiblio : public QWidget, public FormControls {
@@ -32,13 +33,21 @@ public:
     // saved, what a save must ask first, the recovery copy beside it.
     catalogue::CatalogueFile dataFile;
 
-    // The catalogue changed since it was read or saved (mainwindow/unsaved.h).
+    // The catalogue changed since it was read or saved (mainwindow/unsaved.h),
+    // and how often it changed in this run: a save tells by it whether what
+    // it wrote is still the catalogue.
     bool catalogueChanged = false;
+    quint64 catalogueRevision = 0;
     // The five fields are being given a record's texts (FieldsRefill).
     bool refillingFields = false;
 
     // Keeps the recovery copy of unsaved work; a child of the window.
     RecoveryKeeper *recovery = nullptr;
+    // Waits for the save lock and writes buchkart.dat off the window's
+    // thread; a child of the window. "Ende" or closing the window while a
+    // save runs ends the program once the save is done.
+    BackgroundSave *saver = nullptr;
+    bool endAfterSave = false;
 
     // The viewer window, created the first time it is shown. It is a
     // top-level window of its own and ends with the main window.

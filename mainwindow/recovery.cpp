@@ -39,6 +39,7 @@ void restore(FrmBiblio &w, const RecoveryState &state)
     w.adrLfd->setText(QString::number(w.m.lfd));
     // What the copy holds is not in buchkart.dat, whatever it is.
     w.catalogueChanged = true;
+    ++w.catalogueRevision;
     const FieldsRefill refill(w);
     for (int f = 1; f <= fieldCount; ++f)
         w.edit(f)->setText(state.fields[f]);

@@ -25,6 +25,7 @@ QList<Row> records(const Module1 &m)
 void markModified(FrmBiblio &w)
 {
     w.catalogueChanged = true;
+    ++w.catalogueRevision;
     refreshModified(w);
 }
 

@@ -17,9 +17,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -72,7 +75,11 @@ int heldSave(int argc, char *argv[])
     w.txtNrsuch->setText(QStringLiteral("2"));
     w.cmdNrSuch->click();
     w.adrKz->setText(QStringLiteral("K"));
-    textio::testing::beforeSync = [](const QString &) {
+    textio::testing::beforeSync = [](const QString &name) {
+        // Only the catalogue's own write is held: the recovery copy goes on
+        // being written while the save waits.
+        if (name.contains(QLatin1String("wiederherstellung")))
+            return;
         say("held");
         if (!heard("weiter"))
             std::_Exit(3);
@@ -165,13 +172,19 @@ private slots:
     void saveWhileAnotherSaves_data()
     {
         QTest::addColumn<QString>("answer"); // to the question, or "wait too long"
-        QTest::newRow("asked, \"Nein\": the other's file stays") << u"Nein"_qs;
-        QTest::newRow("asked, \"Ja\": replaced, the other's file is the backup") << u"Ja"_qs;
-        QTest::newRow("the other never finishes: nothing saved") << u"wait too long"_qs;
+        // "Ende" clicked while the save waits: the program ends once it has saved.
+        QTest::addColumn<bool>("ende");
+        QTest::newRow("asked, \"Nein\": the other's file stays") << u"Nein"_qs << false;
+        QTest::newRow("asked, \"Ja\": replaced, the other's file is the backup") << u"Ja"_qs << false;
+        QTest::newRow("the other never finishes: nothing saved") << u"wait too long"_qs << false;
+        QTest::newRow("\"Ende\" while waiting, \"Ja\": ends once saved") << u"Ja"_qs << true;
+        QTest::newRow("\"Ende\" while waiting, \"Nein\": the window stays") << u"Nein"_qs << true;
+        QTest::newRow("\"Ende\" while waiting, never finished: the window stays") << u"wait too long"_qs << true;
     }
     void saveWhileAnotherSaves()
     {
         QFETCH(QString, answer);
+        QFETCH(bool, ende);
         const QByteArray start = fixtures::dataFileBytes(twoBooks);
         fixtures::writeBytes(dataFileName, start);
         HeldProgram other(m_folder->path());
@@ -191,10 +204,20 @@ private slots:
         QCOMPARE(readBytes(dataFileName), start);
 
         const bool tooLong = answer == u"wait too long"_qs;
-        if (tooLong)
-            textio::testing::saveLockWaitMs = 2000;
-        else
-            textio::testing::whenLockBusy = [] { QVERIFY(held->letGo()); };
+        textio::testing::saveLockWaitMs = 2000;
+        if (!tooLong) {
+            // The save waits on a thread of its own; the held program is
+            // told on this one, which handles events meanwhile, a moment
+            // later, so that "Ende" can come first.
+            textio::testing::whenLockBusy = [] {
+                QMetaObject::invokeMethod(
+                    qApp, [] { QTimer::singleShot(300, [] { QVERIFY(held->letGo()); }); },
+                    Qt::QueuedConnection);
+            };
+        }
+        QSignalSpy ended(&p.w, &FrmBiblio::endRequested);
+        if (ende)
+            QTimer::singleShot(100, &p.w, [&p] { p.w.cmdEnde->click(); });
         boxes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{
             answer == u"Ja"_qs ? QMessageBox::Yes : answer == u"Nein"_qs ? QMessageBox::No : QMessageBox::Ok});
         p.w.cmdSpeichern->click();
@@ -232,6 +255,59 @@ private slots:
             QCOMPARE(p.m->bestand[1][Jahr], u"1988"_qs);
         }
         QVERIFY2(tooLong || waited, "the save did not wait for the one held");
+        QCOMPARE(ended.count(), ende && answer == u"Ja"_qs ? 1 : 0);
+    }
+
+    // A save that waits for another one does not hold the window: it keeps
+    // answering (a timer of the test's keeps firing), and a key typed
+    // meanwhile lands in its field at once, unsaved. The wait still ends
+    // with the box that nothing was saved.
+    void windowAnswersWhileTheSaveWaits()
+    {
+        const QByteArray start = fixtures::dataFileBytes(twoBooks);
+        fixtures::writeBytes(dataFileName, start);
+        HeldProgram other(m_folder->path());
+        held = &other;
+        QCOMPARE(other.next(), QByteArray("ready"));
+        auto boxes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        Program p;
+        boxes.reset();
+        p.goTo(1);
+        p.w.adrJahr->setText(QStringLiteral("1988"));
+        QVERIFY(other.tell("speichern"));
+        QCOMPARE(other.next(), QByteArray("held"));
+
+        textio::testing::saveLockWaitMs = 3000;
+        QElapsedTimer sincePing;
+        qint64 longestGap = 0;
+        QTimer ping;
+        ping.setInterval(50);
+        connect(&ping, &QTimer::timeout, [&] {
+            longestGap = qMax(longestGap, sincePing.restart());
+        });
+        QString typedWhileWaiting;
+        QTimer::singleShot(500, [&] {
+            QTest::keyClick(p.w.adrJahr, Qt::Key_9);
+            typedWhileWaiting = p.w.adrJahr->text();
+        });
+        sincePing.start();
+        ping.start();
+        BoxAnswerer answers({QMessageBox::Ok});
+        p.w.cmdSpeichern->click();
+        ping.stop();
+        const QList<SeenBox> seen = answers.seen;
+        QVERIFY(other.letGo());
+        QCOMPARE(other.next(), QByteArray("saved"));
+        QVERIFY(other.finished());
+
+        QVERIFY2(longestGap < 1000, qPrintable(u"the window did not answer for %1 ms"_qs.arg(longestGap)));
+        QCOMPARE(typedWhileWaiting, u"19889"_qs);
+        QCOMPARE(seen.size(), 1);
+        QVERIFY(seen[0].text.startsWith(u"buchkart.dat wurde nicht gespeichert: Ein anderes Fenster"_qs));
+        QCOMPARE(p.w.adrJahr->text(), u"19889"_qs);
+        QCOMPARE(p.m->bestand[1][Jahr], u"1988"_qs);
+        QVERIFY(p.w.isWindowModified());
+        QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(heldRecords));
     }
 };
 
