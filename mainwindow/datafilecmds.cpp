@@ -101,10 +101,20 @@ void anzeigen(FrmBiblio &w)
 void geaendert(FrmBiblio &w)
 {
     Module1 &m = w.m;
-    // Only an edit that reaches a record marks the catalogue changed.
-    const CatalogueWatch watch(w);
-    for (int f = 1; f <= fieldCount; ++f)
-        m.bestand[m.lfd][f] = storableLine(w.edit(f)->text());
+    Row &row = m.bestand[m.lfd];
+    bool changed = false;
+    for (int f = 1; f <= fieldCount; ++f) {
+        QString text = storableLine(w.edit(f)->text());
+        if (text != row[f]) {
+            row[f] = std::move(text);
+            changed = true;
+        }
+    }
+    // Only an edit that reaches a record marks the catalogue changed: row 0
+    // and the rows above anzahl are never saved. Only row lfd can change
+    // here, so only it is looked at, however large the catalogue.
+    if (changed && m.lfd >= 1 && m.lfd <= m.anzahl)
+        markModified(w);
 }
 
 // Text in the fields at row 0 belongs to no record, and a save would keep
