@@ -12,6 +12,10 @@
 
 namespace catalogue {
 
+namespace testing {
+QDateTime (*saveClock)() = nullptr;
+} // namespace testing
+
 namespace {
 
 // Takes the lock of the folder's catalogue, or finds who holds it.
@@ -134,6 +138,7 @@ std::optional<SaveJob> CatalogueFile::prepareSave(const Module1 &m, const SaveAp
     job.approved = approval.changed;
     // A file this program left half written is no catalogue to keep.
     job.keepBackup = !m_damaged;
+    job.when = testing::saveClock ? testing::saveClock() : QDateTime::currentDateTime();
     return job;
 }
 
@@ -154,7 +159,11 @@ SaveOutcome CatalogueFile::runSave(const SaveJob &job)
             out.found = now;
             return out;
         }
+        // Not kept of a file this program left half written, as its backup.
+        DatedCopy copy = job.keepBackup ? DatedCopy::begin(dataFileName, job.when) : DatedCopy();
         out.result = writeCatalogueBytes(job.bytes, dataFileName, job.keepBackup);
+        if (out.result)
+            out.datedCopy = copy.keep();
     }
     if (out.result) {
         out.status = SaveOutcome::Saved;

@@ -6,6 +6,7 @@
 // it. The window only shows what it says and asks the user.
 
 #include "catalogue/datafile.h"
+#include "catalogue/datedcopies.h"
 #include "catalogue/module1.h"
 #include "catalogue/recovery.h"
 #include "textio/textfile.h"
@@ -60,6 +61,7 @@ struct SaveJob {
     textio::FileState expected;              // the file as read or last saved here
     std::optional<textio::FileState> approved; // or as the user said to replace it
     bool keepBackup = true;
+    QDateTime when; // the click, which names the dated copy
 };
 
 struct SaveOutcome {
@@ -77,6 +79,7 @@ struct SaveOutcome {
     textio::WriteResult result;  // the write, Saved and Failed
     QList<int> lossyRecords;     // records written with "?" for characters
     textio::FileState after;     // Failed and damaged in place: what the file holds now
+    DatedCopyResult datedCopy;   // the file replaced, in the folder of dated copies
 };
 
 class CatalogueFile {
@@ -144,5 +147,10 @@ private:
 // The same file by inode, size and modification time, as a recovery copy
 // records it (without the fingerprint of its bytes).
 bool sameRecordedFile(const textio::FileState &a, const textio::FileState &b);
+
+namespace testing {
+// When set, the time a save takes for its dated copy instead of the clock's.
+extern QDateTime (*saveClock)();
+} // namespace testing
 
 } // namespace catalogue

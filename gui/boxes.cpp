@@ -189,6 +189,25 @@ void warnungNachDemSchreiben(QWidget *parent, const QString &fileName, const tex
                             .arg(fileName, result.folderPath, textio::systemReason(result.folderSyncErrnum)));
 }
 
+void warnungKeineDatierteSicherung(QWidget *parent, const catalogue::DatedCopyResult &result)
+{
+    using catalogue::DatedCopyResult;
+    const QString first = QStringLiteral("%1 wurde gespeichert, aber die ersetzte Datei wurde nicht als "
+                                         "datierte Sicherung im Ordner „%2“ aufbewahrt.\n")
+                              .arg(dataFileName, catalogue::datedCopiesFolderName);
+    if (result.status == DatedCopyResult::NotFolder)
+        warnung(parent, first
+                            + QStringLiteral("An seiner Stelle steht kein eigener Ordner, sondern ein "
+                                             "Verweis, eine Datei oder der Ordner eines anderen "
+                                             "Benutzers; er bleibt unverändert, und ihm wird nicht "
+                                             "gefolgt.\nOrt: %1")
+                                  .arg(result.path));
+    else if (result.status == DatedCopyResult::Failed && result.path.endsWith(u'/' + catalogue::datedCopiesFolderName))
+        warnung(parent, first + QStringLiteral("Ordner: %1\nGrund: %2").arg(result.path, textio::systemReason(result.errnum)));
+    else if (result.status == DatedCopyResult::Failed)
+        warnung(parent, first + dateiUndGrund(result.path, result.errnum));
+}
+
 ZeileNull frageZeileNullAufnehmen(QWidget *parent, int row)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Warnung"),

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "catalogue/datedcopies.h"
 #include "textio/textfile.h"
 
 class QWidget;
@@ -39,6 +40,9 @@ void warnungNichtGespeichert(QWidget *parent, const textio::WriteResult &result)
 // After a file was written: no backup could be kept, or the new name may
 // not yet be safe on the disk. Nothing when neither happened.
 void warnungNachDemSchreiben(QWidget *parent, const QString &fileName, const textio::WriteResult &result);
+// After a save: the file it replaced could not be kept as a dated copy in
+// the folder "Sicherungen". Nothing when it was kept or there was none.
+void warnungKeineDatierteSicherung(QWidget *parent, const catalogue::DatedCopyResult &result);
 // "Datei speichern" with text in the fields while no record is current:
 // "Ja" (preselected) makes it record `row`, "Nein" throws it away, both
 // before the save; "Abbrechen", also Escape and closing the box, saves

@@ -160,6 +160,24 @@ static QString startQuestionText(const CatalogueFile &file)
     return QString();
 }
 
+// A dated copy that could not be kept is said once, not at every save,
+// until one is kept again; and not where the box about buchkart.bak has
+// just named the same file it could not read.
+static void warnDatedCopy(FrmBiblio &w, const SaveOutcome &outcome)
+{
+    const catalogue::DatedCopyResult &copy = outcome.datedCopy;
+    if (copy.status == catalogue::DatedCopyResult::Kept)
+        w.datedCopyWarned.clear();
+    const QString reason = QStringLiteral("%1 %2 %3").arg(int(copy.status)).arg(copy.errnum).arg(copy.path);
+    if (copy.status == catalogue::DatedCopyResult::Failed && copy.path == outcome.result.backupPath)
+        return;
+    if (copy.status == catalogue::DatedCopyResult::NoFile || copy.status == catalogue::DatedCopyResult::Kept
+        || reason == w.datedCopyWarned)
+        return;
+    w.datedCopyWarned = reason;
+    gui::warnungKeineDatierteSicherung(&w, copy);
+}
+
 // The save itself, with the user's answers to its questions. The look at
 // the file, the wait for another save and the write run on the saver's
 // thread; the window answers meanwhile. True when the file was written.
@@ -206,6 +224,7 @@ static bool saveAsked(FrmBiblio &w)
         if (!differsFromSaved(w))
             w.recovery->removeCopy();
         gui::warnungNachDemSchreiben(&w, dataFileName, outcome.result);
+        warnDatedCopy(w, outcome);
         gui::warnungErsetzt(&w, dataFileName, outcome.lossyRecords);
         announce(&w, ansageGespeichert(books, dataFileName));
         return true;

@@ -48,6 +48,8 @@ public:
     // save runs ends the program once the save is done.
     BackgroundSave *saver = nullptr;
     bool endAfterSave = false;
+    // Why the last dated copy could not be kept, as last said in a box.
+    QString datedCopyWarned;
 
     // The viewer window, created the first time it is shown. It is a
     // top-level window of its own and ends with the main window.

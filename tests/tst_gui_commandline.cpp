@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QTest>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -222,6 +223,8 @@ void TestCommandLine::folderNameOfAnyBytes()
     }
     // Emptied by its bytes: the temporary folder is removed by text.
     QVERIFY(::unlink("buchkart.dat") == 0 && ::unlink("buchkart.bak") == 0);
+    // The dated copy of the save, by bytes too.
+    QVERIFY(std::filesystem::remove_all("Sicherungen") == 2);
     QVERIFY(QDir::setCurrent(m_folder->path()));
     QVERIFY(::rmdir(inside.constData()) == 0);
 }

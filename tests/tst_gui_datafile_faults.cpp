@@ -138,8 +138,10 @@ private slots:
         QList<QStringList> changed = records;
         changed[1][1] = QStringLiteral("Sternenstaub, überarbeitet");
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), fixtures::dataFileBytes(changed));
-        // The folder took no lock at the start; the file replaced is the backup.
-        QCOMPARE(faults::entries(folder), (QStringList{QStringLiteral("buchkart.bak"), QStringLiteral("buchkart.dat")}));
+        // The folder took no lock at the start; the file replaced is the
+        // backup, and the dated copy of it.
+        QCOMPARE(faults::entries(folder), (QStringList{QStringLiteral("Sicherungen"), QStringLiteral("buchkart.bak"),
+                                                       QStringLiteral("buchkart.dat")}));
         QCOMPARE(readBytes(QStringLiteral("buchkart.bak")), before);
     }
 
@@ -460,8 +462,8 @@ private slots:
         }
         QCOMPARE(texts(boxes.seen), question.isEmpty() ? warnings : warnings + QStringList{question});
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), saved);
-        QCOMPARE(faults::entries(folder),
-                 (QStringList{QStringLiteral("buchkart.bak"), QStringLiteral("buchkart.dat"), lockFile}));
+        QCOMPARE(faults::entries(folder), (QStringList{QStringLiteral("Sicherungen"), QStringLiteral("buchkart.bak"),
+                                                       QStringLiteral("buchkart.dat"), lockFile}));
     }
 };
 

@@ -180,8 +180,8 @@ private slots:
         QCOMPARE(statOf(dataFileName).st_ino, st.st_ino);
         QCOMPARE(statOf(dataFileName).st_mode & 07777, mode_t(0666));
         QCOMPARE(readBytes(backupFileName), before);
-        QCOMPARE(faults::entries(shared),
-                 (QStringList{backupFileName, dataFileName, QStringLiteral("buchkart.dat.lock")}));
+        QCOMPARE(faults::entries(shared), (QStringList{QStringLiteral("Sicherungen"), backupFileName, dataFileName,
+                                                       QStringLiteral("buchkart.dat.lock")}));
     }
 
     // A catalogue the user may write but not read: the start says so, and
