@@ -192,6 +192,11 @@ void warnungNachDemSchreiben(QWidget *parent, const QString &fileName, const tex
         warnung(parent, QStringLiteral("%1 wurde gespeichert, aber es wurde keine Sicherung "
                                        "%2 aufbewahrt.\n")
                             .arg(fileName, backupFileName)
+                    + (result.backupStale
+                           ? QStringLiteral("Die vorhandene %1 ist älter: Sie enthält nicht den Katalog "
+                                            "von vor diesem Speichern.\n")
+                                 .arg(backupFileName)
+                           : QString())
                     + dateiUndGrund(result.backupPath, result.backupErrnum));
     if (result.folderSyncErrnum != 0)
         warnung(parent, QStringLiteral("%1 wurde gespeichert, ist aber womöglich noch nicht sicher "

@@ -263,6 +263,55 @@ private slots:
                                           .arg(folder));
         QCOMPARE(faults::entries(folder), QStringList{dataFileName});
     }
+
+    // The folder takes no new file, nor a new backup: a backup that may be
+    // written is rewritten in place first and holds the catalogue as it was
+    // before this save; one that may not stays as it was, and the box says
+    // that it is older.
+    void folderReadOnlyBackup_data()
+    {
+        QTest::addColumn<int>("backupMode");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("a backup that may be written") << 0640 << true;
+        QTest::newRow("a backup that may not be written") << 0440 << false;
+    }
+    void folderReadOnlyBackup()
+    {
+        QFETCH(int, backupMode);
+        QFETCH(bool, kept);
+        const QByteArray catalogue = fixtures::dataFileBytes(twoBooks);
+        const QByteArray older = fixtures::dataFileBytes({twoBooks[1]});
+        writeBytes(dataFileName, catalogue);
+        writeBytes(backupFileName, older);
+        QVERIFY(::chmod("buchkart.bak", mode_t(backupMode)) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+
+        auto boxes = std::make_unique<BoxAnswerer>();
+        Program p;
+        QVERIFY(boxes->seen.isEmpty());
+        p.goTo(1);
+        p.w.adrJahr->setText(QStringLiteral("1988"));
+        p.w.cmdSpeichern->click();
+        QList<QStringList> saved = twoBooks;
+        saved[0][3] = QStringLiteral("1988");
+        QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(saved));
+        if (kept) {
+            QVERIFY(boxes->seen.isEmpty());
+            QCOMPARE(readBytes(backupFileName), catalogue);
+        } else {
+            QCOMPARE(boxes->seen.size(), 1);
+            QCOMPARE(boxes->seen[0].title, QStringLiteral("Warnung"));
+            QCOMPARE(boxes->seen[0].text,
+                     QStringLiteral("buchkart.dat wurde gespeichert, aber es wurde keine Sicherung buchkart.bak "
+                                    "aufbewahrt.\nDie vorhandene buchkart.bak ist älter: Sie enthält nicht den "
+                                    "Katalog von vor diesem Speichern.\nDatei: %1/buchkart.bak\n"
+                                    "Grund: Keine Berechtigung")
+                         .arg(folder));
+            QCOMPARE(readBytes(backupFileName), older);
+        }
+        QCOMPARE(statOf(backupFileName).st_mode & 07777, mode_t(backupMode));
+        QCOMPARE(faults::entries(folder), (QStringList{backupFileName, dataFileName}));
+    }
 };
 
 QTEST_MAIN(TestWriteProtection)
