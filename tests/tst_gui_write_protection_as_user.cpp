@@ -4,6 +4,8 @@
 // user may write be rewritten in place. Root writes every file, so this
 // runs as another user (ctest starts it through as_user.sh).
 
+#include "app/catalogfolder.h"
+#include "app/commandline.h"
 #include "catalogue/datafile.h"
 #include "support/boxanswerer.h"
 #include "support/faults.h"
@@ -262,6 +264,25 @@ private slots:
                                                      "Datei: %1/buchkart.txt\nGrund: Keine Berechtigung")
                                           .arg(folder));
         QCOMPARE(faults::entries(folder), QStringList{dataFileName});
+    }
+
+    // A folder that is there, inside one of someone else's that this user
+    // may not enter: the command line and the start give the system's
+    // reason, not that the folder is missing.
+    void folderInsideAClosedOne()
+    {
+        const QString closed = qEnvironmentVariable("BIB_CLOSED_FOLDER");
+        if (closed.isEmpty())
+            QSKIP("only as_user.sh, run as root, can put a folder inside one of someone else's");
+        const QByteArray bytes = QFile::encodeName(closed);
+        const app::StartRequest r = app::parseCommandLine({QStringLiteral("bibliothek"), closed}, {"bibliothek", bytes});
+        QCOMPARE(int(r.action), int(app::StartRequest::Action::Fail));
+        QCOMPARE(r.exitCode, app::exitUsage);
+        QCOMPARE(r.text, QStringLiteral("bibliothek: der Ordner „%1“ lässt sich nicht öffnen: Keine Berechtigung\n"
+                                        "Hilfe: bibliothek --help\n")
+                             .arg(closed));
+        QCOMPARE(app::enterFolder(bytes), QStringLiteral("Keine Berechtigung"));
+        QCOMPARE(QDir::currentPath(), folder);
     }
 
     // The folder takes no new file, nor a new backup: a backup that may be
