@@ -31,9 +31,11 @@ QByteArray exportBytes(const catalogue::Module1 &m, QList<int> *lossyRecords)
 
 textio::WriteResult exportFile(const catalogue::Module1 &m, const QString &name, QList<int> *lossyRecords)
 {
-    // No more open to others than the catalogue beside it.
+    // No more open to others than the catalogue beside it, and never
+    // written through a link that someone put at its name.
     const QString catalogueBeside = QFileInfo(name).dir().filePath(catalogue::dataFileName);
-    return textio::writeFileAtomic(name, exportBytes(m, lossyRecords), QString(), catalogueBeside);
+    return textio::writeFileAtomic(name, exportBytes(m, lossyRecords), QString(), catalogueBeside,
+                                   textio::AtLink::Replace);
 }
 
 } // namespace exchange

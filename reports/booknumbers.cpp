@@ -41,9 +41,11 @@ textio::WriteResult writeReport(const Module1 &m, const QString &name,
     textio::FileTarget file;
     print(m, file);
     bool lossy = false;
-    // No more open to others than the catalogue beside it.
+    // No more open to others than the catalogue beside it, and never
+    // written through a link that someone put at its name.
     const QString catalogueBeside = QFileInfo(name).dir().filePath(catalogue::dataFileName);
-    const textio::WriteResult written = textio::writeFileAtomic(name, file.bytes(&lossy), QString(), catalogueBeside);
+    const textio::WriteResult written
+        = textio::writeFileAtomic(name, file.bytes(&lossy), QString(), catalogueBeside, textio::AtLink::Replace);
     if (written && lossy && lossyRecords)
         *lossyRecords += catalogue::lossyRecords(m, printed(m), {Nr});
     return written;

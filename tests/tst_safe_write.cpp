@@ -599,6 +599,49 @@ private slots:
         QCOMPARE(groupOf(file), catalogueGroup());
     }
 
+    // A link at the name of the export or a report is not followed: the
+    // file takes the link's place, and the file the link names keeps its
+    // bytes. Where the folder takes no new file, nothing is written.
+    void linkBesideTheCatalogue_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("folderTakesFiles");
+        for (const QString &file : {catalogue::exportFileName, catalogue::numberListFileName,
+                                    catalogue::gapListFileName}) {
+            QTest::addRow("%s", qPrintable(file)) << file << true;
+            QTest::addRow("%s, the folder takes no new file", qPrintable(file)) << file << false;
+        }
+    }
+    void linkBesideTheCatalogue()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, folderTakesFiles);
+        writeBytes(catalogue::dataFileName, oldBytes);
+        QVERIFY(::chmod("buchkart.dat", 0600) == 0);
+        writeBytes(QStringLiteral("ziel.txt"), "ziel");
+        QVERIFY(::chmod("ziel.txt", 0644) == 0);
+        QVERIFY(QFile::link(QStringLiteral("ziel.txt"), file));
+        if (!folderTakesFiles) {
+            injectedFaults[int(textio::WriteStep::Create)] = EACCES;
+            textio::testing::failStep = injectedFault;
+        }
+        const textio::WriteResult r = writeBeside(file);
+        QCOMPARE(bool(r), folderTakesFiles);
+        QCOMPARE(readBytes(QStringLiteral("ziel.txt")), QByteArray("ziel"));
+        QCOMPARE(modeOf(QStringLiteral("ziel.txt")), mode_t(0644));
+        QCOMPARE(QFileInfo(file).isSymLink(), !folderTakesFiles);
+        if (folderTakesFiles) {
+            QCOMPARE(modeOf(file), mode_t(0600));
+            // What the same write gives in a folder without the link.
+            const QByteArray written = readBytes(file);
+            QTemporaryDir plain;
+            QVERIFY(QDir::setCurrent(plain.path()));
+            textio::testing::failStep = nullptr;
+            QVERIFY(writeBeside(file));
+            QCOMPARE(written, readBytes(file));
+        }
+    }
+
     // A temporary file is that private from the start, before the text is
     // in it.
     void temporariesAsPrivate_data()

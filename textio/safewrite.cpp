@@ -651,15 +651,29 @@ WriteResult writeInPlace(const Target &target, const QByteArray &bytes, WriteRes
 } // namespace
 
 WriteResult writeFileAtomic(const QString &name, const QByteArray &bytes, const QString &backupName,
-                            const QString &privateAs)
+                            const QString &privateAs, AtLink atLink)
 {
     // The name as it is given: a relative one is found from the working
     // folder by its bytes, which no text of the folder's path need hold.
     const QByteArray named = QFile::encodeName(name);
     Target target;
     WriteResult r;
-    if (!resolveTarget(named, &target, &r))
-        return r;
+    if (atLink == AtLink::Follow) {
+        if (!resolveTarget(named, &target, &r))
+            return r;
+    } else {
+        // A link is taken for no file: the new one is renamed over it.
+        target.path = named;
+        struct stat st;
+        if (::lstat(named.constData(), &st) == 0) {
+            if (!S_ISLNK(st.st_mode)) {
+                target.exists = true;
+                target.st = st;
+            }
+        } else if (errno != ENOENT) {
+            return fail(WriteStep::Resolve, errno, named);
+        }
+    }
     if (target.exists) {
         if (S_ISDIR(target.st.st_mode))
             return fail(WriteStep::Permission, EISDIR, target.path);

@@ -86,8 +86,14 @@ struct WriteResult {
 // mode and group only as far as that is not more open. Temporary files and
 // the backup are that private from their making on; the owner's own
 // permissions are never taken away.
+//
+// With AtLink::Replace, a link at the name is not followed: the new file
+// takes the link's place, and where the folder takes no new file the write
+// fails; nothing is ever written through it.
+enum class AtLink { Follow, Replace };
 WriteResult writeFileAtomic(const QString &name, const QByteArray &bytes,
-                            const QString &backupName = QString(), const QString &privateAs = QString());
+                            const QString &backupName = QString(), const QString &privateAs = QString(),
+                            AtLink atLink = AtLink::Follow);
 
 namespace testing {
 // Called by writeFileAtomic just before it syncs its temporary file, when
