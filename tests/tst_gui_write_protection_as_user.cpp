@@ -292,17 +292,22 @@ private slots:
     void folderReadOnlyBackup_data()
     {
         QTest::addColumn<int>("backupMode");
+        QTest::addColumn<bool>("secondName"); // the catalogue has a hard link, which is kept
         QTest::addColumn<bool>("kept");
-        QTest::newRow("a backup that may be written") << 0640 << true;
-        QTest::newRow("a backup that may not be written") << 0440 << false;
+        QTest::newRow("a backup that may be written") << 0640 << false << true;
+        QTest::newRow("a backup that may not be written") << 0440 << false << false;
+        QTest::newRow("a catalogue with a second name, a backup that may be written") << 0640 << true << true;
     }
     void folderReadOnlyBackup()
     {
         QFETCH(int, backupMode);
+        QFETCH(bool, secondName);
         QFETCH(bool, kept);
         const QByteArray catalogue = fixtures::dataFileBytes(twoBooks);
         const QByteArray older = fixtures::dataFileBytes({twoBooks[1]});
         writeBytes(dataFileName, catalogue);
+        if (secondName)
+            QVERIFY(::link("buchkart.dat", "zweiter.dat") == 0);
         writeBytes(backupFileName, older);
         QVERIFY(::chmod("buchkart.bak", mode_t(backupMode)) == 0);
         QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
@@ -331,7 +336,10 @@ private slots:
             QCOMPARE(readBytes(backupFileName), older);
         }
         QCOMPARE(statOf(backupFileName).st_mode & 07777, mode_t(backupMode));
-        QCOMPARE(faults::entries(folder), (QStringList{backupFileName, dataFileName}));
+        if (secondName)
+            QCOMPARE(statOf(QStringLiteral("zweiter.dat")).st_ino, statOf(dataFileName).st_ino);
+        QCOMPARE(faults::entries(folder), secondName ? (QStringList{backupFileName, dataFileName, QStringLiteral("zweiter.dat")})
+                                                     : (QStringList{backupFileName, dataFileName}));
     }
 };
 

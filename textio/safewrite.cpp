@@ -728,7 +728,8 @@ WriteResult writeFileAtomic(const QString &name, const QByteArray &bytes, const 
     const auto inPlace = [&]() {
         keep(Keep::Copy);
         // A folder that takes no new name takes no copy either.
-        if (!r.backupKept && (r.backupErrnum == EACCES || r.backupErrnum == EPERM) && r.backupPath == shown(backup))
+        if (!r.backupKept && (r.backupErrnum == EACCES || r.backupErrnum == EPERM)
+            && r.backupPath == shown(backup))
             keep(Keep::InPlace);
         return writeInPlace(target, bytes, r, privacy);
     };
