@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
 #include <filesystem>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -21,14 +21,10 @@ namespace app {
 
 QString enterFolder(const QByteArray &path)
 {
+    // The reason of the call itself: a second look could tell another.
     if (::chdir(path.constData()) == 0)
         return QString();
-    struct stat st;
-    if (::stat(path.constData(), &st) != 0)
-        return QStringLiteral("Den Ordner gibt es nicht");
-    if (!S_ISDIR(st.st_mode))
-        return QStringLiteral("Es ist kein Ordner");
-    return QStringLiteral("Keine Berechtigung, ihn zu öffnen");
+    return textio::systemReason(errno);
 }
 
 QString ownCatalogueFolder()

@@ -1,12 +1,14 @@
 #include "app/commandline.h"
 
 #include "catalogue/filenames.h"
+#include "textio/oserror.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace app {
@@ -155,9 +157,14 @@ StartRequest parseCommandLine(const QStringList &allArguments, const QList<QByte
                 break;
             }
         }
+        // The reason is the system's, in the words of every other one: a
+        // folder under one this user may not enter is there all the same.
         struct stat st;
-        if (::stat(bytes.constData(), &st) != 0)
-            return fail(QStringLiteral("den Ordner „%1“ gibt es nicht").arg(folders.first()));
+        if (::stat(bytes.constData(), &st) != 0) {
+            const int e = errno;
+            return fail(QStringLiteral("der Ordner „%1“ lässt sich nicht öffnen: %2")
+                            .arg(folders.first(), textio::systemReason(e)));
+        }
         if (!S_ISDIR(st.st_mode))
             return fail(QStringLiteral("„%1“ ist kein Ordner").arg(folders.first()));
         r.folder = StartRequest::Folder::Given;

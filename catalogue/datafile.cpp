@@ -26,6 +26,9 @@ constexpr qint64 chunkSize = 64 * 1024;
 // only tells whether anything but line ends follows.
 struct LineRule {
     bool lfEnds = false;
+    // A CR CR LF is one line end, as a file converted to Windows line ends
+    // twice has them: the CR and LF after the first CR belong to it.
+    bool doubledCr = false;
     qsizetype lines = 0;
     qsizetype trailingEmpty = 0; // empty lines at the end of those counted
     bool content = false;        // the line being read holds a character
@@ -45,7 +48,7 @@ struct LineRule {
 
     void step(char16_t u, bool afterCr, qint64 pos)
     {
-        const bool crlfTail = u == u'\n' && afterCr;
+        const bool crlfTail = afterCr && (u == u'\n' || (doubledCr && u == u'\r'));
         const bool ends = u == u'\r' || (u == u'\n' && !afterCr && lfEnds);
         if (cut >= 0) {
             if (crlfTail && cut == pos)
@@ -97,10 +100,33 @@ private:
 struct Survey {
     LineRule crOnly{false};
     LineRule everyEnd{true};
+    LineRule doubled{false, true};
     int unitBytes = 1;
     bool bigEndian = false;
     bool anyCr = false;
     bool afterCr = false;
+    // Every line end so far is a CR CR LF: how far into one the survey is
+    // (0 outside, 1 after its first CR, 2 after its second), and how many
+    // were whole.
+    bool onlyDoubled = true;
+    int inDoubled = 0;
+    qint64 doubledEnds = 0;
+
+    // Characters that are no line end, `count` of them.
+    void run(qint64 count)
+    {
+        crOnly.run(count);
+        everyEnd.run(count);
+        doubled.run(count);
+        if (inDoubled != 0)
+            onlyDoubled = false;
+        inDoubled = 0;
+        afterCr = false;
+        units += count;
+    }
+
+    // The file's line ends are all CR CR LF, as far as it was looked at.
+    bool twiceConverted() const { return onlyDoubled && inDoubled == 0 && doubledEnds > 0; }
     qint64 units = 0;
     int oddByte = -1; // the first half of a UTF-16 unit cut by a chunk
 
@@ -108,8 +134,28 @@ struct Survey {
     {
         if (u == u'\r')
             anyCr = true;
+        // A LF alone is no line end in a file of CRs, and may stand in a
+        // field.
+        const bool lineEnd = u == u'\r' || (u == u'\n' && inDoubled != 0);
+        if (!lineEnd && inDoubled != 0)
+            onlyDoubled = false;
+        if (lineEnd) {
+            const char16_t expected = inDoubled == 2 ? u'\n' : u'\r';
+            if (u != expected) {
+                onlyDoubled = false;
+                inDoubled = 0;
+            } else if (inDoubled == 2) {
+                inDoubled = 0;
+                ++doubledEnds;
+            } else {
+                ++inDoubled;
+            }
+        } else {
+            inDoubled = 0;
+        }
         crOnly.step(u, afterCr, units);
         everyEnd.step(u, afterCr, units);
+        doubled.step(u, afterCr, units);
         afterCr = u == u'\r';
         ++units;
     }
@@ -125,12 +171,8 @@ struct Survey {
                 qsizetype j = i;
                 while (j < n && p[j] != '\r' && p[j] != '\n')
                     ++j;
-                if (j > i) {
-                    crOnly.run(j - i);
-                    everyEnd.run(j - i);
-                    afterCr = false;
-                    units += j - i;
-                }
+                if (j > i)
+                    run(j - i);
                 if (j < n)
                     unit(char16_t(p[j++]));
                 i = j;
@@ -162,12 +204,17 @@ struct Survey {
             unit(u'\uFFFD');
         crOnly.finish(units);
         everyEnd.finish(units);
+        doubled.finish(units);
     }
 
     // Enough is known: the 2000th record and what follows it by the file's
     // own rule, or that nothing within the limit can be loaded by it.
     bool decided(qint64 scanned) const
     {
+        // A file converted twice reaches its 2000th record only under its
+        // own rule, at twice the place.
+        if (twiceConverted() && !(doubled.cut >= 0 && doubled.textAfter) && scanned <= maxLoadBytes)
+            return false;
         if (crOnly.cut >= 0 && crOnly.textAfter)
             return true;
         if (!anyCr && everyEnd.cut >= 0 && everyEnd.textAfter)
@@ -245,7 +292,10 @@ LoadReport loadCatalogue(Module1 &m, QIODevice &in)
     // The file's own rule where it gives whole records; the other where
     // only that one does; the written rule where neither does.
     const LineRule *rule = &survey.crOnly;
-    if (survey.crOnly.cut < 0) {
+    if (survey.twiceConverted() && (survey.doubled.cut >= 0 || atEnd)) {
+        rule = &survey.doubled;
+        report.doubledLineEnds = true;
+    } else if (survey.crOnly.cut < 0) {
         if (!survey.anyCr)
             rule = &survey.everyEnd;
         else if (!(atEnd && survey.crOnly.wholeRecords())
@@ -272,8 +322,12 @@ LoadReport loadCatalogue(Module1 &m, QIODevice &in)
         head = kept.left(end);
         kept = QByteArray();
     }
-    QStringList lines = textio::splitLines(textio::decodeFile(head), rule->lfEnds);
+    QString text = textio::decodeFile(head);
     head = QByteArray();
+    if (rule->doubledCr)
+        text.replace(QStringLiteral("\r\r\n"), QStringLiteral("\r\n"));
+    QStringList lines = textio::splitLines(text, rule->lfEnds);
+    text = QString();
     report.lines = lines.size();
     // An editor's empty lines at the end are no record cut short.
     const qsizetype rest = lines.size() % fieldCount;

@@ -28,6 +28,9 @@ struct LoadReport {
     // was completed with empty fields.
     bool lastRecordIncomplete = false;
     qsizetype lines = 0;               // the lines read, the empty ones at the end too
+    // Every line end was CR CR LF, as two conversions to Windows line ends
+    // leave a file, and each was read as one; a save writes CR LF.
+    bool doubledLineEnds = false;
     bool recordsLeftOut = false;       // text follows the 2000th record
     bool tooLarge = false;             // the first 2000 records exceed maxLoadBytes
     qint64 bytesRead = 0;              // how much of the file the load looked at
@@ -39,7 +42,9 @@ struct LoadReport {
 // this program writes the file. Where that gives no whole records but
 // taking every LF as a line end too does (a Linux editor's lines added to
 // the file, or a Linux file with one Windows line in it), the lines are read
-// that way; a file without any CR is read that way too.
+// that way; a file without any CR is read that way too. A file whose every
+// line end is CR CR LF has been converted to Windows line ends twice: there
+// each CR CR LF is one line end.
 // The device is read no further than the 2000th record, and after it only
 // as far as the first character that is no line end: the rest is neither
 // kept nor counted. Up to four empty lines after the last whole record are

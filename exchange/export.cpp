@@ -1,8 +1,12 @@
 #include "exchange/export.h"
 
+#include "catalogue/filenames.h"
 #include "catalogue/records.h"
 #include "textio/printlist.h"
 #include "textio/safewrite.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace exchange {
 
@@ -27,7 +31,11 @@ QByteArray exportBytes(const catalogue::Module1 &m, QList<int> *lossyRecords)
 
 textio::WriteResult exportFile(const catalogue::Module1 &m, const QString &name, QList<int> *lossyRecords)
 {
-    return textio::writeFileAtomic(name, exportBytes(m, lossyRecords));
+    // No more open to others than the catalogue beside it, and never
+    // written through a link that someone put at its name.
+    const QString catalogueBeside = QFileInfo(name).dir().filePath(catalogue::dataFileName);
+    return textio::writeFileAtomic(name, exportBytes(m, lossyRecords), QString(), catalogueBeside,
+                                   textio::AtLink::Replace);
 }
 
 } // namespace exchange

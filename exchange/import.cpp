@@ -18,24 +18,22 @@ namespace {
 
 // The line read as a spreadsheet quotes it: fields cut at ";", a field that
 // starts with a double quote runs to the quote that ends it, "" inside it
-// standing for one quote. False when the line is not quoted that way, or
-// has more than `most` fields. Without `fields` the line is only tried,
-// which costs no strings.
-bool readQuoted(QStringView line, qsizetype most, QStringList *fields)
+// standing for one quote. Reads up to `most` fields; false when those are
+// not quoted that way. `rest` gets what follows the last field read and its
+// ";" (null when nothing follows), `semicolonInQuotes` whether a quoted
+// field read holds a ";". Without `fields` the line is only tried, which
+// costs no strings.
+bool readQuoted(QStringView line, qsizetype most, QStringList *fields, QStringView *rest,
+                bool *semicolonInQuotes)
 {
     if (fields)
         fields->clear();
+    *rest = QStringView();
+    *semicolonInQuotes = false;
     qsizetype count = 0;
     qsizetype i = 0;
     const qsizetype n = line.size();
-    const auto add = [&](const QString &field) {
-        if (fields)
-            fields->append(field);
-        ++count;
-    };
     for (;;) {
-        if (count == most)
-            return false;
         QString field;
         if (i < n && line[i] == u'"') {
             ++i;
@@ -43,8 +41,11 @@ bool readQuoted(QStringView line, qsizetype most, QStringList *fields)
                 const qsizetype quote = line.indexOf(u'"', i);
                 if (quote < 0)
                     return false; // no quote ends the field
+                const QStringView part = line.sliced(i, quote - i);
+                if (part.contains(u';'))
+                    *semicolonInQuotes = true;
                 if (fields)
-                    field += line.sliced(i, quote - i);
+                    field += part;
                 i = quote + 1;
                 if (i < n && line[i] == u'"') {
                     if (fields)
@@ -63,14 +64,21 @@ bool readQuoted(QStringView line, qsizetype most, QStringList *fields)
                 field = line.sliced(i, stop - i).toString();
             i = stop;
         }
-        add(field);
+        if (fields)
+            fields->append(field);
+        ++count;
         if (i >= n)
             return true;
         ++i; // the ";"
+        if (count == most) {
+            *rest = line.sliced(i);
+            if (rest->isNull())
+                *rest = QStringView(u"");
+            return true;
+        }
         if (i == n) {
-            if (count == most)
-                return false;
-            add(QString());
+            if (fields)
+                fields->append(QString());
             return true;
         }
     }
@@ -78,18 +86,31 @@ bool readQuoted(QStringView line, qsizetype most, QStringList *fields)
 
 // Where the ";" alone give more than five fields but spreadsheet quoting
 // explains them, the spreadsheet's reading: five fields, or six whose last
-// is the "-" that "Excel Export .txt" ends each line with. Every other line
-// is cut at every ";", its quotes kept.
+// is the "-" that "Excel Export .txt" ends each line with. Where more fields
+// follow (a column of notes), the quoted reading's first five are taken
+// only where one of them is a quoted field that holds a ";": there the cut
+// at every ";" would split that field, and elsewhere both readings agree
+// but for the quotes, which such a line keeps. Every other line is cut at
+// every ";", its quotes kept.
 bool spreadsheetFields(const QString &line, Row *row)
 {
     if (line.count(u';') < fieldCount || !line.contains(u'"'))
         return false;
     QStringList fields;
-    if (!readQuoted(line, fieldCount + 1, nullptr) || !readQuoted(line, fieldCount + 1, &fields))
+    QStringView rest;
+    bool semicolonInQuotes = false;
+    if (!readQuoted(line, fieldCount, nullptr, &rest, &semicolonInQuotes)
+        || !readQuoted(line, fieldCount, &fields, &rest, &semicolonInQuotes) || fields.size() != fieldCount)
         return false;
-    const bool exportMark = fields.size() == fieldCount + 1 && fields.last() == u"-";
-    if (fields.size() != fieldCount && !exportMark)
-        return false;
+    if (!rest.isNull()) {
+        QStringList last;
+        QStringView after;
+        bool inQuotes = false;
+        const bool exportMark = readQuoted(rest, 1, &last, &after, &inQuotes) && after.isNull()
+            && last == QStringList{QStringLiteral("-")};
+        if (!exportMark && !semicolonInQuotes)
+            return false;
+    }
     for (int f = 1; f <= fieldCount; ++f)
         (*row)[f] = fields[f - 1];
     return true;

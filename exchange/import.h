@@ -5,7 +5,9 @@
 // where a spreadsheet quoted a field for a ";" in it: a line that the ";"
 // cut into more than five fields, but that read with the spreadsheet's
 // quoting (a field in double quotes, "" in it for one) gives exactly five,
-// or six ending in the export's "-", is read that way.
+// or six ending in the export's "-", is read that way; so is one whose
+// quoted reading gives more (a column of notes) where one of its first five
+// fields is quoted for a ";" in it: its first five fields are taken.
 //
 // The file is read into a table of its own; the catalogue is replaced only
 // when every line was good, so a failed import leaves it as it was.

@@ -117,6 +117,18 @@ void warnungKeineGanzenEintraege(QWidget *parent, qsizetype lines)
                                  .arg(zeilen(lines), dataFileName, QString::number(fieldCount)));
 }
 
+void warnungDoppelteZeilenenden(QWidget *parent, const QString &path)
+{
+    // Read line by line, such a file has an empty line after each one, and
+    // every book would be taken apart into two.
+    warnungNachStart(parent, QStringLiteral("In %1 endet jede Zeile mit CR CR LF statt mit CR LF, wie es eine "
+                                            "doppelte Umwandlung in Windows-Zeilenenden hinterlässt.\n"
+                                            "Jedes CR CR LF wurde als ein Zeilenende gelesen; "
+                                            "beim nächsten Speichern wird die Datei mit CR LF geschrieben.\n"
+                                            "Datei: %2")
+                                 .arg(dataFileName, path));
+}
+
 QString frageKeineGanzenEintraege(qsizetype lines)
 {
     return QStringLiteral("%2 hatte beim Start %1, keine ganzen Einträge zu je %3 Zeilen; "
@@ -181,6 +193,11 @@ void warnungNachDemSchreiben(QWidget *parent, const QString &fileName, const tex
         warnung(parent, QStringLiteral("%1 wurde gespeichert, aber es wurde keine Sicherung "
                                        "%2 aufbewahrt.\n")
                             .arg(fileName, backupFileName)
+                    + (result.backupStale
+                           ? QStringLiteral("Die vorhandene %1 ist älter: Sie enthält nicht den Katalog "
+                                            "von vor diesem Speichern.\n")
+                                 .arg(backupFileName)
+                           : QString())
                     + dateiUndGrund(result.backupPath, result.backupErrnum));
     if (result.folderSyncErrnum != 0)
         warnung(parent, QStringLiteral("%1 wurde gespeichert, ist aber womöglich noch nicht sicher "

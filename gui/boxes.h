@@ -26,6 +26,9 @@ void warnungDatenUnlesbar(QWidget *parent, const QString &path, int errnum);
 // The lines of buchkart.dat make no whole records of five lines.
 void warnungKeineGanzenEintraege(QWidget *parent, qsizetype lines);
 QString frageKeineGanzenEintraege(qsizetype lines);
+// Every line of buchkart.dat ended with CR CR LF and was read with one line
+// end; `path` names the file.
+void warnungDoppelteZeilenenden(QWidget *parent, const QString &path);
 // The questions "Datei speichern" asks after such a start.
 QString frageTextUnlesbarErsetzen();
 

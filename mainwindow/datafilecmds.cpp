@@ -62,6 +62,8 @@ static void showLoaded(FrmBiblio &w, OpenedCatalogue reading)
         gui::warnungDatenUnlesbar(&w, absolute(dataFileName), report.errnum);
     if (report.tooLarge)
         gui::warnungDateiZuGross(&w);
+    if (report.doubledLineEnds)
+        gui::warnungDoppelteZeilenenden(&w, absolute(dataFileName));
     if (report.lastRecordIncomplete)
         gui::warnungKeineGanzenEintraege(&w, report.lines);
     if (report.recordsLeftOut)

@@ -1,7 +1,10 @@
 #include "reports/booknumbers.h"
 
+#include "catalogue/filenames.h"
 #include "catalogue/records.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtGlobal>
 
 using catalogue::Module1;
@@ -38,7 +41,11 @@ textio::WriteResult writeReport(const Module1 &m, const QString &name,
     textio::FileTarget file;
     print(m, file);
     bool lossy = false;
-    const textio::WriteResult written = textio::writeFileAtomic(name, file.bytes(&lossy));
+    // No more open to others than the catalogue beside it, and never
+    // written through a link that someone put at its name.
+    const QString catalogueBeside = QFileInfo(name).dir().filePath(catalogue::dataFileName);
+    const textio::WriteResult written
+        = textio::writeFileAtomic(name, file.bytes(&lossy), QString(), catalogueBeside, textio::AtLink::Replace);
     if (written && lossy && lossyRecords)
         *lossyRecords += catalogue::lossyRecords(m, printed(m), {Nr});
     return written;

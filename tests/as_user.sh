@@ -26,11 +26,16 @@ printf 'Brandner, Hedwig\r\nDie M\374hle\r\nA-001\r\n1987\r\nS\r\n' >"$work/frem
 # give a new file root as its owner.
 mkdir "$work/geteilt"
 printf 'Brandner, Hedwig\r\nDie M\374hle\r\nA-001\r\n1987\r\nS\r\n' >"$work/geteilt/buchkart.dat"
+# A folder inside one of root's that only root may enter.
+mkdir -p "$work/verschlossen/ordner"
 chown -R 65534:65534 "$work"
 chown 0:0 "$work/fremd/buchkart.dat" "$work/geteilt/buchkart.dat"
+chown -R 0:0 "$work/verschlossen"
+chmod 0700 "$work/verschlossen"
 chmod 0644 "$work/fremd/buchkart.dat"
 chmod 0666 "$work/geteilt/buchkart.dat"
 chmod 0700 "$work"
 cd "$work"
 HOME=$work TMPDIR=$work XDG_RUNTIME_DIR=$work BIB_FOREIGN_FOLDER=$work/fremd BIB_SHARED_FOLDER=$work/geteilt \
+    BIB_CLOSED_FOLDER=$work/verschlossen/ordner \
     setpriv --reuid=65534 --regid=65534 --clear-groups "$work/$(basename "$program")" "$@"

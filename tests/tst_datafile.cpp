@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
@@ -42,6 +43,8 @@ private slots:
     void hugeFileLoadsItsHead();
     void capacity_data();
     void capacity();
+    void convertedTwice_data();
+    void convertedTwice();
     void staleRowsAreNotWritten();
     void unencodableCharactersAreReported();
     void fileLayer();
@@ -381,6 +384,62 @@ void TestDataFile::capacity()
     QCOMPARE(report.lastRecordIncomplete, cutShort);
     QCOMPARE(m->bestand[loaded][Autor], u"A%1"_qs.arg(loaded));
     QCOMPARE(catalogueBytes(*m), firstLoaded + (cutShort ? QByteArray("A\r\n\r\n\r\n\r\n\r\n") : QByteArray()));
+}
+
+// A file whose every line end is CR CR LF, as two conversions to Windows
+// line ends leave it: each CR CR LF is one line end, the load says so, and
+// the save writes CR LF. A file with other line ends among them is read by
+// the other rules.
+void TestDataFile::convertedTwice_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("doubled");
+    QTest::addColumn<int>("anzahl");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<bool>("leftOut");
+    QByteArray three, many;
+    for (int r = 1; r <= 3; ++r)
+        three += "A" + QByteArray::number(r) + "\r\nT\r\nN\r\nJ\r\nK\r\n";
+    for (int r = 1; r <= maxRecords + 1; ++r)
+        many += "A" + QByteArray::number(r) + "\r\nT\r\nN\r\nJ\r\nK\r\n";
+    const auto twice = [](QByteArray bytes) { return bytes.replace("\r\n", "\r\r\n"); };
+    QTest::newRow("three books") << twice(three) << true << 3 << three << false;
+    QTest::newRow("the last line without its end") << twice(three).chopped(3) << true << 3 << three << false;
+    QTest::newRow("a lone LF inside a field stays")
+        << twice("A\nB\r\nT\r\nN\r\nJ\r\nK\r\n") << true << 1 << QByteArray("A\nB\r\nT\r\nN\r\nJ\r\nK\r\n")
+        << false;
+    QTest::newRow("2001 books: the first 2000 load") << twice(many) << true << maxRecords
+                                                     << many.left(many.lastIndexOf("A2001")) << true;
+    // One CR LF among them: the lines are what the CRs make of them.
+    QTest::newRow("one line end CR LF") << twice(three).replace(0, 5, "A1\r\n") << false << 6
+                                        << QByteArray() << false;
+}
+
+void TestDataFile::convertedTwice()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, doubled);
+    QFETCH(int, anzahl);
+    QFETCH(QByteArray, saved);
+    QFETCH(bool, leftOut);
+    auto m = std::make_unique<Module1>();
+    const LoadReport report = loadCatalogue(*m, file);
+    QCOMPARE(report.doubledLineEnds, doubled);
+    QCOMPARE(int(m->anzahl), anzahl);
+    QCOMPARE(report.recordsLeftOut, leftOut);
+    if (!doubled)
+        return;
+    QVERIFY(!report.lastRecordIncomplete);
+    QCOMPARE(catalogueBytes(*m), saved);
+
+    // The same from the file, read in pieces.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString name = dir.filePath(dataFileName);
+    fixtures::writeBytes(name, file);
+    auto fromFile = std::make_unique<Module1>();
+    QVERIFY(loadCatalogueFile(*fromFile, name).doubledLineEnds);
+    QCOMPARE(catalogueBytes(*fromFile), saved);
 }
 
 void TestDataFile::staleRowsAreNotWritten()

@@ -253,8 +253,22 @@ void TstExchange::readImport_data()
         << QByteArray("A;\"T; U\";N;J;K;-\r\n") << ok << 0 << Records{rec({"A", "T; U", "N", "J", "K"})};
     QTest::newRow("five fields by \";\": quotes kept")
         << QByteArray("\"A\";\"B\"\"\";C;D;E\r\n") << ok << 0 << Records{rec({"\"A\"", "\"B\"\"\"", "C", "D", "E"})};
-    QTest::newRow("quoted, but six fields: cut at every \";\"")
-        << QByteArray("\"A;B\";C;D;E;F;G\r\n") << ok << 0 << Records{rec({"\"A", "B\"", "C", "D", "E"})};
+    // A column of notes after the five: the quoted reading's first five.
+    QTest::newRow("a quoted \";\" and a notes column")
+        << QByteArray("\"A;B\";T;1;1990;S;note\r\n") << ok << 0 << Records{rec({"A;B", "T", "1", "1990", "S"})};
+    QTest::newRow("a quoted \";\", then two fields more")
+        << QByteArray("\"A;B\";C;D;E;F;G\r\n") << ok << 0 << Records{rec({"A;B", "C", "D", "E", "F"})};
+    QTest::newRow("a quoted \";\" in the fifth field, the notes quoted with \";\" too")
+        << QByteArray("A;B;C;D;\"E;F\";\"n;o\"\r\n") << ok << 0 << Records{rec({"A", "B", "C", "D", "E;F"})};
+    QTest::newRow("notes after the export's \"-\"")
+        << QByteArray("A;\"T; U\";N;J;K;-;Notiz\r\n") << ok << 0 << Records{rec({"A", "T; U", "N", "J", "K"})};
+    QTest::newRow("a quoted \";\", the notes with a quote not closed")
+        << QByteArray("\"A;B\";C;D;E;F;\"Notiz\r\n") << ok << 0 << Records{rec({"A;B", "C", "D", "E", "F"})};
+    // Both readings give five alike but for the quotes: the quotes stay.
+    QTest::newRow("quoted without \";\", and a notes column: cut at every \";\"")
+        << QByteArray("\"A\";\"B\";C;D;E;F\r\n") << ok << 0 << Records{rec({"\"A\"", "\"B\"", "C", "D", "E"})};
+    QTest::newRow("a quoted \";\" only in the notes: cut at every \";\"")
+        << QByteArray("\"A\";B;C;D;E;\"n;o\"\r\n") << ok << 0 << Records{rec({"\"A\"", "B", "C", "D", "E"})};
     QTest::newRow("a quote inside a field that is not quoted stays")
         << QByteArray("\"A;B\";C;D;E;F\"A\r\n") << ok << 0 << Records{rec({"A;B", "C", "D", "E", "F\"A"})};
     QTest::newRow("a quote not closed: cut at every \";\"")

@@ -117,7 +117,7 @@ void TestCommandLine::arguments_data()
         << QStringList{u"--version"_qs, u"--gibtsnicht"_qs} << fail << exitUsage << current << QString()
         << u"bibliothek: unbekannte Option „--gibtsnicht“"_qs + hint;
     QTest::newRow("missing folder") << QStringList{u"fehlt"_qs} << fail << exitUsage << current << QString()
-                                    << u"bibliothek: den Ordner „fehlt“ gibt es nicht"_qs + hint;
+                                    << u"bibliothek: der Ordner „fehlt“ lässt sich nicht öffnen: Datei oder Verzeichnis nicht gefunden"_qs + hint;
     QTest::newRow("file, not folder") << QStringList{u"datei.txt"_qs} << fail << exitUsage << current << QString()
                                       << u"bibliothek: „datei.txt“ ist kein Ordner"_qs + hint;
     QTest::newRow("two folders") << QStringList{u"ordner"_qs, u"Bücher"_qs} << fail << exitUsage << current
@@ -137,7 +137,7 @@ void TestCommandLine::arguments_data()
         << u"bibliothek: unbekannte Option „-x“"_qs + hint;
     QTest::newRow("a folder named like a Qt option after --")
         << QStringList{u"--"_qs, u"-reverse"_qs} << fail << exitUsage << current << QString()
-        << u"bibliothek: den Ordner „-reverse“ gibt es nicht"_qs + hint;
+        << u"bibliothek: der Ordner „-reverse“ lässt sich nicht öffnen: Datei oder Verzeichnis nicht gefunden"_qs + hint;
     QTest::newRow("folder and -k") << QStringList{u"ordner"_qs, u"-k"_qs} << fail << exitUsage << current
                                    << QString()
                                    << u"bibliothek: entweder ein Ordner oder --katalogordner, nicht beides"_qs + hint;

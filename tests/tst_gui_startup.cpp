@@ -53,6 +53,7 @@ private slots:
     void everyLineBreakBecomesABlank_data();
     void everyLineBreakBecomesABlank();
     void untouchedLoneLfIsSavedAsLoaded();
+    void convertedTwiceIsSavedWithCrLf();
     void endeSavesNothing();
     void missingFileStartsEmpty();
     void startUpProblems_data();
@@ -236,6 +237,22 @@ void TestStartup::untouchedLoneLfIsSavedAsLoaded()
              QByteArray("Au Y\ntorx\r\nTitel\r\nA-001\r\n1999\r\nS\r\nZweiter\r\nT\nT\r\nA-002\r\n2000\r\nG\r\n"));
 }
 
+// A catalogue converted twice to Windows line ends: after the box at the
+// start, "Datei speichern" writes its books with CR LF, asking nothing.
+void TestStartup::convertedTwiceIsSavedWithCrLf()
+{
+    writeBytes(dataFileName, fixtures::dataFileBytes(threeBooks).replace("\r\n", "\r\r\n"));
+    auto start = std::make_unique<BoxAnswerer>();
+    Program p;
+    QCOMPARE(start->seen.size(), 1);
+    start.reset();
+    BoxAnswerer boxes;
+    QCOMPARE(int(p.m->anzahl), 3);
+    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
+    QCOMPARE(boxes.seen.size(), 0);
+    QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(threeBooks));
+}
+
 void TestStartup::endeSavesNothing()
 {
     const QByteArray before = fixtures::dataFileBytes(threeBooks);
@@ -288,6 +305,12 @@ void TestStartup::startUpProblems_data()
                                "Die fehlenden Felder des letzten Eintrags wurden leer ergänzt.\n"
                                "Vor dem Speichern wird nachgefragt."_qs;
     row("three books", fixtures::dataFileBytes(threeBooks), false, 3, {});
+    // %1: the data file's full name, known once the test is in its folder.
+    row("three books converted twice to Windows line ends",
+        fixtures::dataFileBytes(threeBooks).replace("\r\n", "\r\r\n"), false, 3,
+        {u"In buchkart.dat endet jede Zeile mit CR CR LF statt mit CR LF, wie es eine doppelte Umwandlung "
+         "in Windows-Zeilenenden hinterlässt.\nJedes CR CR LF wurde als ein Zeilenende gelesen; beim nächsten "
+         "Speichern wird die Datei mit CR LF geschrieben.\nDatei: %1"_qs});
     row("cut-short last record", one + "Zweiter\r\n", false, 2, {incomplete});
     row("cut short by a blank line", one + " \r\n", false, 2, {incomplete});
     row("a CR LF file with a Linux editor's record", one + QByteArray(one).replace("\r\n", "\n"), false, 2, {});
@@ -348,8 +371,9 @@ void TestStartup::startUpProblems()
     w->show();
     QTRY_VERIFY(!gui::startupWarningsPending(w.get()));
     QStringList expected = warnings;
-    if (lockHeld)
-        expected[0] = expected[0].arg(QDir::current().absoluteFilePath(dataFileName));
+    for (QString &text : expected)
+        if (text.contains(u"%1"))
+            text = text.arg(QDir::current().absoluteFilePath(dataFileName));
     QCOMPARE(texts(boxes.seen), expected);
     for (const SeenBox &box : boxes.seen) {
         QCOMPARE(box.title, u"Warnung"_qs);

@@ -4,6 +4,8 @@
 // user may write be rewritten in place. Root writes every file, so this
 // runs as another user (ctest starts it through as_user.sh).
 
+#include "app/catalogfolder.h"
+#include "app/commandline.h"
 #include "catalogue/datafile.h"
 #include "support/boxanswerer.h"
 #include "support/faults.h"
@@ -262,6 +264,82 @@ private slots:
                                                      "Datei: %1/buchkart.txt\nGrund: Keine Berechtigung")
                                           .arg(folder));
         QCOMPARE(faults::entries(folder), QStringList{dataFileName});
+    }
+
+    // A folder that is there, inside one of someone else's that this user
+    // may not enter: the command line and the start give the system's
+    // reason, not that the folder is missing.
+    void folderInsideAClosedOne()
+    {
+        const QString closed = qEnvironmentVariable("BIB_CLOSED_FOLDER");
+        if (closed.isEmpty())
+            QSKIP("only as_user.sh, run as root, can put a folder inside one of someone else's");
+        const QByteArray bytes = QFile::encodeName(closed);
+        const app::StartRequest r = app::parseCommandLine({QStringLiteral("bibliothek"), closed}, {"bibliothek", bytes});
+        QCOMPARE(int(r.action), int(app::StartRequest::Action::Fail));
+        QCOMPARE(r.exitCode, app::exitUsage);
+        QCOMPARE(r.text, QStringLiteral("bibliothek: der Ordner „%1“ lässt sich nicht öffnen: Keine Berechtigung\n"
+                                        "Hilfe: bibliothek --help\n")
+                             .arg(closed));
+        QCOMPARE(app::enterFolder(bytes), QStringLiteral("Keine Berechtigung"));
+        QCOMPARE(QDir::currentPath(), folder);
+    }
+
+    // The folder takes no new file, nor a new backup: a backup that may be
+    // written is rewritten in place first and holds the catalogue as it was
+    // before this save; one that may not stays as it was, and the box says
+    // that it is older.
+    void folderReadOnlyBackup_data()
+    {
+        QTest::addColumn<int>("backupMode");
+        QTest::addColumn<bool>("secondName"); // the catalogue has a hard link, which is kept
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("a backup that may be written") << 0640 << false << true;
+        QTest::newRow("a backup that may not be written") << 0440 << false << false;
+        QTest::newRow("a catalogue with a second name, a backup that may be written") << 0640 << true << true;
+    }
+    void folderReadOnlyBackup()
+    {
+        QFETCH(int, backupMode);
+        QFETCH(bool, secondName);
+        QFETCH(bool, kept);
+        const QByteArray catalogue = fixtures::dataFileBytes(twoBooks);
+        const QByteArray older = fixtures::dataFileBytes({twoBooks[1]});
+        writeBytes(dataFileName, catalogue);
+        if (secondName)
+            QVERIFY(::link("buchkart.dat", "zweiter.dat") == 0);
+        writeBytes(backupFileName, older);
+        QVERIFY(::chmod("buchkart.bak", mode_t(backupMode)) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+
+        auto boxes = std::make_unique<BoxAnswerer>();
+        Program p;
+        QVERIFY(boxes->seen.isEmpty());
+        p.goTo(1);
+        p.w.adrJahr->setText(QStringLiteral("1988"));
+        p.w.cmdSpeichern->click();
+        QList<QStringList> saved = twoBooks;
+        saved[0][3] = QStringLiteral("1988");
+        QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(saved));
+        if (kept) {
+            QVERIFY(boxes->seen.isEmpty());
+            QCOMPARE(readBytes(backupFileName), catalogue);
+        } else {
+            QCOMPARE(boxes->seen.size(), 1);
+            QCOMPARE(boxes->seen[0].title, QStringLiteral("Warnung"));
+            QCOMPARE(boxes->seen[0].text,
+                     QStringLiteral("buchkart.dat wurde gespeichert, aber es wurde keine Sicherung buchkart.bak "
+                                    "aufbewahrt.\nDie vorhandene buchkart.bak ist älter: Sie enthält nicht den "
+                                    "Katalog von vor diesem Speichern.\nDatei: %1/buchkart.bak\n"
+                                    "Grund: Keine Berechtigung")
+                         .arg(folder));
+            QCOMPARE(readBytes(backupFileName), older);
+        }
+        QCOMPARE(statOf(backupFileName).st_mode & 07777, mode_t(backupMode));
+        if (secondName)
+            QCOMPARE(statOf(QStringLiteral("zweiter.dat")).st_ino, statOf(dataFileName).st_ino);
+        QCOMPARE(faults::entries(folder), secondName ? (QStringList{backupFileName, dataFileName, QStringLiteral("zweiter.dat")})
+                                                     : (QStringList{backupFileName, dataFileName}));
     }
 };
 

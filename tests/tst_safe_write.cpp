@@ -3,6 +3,9 @@
 // with the file's mode kept and the replaced file as the backup, and two
 // writes at once each replacing the file whole.
 
+#include "catalogue/datafile.h"
+#include "exchange/export.h"
+#include "reports/booknumbers.h"
 #include "support/faults.h"
 #include "support/fixtures.h"
 #include "textio/oserror.h"
@@ -102,6 +105,41 @@ QByteArray attribute(const QString &file, const char *name)
     char buffer[4096];
     const ssize_t n = ::getxattr(QFile::encodeName(file).constData(), name, buffer, sizeof buffer);
     return n < 0 ? QByteArray("<none>") : QByteArray(buffer, int(n));
+}
+
+gid_t groupOf(const QString &file)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_gid : gid_t(-1);
+}
+
+// Writes one of the files the program makes beside the catalogue, as the
+// program does: the export, a report, or a save that keeps the backup.
+textio::WriteResult writeBeside(const QString &file)
+{
+    auto m = std::make_unique<catalogue::Module1>();
+    fixtures::fillNumbered(*m, 3);
+    if (file == catalogue::exportFileName)
+        return exchange::exportFile(*m);
+    if (file == catalogue::numberListFileName)
+        return reports::writeNumberList(*m);
+    if (file == catalogue::gapListFileName)
+        return reports::writeGapList(*m);
+    return catalogue::saveCatalogueFile(*m);
+}
+
+// What a temporary file was like when its bytes were in it.
+struct stat seenTemp;
+void lookAtTemp(const QString &temp)
+{
+    ::lstat(QFile::encodeName(temp).constData(), &seenTemp);
+}
+
+// A group for the catalogue other than the user's own where this user may
+// give it (root may give any), else the user's own.
+gid_t catalogueGroup()
+{
+    return ::geteuid() == 0 ? gid_t(65534) : ::getegid();
 }
 
 } // namespace
@@ -441,6 +479,199 @@ private slots:
             QCOMPARE(r.written, textio::fileState(name));
         QVERIFY(!QFileInfo::exists(backup)); // the folder took none
         QDir::setCurrent(tmp->path());
+    }
+
+    // The folder takes no new file: the backup there is rewritten in place
+    // first, so that it holds the catalogue as it was before this write.
+    // Only a plain file of one name is rewritten, never through a link;
+    // where none can be, the result says so, and whether the file at the
+    // backup's name is an older one.
+    void backupRewrittenWhereNoNewFile_data()
+    {
+        QTest::addColumn<QString>("there"); // what lies at the backup's name
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<int>("errnum");
+        QTest::addColumn<bool>("stale");
+        QTest::addColumn<QByteArray>("backupBytes");
+        QTest::newRow("no backup yet") << "none" << false << 0 << false << QByteArray();
+        QTest::newRow("a backup of an earlier save") << "file" << true << 0 << false << oldBytes;
+        QTest::newRow("a backup with a second name") << "hard link" << false << EMLINK << true << QByteArray("alt");
+        QTest::newRow("the catalogue's second name, left by a save cut short")
+            << "catalogue" << false << EMLINK << false << newBytes;
+        QTest::newRow("a link") << "link" << false << int(textio::notARegularFile) << false << QByteArray("ziel");
+        QTest::newRow("a folder") << "folder" << false << EISDIR << false << QByteArray();
+    }
+    void backupRewrittenWhereNoNewFile()
+    {
+        QFETCH(QString, there);
+        QFETCH(bool, kept);
+        QFETCH(int, errnum);
+        QFETCH(bool, stale);
+        QFETCH(QByteArray, backupBytes);
+        writeBytes(name, oldBytes);
+        if (there == u"file") {
+            writeBytes(backup, "alt");
+        } else if (there == u"hard link") {
+            writeBytes(QStringLiteral("andere.txt"), "alt");
+            QVERIFY(::link("andere.txt", "buchkart.bak") == 0);
+        } else if (there == u"catalogue") {
+            QVERIFY(::link("buchkart.dat", "buchkart.bak") == 0);
+        } else if (there == u"link") {
+            writeBytes(QStringLiteral("ziel.txt"), "ziel");
+            QVERIFY(QFile::link(QStringLiteral("ziel.txt"), backup));
+        } else if (there == u"folder") {
+            QVERIFY(QDir().mkdir(backup));
+        }
+        injectedFaults[int(textio::WriteStep::Create)] = EACCES; // no new file in the folder
+        textio::testing::failStep = injectedFault;
+
+        const textio::WriteResult r = textio::writeFileAtomic(name, newBytes, backup);
+        QVERIFY(r);
+        QVERIFY(r.inPlace);
+        QCOMPARE(readBytes(name), newBytes);
+        QCOMPARE(r.backupKept, kept);
+        QCOMPARE(r.backupErrnum, errnum);
+        QCOMPARE(r.backupStale, stale);
+        QCOMPARE(r.backupPath, errnum ? QDir(tmp->path()).filePath(backup) : QString());
+        if (there == u"link") {
+            QCOMPARE(linkTarget(backup), QStringLiteral("ziel.txt"));
+            QCOMPARE(readBytes(QStringLiteral("ziel.txt")), backupBytes);
+        } else if (there == u"folder") {
+            QVERIFY(QFileInfo(backup).isDir());
+        } else if (there == u"none") {
+            QVERIFY(!QFileInfo::exists(backup));
+        } else {
+            QCOMPARE(readBytes(backup), backupBytes);
+        }
+        if (there == u"hard link")
+            QCOMPARE(readBytes(QStringLiteral("andere.txt")), QByteArray("alt"));
+    }
+
+    // Every file made beside the catalogue is no more open to others than
+    // the catalogue: a new one gets the mode new files get, narrowed to the
+    // catalogue's bits; one that is there keeps its mode only where that is
+    // not more open. Each takes the catalogue's group.
+    void besideTheCatalogue_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("catalogueMode");
+        QTest::addColumn<int>("existingMode"); // -1: no such file yet
+        QTest::addColumn<int>("mode");
+        for (const QString &file : {catalogue::exportFileName, catalogue::numberListFileName,
+                                    catalogue::gapListFileName}) {
+            QTest::addRow("%s, new, beside a 0600 catalogue", qPrintable(file)) << file << 0600 << -1 << 0600;
+            QTest::addRow("%s, new, beside a 0640 catalogue", qPrintable(file)) << file << 0640 << -1 << 0640;
+            QTest::addRow("%s, a 0666 one beside a 0600 catalogue", qPrintable(file)) << file << 0600 << 0666 << 0600;
+        }
+        QTest::newRow("buchkart.txt, a 0600 one beside a 0644 catalogue")
+            << catalogue::exportFileName << 0644 << 0600 << 0600;
+        QTest::newRow("buchkart.txt, a 0444 catalogue: still the user's to write")
+            << catalogue::exportFileName << 0444 << -1 << 0644;
+        QTest::newRow("buchkart.bak of 0644, rewritten beside a 0600 catalogue")
+            << catalogue::backupFileName << 0600 << 0644 << 0600;
+    }
+    void besideTheCatalogue()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, catalogueMode);
+        QFETCH(int, existingMode);
+        QFETCH(int, mode);
+        const mode_t mask = ::umask(022);
+        writeBytes(catalogue::dataFileName, oldBytes);
+        QVERIFY(::chmod("buchkart.dat", mode_t(catalogueMode)) == 0);
+        if (::geteuid() == 0)
+            QVERIFY(::chown("buchkart.dat", uid_t(-1), catalogueGroup()) == 0);
+        if (existingMode >= 0) {
+            writeBytes(file, "alt");
+            QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(existingMode)) == 0);
+        }
+        if (file == catalogue::backupFileName) {
+            // The folder takes no new file: the backup is rewritten.
+            injectedFaults[int(textio::WriteStep::Create)] = EACCES;
+            textio::testing::failStep = injectedFault;
+        }
+        const textio::WriteResult r = writeBeside(file);
+        ::umask(mask);
+        QVERIFY(r);
+        if (file == catalogue::backupFileName)
+            QCOMPARE(readBytes(file), oldBytes);
+        QCOMPARE(modeOf(file), mode_t(mode));
+        QCOMPARE(groupOf(file), catalogueGroup());
+    }
+
+    // A link at the name of the export or a report is not followed: the
+    // file takes the link's place, and the file the link names keeps its
+    // bytes. Where the folder takes no new file, nothing is written.
+    void linkBesideTheCatalogue_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("folderTakesFiles");
+        for (const QString &file : {catalogue::exportFileName, catalogue::numberListFileName,
+                                    catalogue::gapListFileName}) {
+            QTest::addRow("%s", qPrintable(file)) << file << true;
+            QTest::addRow("%s, the folder takes no new file", qPrintable(file)) << file << false;
+        }
+    }
+    void linkBesideTheCatalogue()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, folderTakesFiles);
+        writeBytes(catalogue::dataFileName, oldBytes);
+        QVERIFY(::chmod("buchkart.dat", 0600) == 0);
+        writeBytes(QStringLiteral("ziel.txt"), "ziel");
+        QVERIFY(::chmod("ziel.txt", 0644) == 0);
+        QVERIFY(QFile::link(QStringLiteral("ziel.txt"), file));
+        if (!folderTakesFiles) {
+            injectedFaults[int(textio::WriteStep::Create)] = EACCES;
+            textio::testing::failStep = injectedFault;
+        }
+        const textio::WriteResult r = writeBeside(file);
+        QCOMPARE(bool(r), folderTakesFiles);
+        QCOMPARE(readBytes(QStringLiteral("ziel.txt")), QByteArray("ziel"));
+        QCOMPARE(modeOf(QStringLiteral("ziel.txt")), mode_t(0644));
+        QCOMPARE(QFileInfo(file).isSymLink(), !folderTakesFiles);
+        if (folderTakesFiles) {
+            QCOMPARE(modeOf(file), mode_t(0600));
+            // What the same write gives in a folder without the link.
+            const QByteArray written = readBytes(file);
+            QTemporaryDir plain;
+            QVERIFY(QDir::setCurrent(plain.path()));
+            textio::testing::failStep = nullptr;
+            QVERIFY(writeBeside(file));
+            QCOMPARE(written, readBytes(file));
+        }
+    }
+
+    // A temporary file is that private from the start, before the text is
+    // in it.
+    void temporariesAsPrivate_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("named"); // made with a name from the start
+        for (const QString &file : {catalogue::exportFileName, catalogue::numberListFileName,
+                                    catalogue::gapListFileName, catalogue::dataFileName}) {
+            QTest::addRow("%s", qPrintable(file)) << file << false;
+            QTest::addRow("%s, named temporary file", qPrintable(file)) << file << true;
+        }
+    }
+    void temporariesAsPrivate()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, named);
+        const mode_t mask = ::umask(022);
+        writeBytes(catalogue::dataFileName, oldBytes);
+        QVERIFY(::chmod("buchkart.dat", 0600) == 0);
+        if (::geteuid() == 0)
+            QVERIFY(::chown("buchkart.dat", uid_t(-1), catalogueGroup()) == 0);
+        textio::testing::namedTemporaries = named;
+        textio::testing::beforeSync = lookAtTemp;
+        seenTemp = {};
+        const textio::WriteResult r = writeBeside(file);
+        ::umask(mask);
+        QVERIFY(r);
+        QVERIFY(S_ISREG(seenTemp.st_mode));
+        QCOMPARE(seenTemp.st_mode & 07777, mode_t(0600));
+        QCOMPARE(seenTemp.st_gid, catalogueGroup());
     }
 
     // The new file gets the ACL and the other extended attributes of the

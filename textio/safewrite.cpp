@@ -169,17 +169,83 @@ void clearAbandoned(const QByteArray &folder, const QByteArray &base)
     ::closedir(dir);
 }
 
-// A new, empty temporary file "<base>.XXXXXX.tmp" in `folder`, locked
-// before any other write can see its name. False with errno set.
-bool makeTemporary(const QByteArray &folder, const QByteArray &base, Fd *fd, QByteArray *path)
+// How open to others a file may be: the permission bits of the group and
+// of all others that it may have at most, and the group it is to belong to.
+// The owner's own bits are not narrowed: a file the program may not write
+// again would stop the next write.
+struct Privacy {
+    mode_t others = 077;
+    bool hasGroup = false;
+    gid_t group = 0;
+
+    mode_t narrowed(mode_t mode) const { return mode & ~(077 & ~others); }
+    void narrowTo(const struct stat &st)
+    {
+        others &= st.st_mode & 077;
+        if (!hasGroup) {
+            hasGroup = true;
+            group = st.st_gid;
+        }
+    }
+};
+
+// As private as the file at `path`, its links followed; no limit where
+// there is no plain file.
+Privacy privacyOf(const QByteArray &path)
 {
+    Privacy p;
+    struct stat st;
+    if (!path.isEmpty() && ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
+        p.narrowTo(st);
+    return p;
+}
+
+// Gives the file open as `fd` the group `p` asks for, where this user may;
+// where not, its group gets none of the permissions, which would open the
+// file to another group than the one asked for. Returns `mode` so changed.
+mode_t settleGroup(int fd, const Privacy &p, mode_t mode)
+{
+    struct stat st;
+    if (!p.hasGroup || ::fstat(fd, &st) != 0 || st.st_gid == p.group)
+        return mode;
+    if (::fchown(fd, uid_t(-1), p.group) == 0)
+        return mode;
+    return mode & ~mode_t(070);
+}
+
+// Narrows the mode and group of a file that stays (one rewritten in place)
+// to `p`, where this user may change them; a file of someone else's keeps
+// what it has.
+void narrowKept(int fd, const Privacy &p)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid())
+        return;
+    const mode_t mode = settleGroup(fd, p, p.narrowed(st.st_mode & 07777));
+    if (mode != (st.st_mode & 07777))
+        ::fchmod(fd, mode);
+}
+
+// A new, empty temporary file "<base>.XXXXXX.tmp" in `folder`, locked
+// before any other write can see its name, and no more open than `p` from
+// its making on. False with errno set.
+bool makeTemporary(const QByteArray &folder, const QByteArray &base, Fd *fd, QByteArray *path,
+                   const Privacy &p)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = p.narrowed(0666 & ~mask);
 #ifdef O_TMPFILE
     if (testing::namedTemporaries)
         errno = EOPNOTSUPP;
     else
-        fd->reset(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        fd->reset(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (fd->ok()) {
         if (::flock(fd->fd, LOCK_EX) != 0)
+            return false;
+        // Before it has a name that others may open it by.
+        const mode_t settled = settleGroup(fd->fd, p, mode);
+        if (settled != mode && ::fchmod(fd->fd, settled) != 0)
             return false;
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd->fd);
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -200,8 +266,6 @@ bool makeTemporary(const QByteArray &folder, const QByteArray &base, Fd *fd, QBy
         return false;
     }
 #endif
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray name = folder + '/' + base + ".XXXXXX.tmp";
         fd->reset(::mkostemps(name.data(), 4, O_CLOEXEC));
@@ -215,7 +279,8 @@ bool makeTemporary(const QByteArray &folder, const QByteArray &base, Fd *fd, QBy
         struct stat held, named;
         if (::fstat(fd->fd, &held) == 0 && held.st_nlink > 0 && ::lstat(name.constData(), &named) == 0
             && named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
-            ::fchmod(fd->fd, 0666 & ~mask);
+            // Made for this user alone; opened up only as far as `p` allows.
+            ::fchmod(fd->fd, settleGroup(fd->fd, p, mode));
             return true;
         }
     }
@@ -423,11 +488,13 @@ bool keepBackup(const Target &target, int heldFd, const QByteArray &backup, bool
             *failedOn = target.path;
             return false;
         }
-        if (!makeTemporary(folder, base, &duplicate, &temp)) {
+        Privacy p;
+        p.narrowTo(target.st);
+        if (!makeTemporary(folder, base, &duplicate, &temp, p)) {
             *errnum = errno;
             return false;
         }
-        ::fchmod(duplicate.fd, target.st.st_mode & 07777);
+        ::fchmod(duplicate.fd, settleGroup(duplicate.fd, p, target.st.st_mode & 07777));
         if (!writeAll(duplicate.fd, old) || !syncFd(duplicate.fd)) {
             *errnum = errno;
             ::unlink(temp.constData());
@@ -439,6 +506,57 @@ bool keepBackup(const Target &target, int heldFd, const QByteArray &backup, bool
         ::unlink(temp.constData());
         return false;
     }
+    return true;
+}
+
+bool roomFor(int fd, const struct stat &st, qint64 size);
+
+// Where the folder takes no new name, the backup is kept by rewriting the
+// file at its name with the old file's bytes: only a plain file of one name
+// that may be written, and never through a link. Its mode and group are
+// narrowed to the old file's where they are more open.
+bool keepBackupInPlace(const Target &target, int heldFd, const QByteArray &backup, int *errnum,
+                       QByteArray *failedOn)
+{
+    *failedOn = backup;
+    if (const int e = injected(WriteStep::Backup)) {
+        *errnum = e;
+        return false;
+    }
+    Fd fd(::open(backup.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!fd.ok()) {
+        *errnum = errno == ELOOP || errno == ENXIO ? notARegularFile : errno;
+        return false;
+    }
+    if (::fstat(fd.fd, &st) != 0) {
+        *errnum = errno;
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *errnum = S_ISDIR(st.st_mode) ? EISDIR : notARegularFile;
+        return false;
+    }
+    // Another name of it would change along; and a backup that is the
+    // file itself (left by a save cut short) would take the new bytes.
+    if (st.st_nlink != 1 || (st.st_dev == target.st.st_dev && st.st_ino == target.st.st_ino)) {
+        *errnum = EMLINK;
+        return false;
+    }
+    QByteArray old;
+    if (::lseek(heldFd, 0, SEEK_SET) != 0 || !readAll(heldFd, &old, target.st.st_size)) {
+        *errnum = errno;
+        *failedOn = target.path;
+        return false;
+    }
+    if (!roomFor(fd.fd, st, old.size()) || !writeAll(fd.fd, old) || ::ftruncate(fd.fd, off_t(old.size())) != 0
+        || !syncFd(fd.fd)) {
+        *errnum = errno;
+        return false;
+    }
+    Privacy p;
+    p.narrowTo(target.st);
+    narrowKept(fd.fd, p);
     return true;
 }
 
@@ -480,7 +598,7 @@ bool roomFor(int fd, const struct stat &st, qint64 size)
 // the old one. A full disk is found before anything is written, so it
 // leaves the old file as it was; a write that fails later has damaged the
 // file, and the result says so.
-WriteResult writeInPlace(const Target &target, const QByteArray &bytes, WriteResult r)
+WriteResult writeInPlace(const Target &target, const QByteArray &bytes, WriteResult r, const Privacy &p)
 {
     r.inPlace = true;
     const auto failed = [&r, &target](WriteStep step, int e, bool damaged = false) {
@@ -498,6 +616,8 @@ WriteResult writeInPlace(const Target &target, const QByteArray &bytes, WriteRes
         return failed(WriteStep::Create, errno);
     if (!S_ISREG(st.st_mode))
         return failed(WriteStep::Permission, notARegularFile);
+    // Before the new bytes are in it.
+    narrowKept(fd.fd, p);
     if (!roomFor(fd.fd, st, bytes.size()))
         return failed(WriteStep::Write, errno);
     // A test's fault strikes half-way, where a real one does the damage.
@@ -530,15 +650,30 @@ WriteResult writeInPlace(const Target &target, const QByteArray &bytes, WriteRes
 
 } // namespace
 
-WriteResult writeFileAtomic(const QString &name, const QByteArray &bytes, const QString &backupName)
+WriteResult writeFileAtomic(const QString &name, const QByteArray &bytes, const QString &backupName,
+                            const QString &privateAs, AtLink atLink)
 {
     // The name as it is given: a relative one is found from the working
     // folder by its bytes, which no text of the folder's path need hold.
     const QByteArray named = QFile::encodeName(name);
     Target target;
     WriteResult r;
-    if (!resolveTarget(named, &target, &r))
-        return r;
+    if (atLink == AtLink::Follow) {
+        if (!resolveTarget(named, &target, &r))
+            return r;
+    } else {
+        // A link is taken for no file: the new one is renamed over it.
+        target.path = named;
+        struct stat st;
+        if (::lstat(named.constData(), &st) == 0) {
+            if (!S_ISLNK(st.st_mode)) {
+                target.exists = true;
+                target.st = st;
+            }
+        } else if (errno != ENOENT) {
+            return fail(WriteStep::Resolve, errno, named);
+        }
+    }
     if (target.exists) {
         if (S_ISDIR(target.st.st_mode))
             return fail(WriteStep::Permission, EISDIR, target.path);
@@ -548,31 +683,55 @@ WriteResult writeFileAtomic(const QString &name, const QByteArray &bytes, const 
         if (::access(target.path.constData(), W_OK) != 0)
             return fail(WriteStep::Permission, errno, target.path);
     }
+    // No more open than the file named, nor than the file replaced.
+    Privacy privacy = privacyOf(privateAs.isEmpty() ? QByteArray() : QFile::encodeName(privateAs));
+    if (target.exists)
+        privacy.narrowTo(target.st);
     const QByteArray backup = target.exists && !backupName.isEmpty() ? QFile::encodeName(backupName)
                                                                      : QByteArray();
     // Keeps the old file as the backup; a backup that cannot be kept is
     // said, and the write goes on.
     Fd held;
-    const auto keep = [&](bool copy) {
+    enum class Keep { Link, Copy, InPlace };
+    const auto keep = [&](Keep how) {
         if (backup.isEmpty())
+            return;
+        struct stat there;
+        const bool backupThere = ::lstat(backup.constData(), &there) == 0;
+        // A folder that takes no new name cannot take a first backup
+        // either; that is no loss to tell of.
+        if (how == Keep::InPlace && !backupThere && errno == ENOENT)
             return;
         // Before the lock below, which would keep a left-over new name of
         // this same file from being cleared.
-        clearAbandoned(folderOf(backup), baseOf(backup));
+        if (how != Keep::InPlace)
+            clearAbandoned(folderOf(backup), baseOf(backup));
         held.reset(::open(target.path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         int e = 0;
         QByteArray failedOn = target.path; // the old file, which the backup is read from
         if (!held.ok() || ::flock(held.fd, LOCK_SH) != 0
-            || !keepBackup(target, held.fd, backup, copy, &e, &failedOn)) {
+            || !(how == Keep::InPlace ? keepBackupInPlace(target, held.fd, backup, &e, &failedOn)
+                                      : keepBackup(target, held.fd, backup, how == Keep::Copy, &e, &failedOn))) {
             r.backupErrnum = e ? e : errno;
             r.backupPath = shown(failedOn);
+            // What lies at the backup's name is of an earlier write, unless
+            // it is the file itself, which takes the new bytes.
+            r.backupStale = ::lstat(backup.constData(), &there) == 0 && S_ISREG(there.st_mode)
+                && !(there.st_dev == target.st.st_dev && there.st_ino == target.st.st_ino);
         } else {
             r.backupKept = true;
+            r.backupErrnum = 0;
+            r.backupPath.clear();
+            r.backupStale = false;
         }
     };
     const auto inPlace = [&]() {
-        keep(true);
-        return writeInPlace(target, bytes, r);
+        keep(Keep::Copy);
+        // A folder that takes no new name takes no copy either.
+        if (!r.backupKept && (r.backupErrnum == EACCES || r.backupErrnum == EPERM)
+            && r.backupPath == shown(backup))
+            keep(Keep::InPlace);
+        return writeInPlace(target, bytes, r, privacy);
     };
 
     // A file with names besides this one (and besides its own backup, left
@@ -590,12 +749,15 @@ WriteResult writeFileAtomic(const QString &name, const QByteArray &bytes, const 
     Fd fd;
     QByteArray temp;
     int made = injected(WriteStep::Create);
-    if (!made && !makeTemporary(folder, base, &fd, &temp))
+    if (!made && !makeTemporary(folder, base, &fd, &temp, privacy))
         made = errno;
     if (made) {
-        // The folder takes no new file, nor a backup beside it.
-        if (target.exists && (made == EACCES || made == EPERM))
-            return writeInPlace(target, bytes, r);
+        // The folder takes no new file, nor a new backup beside it: the
+        // backup there is rewritten first, as the file is.
+        if (target.exists && (made == EACCES || made == EPERM)) {
+            keep(Keep::InPlace);
+            return writeInPlace(target, bytes, r, privacy);
+        }
         return fail(WriteStep::Create, made, target.path);
     }
     auto failTemp = [&](WriteStep step, int e, const QByteArray &path) {
@@ -604,18 +766,23 @@ WriteResult writeFileAtomic(const QString &name, const QByteArray &bytes, const 
         f.backupKept = r.backupKept;
         f.backupErrnum = r.backupErrnum;
         f.backupPath = r.backupPath;
+        f.backupStale = r.backupStale;
         return f;
     };
     if (target.exists) {
-        // The new file is the old one's heir: same owner, group, mode and
-        // attributes. Where it cannot be, the old file is rewritten instead.
+        // The new file is the old one's heir: same owner, group, mode (no
+        // more open than asked) and attributes. Where it cannot be, the old
+        // file is rewritten instead.
         const bool owner = target.st.st_uid == ::geteuid() && target.st.st_gid == ::getegid();
         if ((!owner && ::fchown(fd.fd, target.st.st_uid, target.st.st_gid) != 0)
-            || ::fchmod(fd.fd, target.st.st_mode & 07777) != 0 || !copyAttributes(target.path, fd.fd)) {
+            || ::fchmod(fd.fd, privacy.narrowed(target.st.st_mode & 07777)) != 0
+            || !copyAttributes(target.path, fd.fd)) {
             ::unlink(temp.constData());
             fd.reset();
             return inPlace();
         }
+        // After the attributes: an ACL copied along sets the group's bits.
+        narrowKept(fd.fd, privacy);
     }
     // A full disk shows in the write or, on some file systems, only when
     // the data reaches the disk; both leave the old file in place.
@@ -629,7 +796,7 @@ WriteResult writeFileAtomic(const QString &name, const QByteArray &bytes, const 
     if (!syncFd(fd.fd))
         return failTemp(WriteStep::Sync, errno, target.path);
 
-    keep(false);
+    keep(Keep::Link);
     int renamed = injected(WriteStep::Rename);
     if (!renamed && ::rename(temp.constData(), target.path.constData()) != 0)
         renamed = errno;

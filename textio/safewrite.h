@@ -39,6 +39,9 @@ struct WriteResult {
     // or the old file where it could not be read).
     int backupErrnum = 0;
     QString backupPath;
+    // Then something lies at the backup's name all the same: a file of an
+    // earlier write, older than the file as it was before this one.
+    bool backupStale = false;
     // The new file is in place, but the folder could not be synced: the new
     // name may not yet be safe on the disk. (A file system that cannot sync
     // a folder at all, EINVAL or ENOTSUP, is no failure.)
@@ -70,10 +73,27 @@ struct WriteResult {
 //
 // With `backupName`, the file replaced is kept under that name (a hard link
 // where the file system allows and the file is replaced, else a synced
-// copy), put there whole before the new file takes its place. A backup that
-// cannot be kept does not stop the write; the result says why.
+// copy), put there whole before the new file takes its place. Where the
+// folder takes no new file, a plain file of one name at the backup's name
+// is rewritten in place with the old bytes first (never through a link). A
+// backup that cannot be kept does not stop the write; the result says why.
+//
+// No file this write makes is more open to the group and to all others
+// than the file replaced, nor than the file `privateAs` names (its links
+// followed), where one is named: a new file gets the mode new files get,
+// narrowed to those bits of it, and its group where this user may give it
+// (where not, its group gets no permission); a file replaced keeps its own
+// mode and group only as far as that is not more open. Temporary files and
+// the backup are that private from their making on; the owner's own
+// permissions are never taken away.
+//
+// With AtLink::Replace, a link at the name is not followed: the new file
+// takes the link's place, and where the folder takes no new file the write
+// fails; nothing is ever written through it.
+enum class AtLink { Follow, Replace };
 WriteResult writeFileAtomic(const QString &name, const QByteArray &bytes,
-                            const QString &backupName = QString());
+                            const QString &backupName = QString(), const QString &privateAs = QString(),
+                            AtLink atLink = AtLink::Follow);
 
 namespace testing {
 // Called by writeFileAtomic just before it syncs its temporary file, when

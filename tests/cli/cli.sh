@@ -44,7 +44,7 @@ check "-h" 0 "$help_text" "" -h
 check "--version" 0 "bibliothek $version" "" --version
 check "unknown option" 2 "" $'bibliothek: unbekannte Option „--drucker“\n'"$hint" --drucker
 check "unknown short option" 2 "" $'bibliothek: unbekannte Option „-q“\n'"$hint" -q
-check "missing folder" 2 "" "bibliothek: den Ordner „$work/fehlt“ gibt es nicht"$'\n'"$hint" "$work/fehlt"
+check "missing folder" 2 "" "bibliothek: der Ordner „$work/fehlt“ lässt sich nicht öffnen: Datei oder Verzeichnis nicht gefunden"$'\n'"$hint" "$work/fehlt"
 check "file as folder" 2 "" "bibliothek: „$work/datei.txt“ ist kein Ordner"$'\n'"$hint" "$work/datei.txt"
 check "two folders" 2 "" $'bibliothek: nur ein Ordner kann angegeben werden, nicht 2\n'"$hint" "$work" "$work/Bücher"
 check "folder and -k" 2 "" $'bibliothek: entweder ein Ordner oder --katalogordner, nicht beides\n'"$hint" -k "$work"
