@@ -57,6 +57,18 @@ mode_t folderMode(unsigned fileMode)
     return m;
 }
 
+// A file or folder made here gets the catalogue's group, or, where this
+// user may not give it that, no permissions for its group.
+void settleGroup(int fd, gid_t group)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return;
+    const mode_t mode = textio::giveGroup(fd, group, st.st_mode & 07777);
+    if (mode != (st.st_mode & 07777))
+        ::fchmod(fd, mode);
+}
+
 bool writeAll(int fd, const char *data, qint64 size)
 {
     while (size > 0) {
@@ -159,7 +171,10 @@ DatedCopy DatedCopy::begin(const QString &source, const QDateTime &when, const Q
     const mode_t fileMode = sourceSt.st_mode & 0666;
     copy.m_madeFolder = ::mkdir(folderName.constData(), folderMode(fileMode)) == 0;
     if (!copy.m_madeFolder && errno != EEXIST) {
-        result = failed(errno, folder);
+        if (errno == EACCES || errno == EPERM || errno == EROFS)
+            result.status = DatedCopyResult::NoFolder;
+        else
+            result = failed(errno, folder);
         return copy;
     }
     // Entered by its own name only: a link there is not followed, and a
@@ -176,6 +191,9 @@ DatedCopy DatedCopy::begin(const QString &source, const QDateTime &when, const Q
         return copy;
     }
     copy.m_dirFd = std::exchange(dir.fd, -1);
+    // Made here: in the catalogue's group, or open to no group at all.
+    if (copy.m_madeFolder)
+        settleGroup(copy.m_dirFd, sourceSt.st_gid);
 
     const QString shown = folder + u'/' + copy.m_name;
     const QByteArray temp = QFile::encodeName(copy.m_name + QStringLiteral(".tmp"));
@@ -186,6 +204,7 @@ DatedCopy DatedCopy::begin(const QString &source, const QDateTime &when, const Q
         result = failed(errno, shown);
         return copy;
     }
+    settleGroup(out.fd, sourceSt.st_gid);
     const auto fail = [&](int err) {
         result = failed(err, shown);
         ::unlinkat(copy.m_dirFd, temp.constData(), 0);

@@ -33,6 +33,8 @@ struct DatedCopyResult {
         Kept,      // the copy is there (or one of the same second already was)
         NoFile,    // there was no file to keep
         NotFolder, // something other than a folder of the user's own stands at the name
+        NoFolder,  // there is none, and the working folder takes no new one, as it
+                   // takes no buchkart.bak either: nothing to say
         Failed,    // the folder or the copy could not be made (errnum, path)
     };
     Status status = NoFile;

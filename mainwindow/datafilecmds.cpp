@@ -173,8 +173,8 @@ static void warnDatedCopy(FrmBiblio &w, const SaveOutcome &outcome)
     const QString reason = QStringLiteral("%1 %2 %3").arg(int(copy.status)).arg(copy.errnum).arg(copy.path);
     if (copy.status == catalogue::DatedCopyResult::Failed && copy.path == outcome.result.backupPath)
         return;
-    if (copy.status == catalogue::DatedCopyResult::NoFile || copy.status == catalogue::DatedCopyResult::Kept
-        || reason == w.datedCopyWarned)
+    if (copy.status == catalogue::DatedCopyResult::NoFile || copy.status == catalogue::DatedCopyResult::NoFolder
+        || copy.status == catalogue::DatedCopyResult::Kept || reason == w.datedCopyWarned)
         return;
     w.datedCopyWarned = reason;
     gui::warnungKeineDatierteSicherung(&w, copy);

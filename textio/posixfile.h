@@ -43,4 +43,14 @@ quint64 contentHash(const QByteArray &bytes);
 bool readAll(int fd, QByteArray *bytes, qint64 sizeHint, qint64 limit = std::numeric_limits<qint64>::max(),
              bool *more = nullptr);
 
+// The process's umask, read without changing it: a umask(0) to look would
+// give files made meanwhile on another thread (a save runs on one of its
+// own) no mask at all.
+mode_t processUmask();
+
+// Gives the file open as `fd` the group `group`, where this user may; where
+// not, its group gets none of the permissions in `mode`, which would open
+// the file to another group than the one meant. Returns `mode` so changed.
+mode_t giveGroup(int fd, gid_t group, mode_t mode);
+
 } // namespace textio

@@ -169,6 +169,40 @@ void clearAbandoned(const QByteArray &folder, const QByteArray &base)
     ::closedir(dir);
 }
 
+} // namespace
+
+mode_t processUmask()
+{
+    // Linux tells it in the process's status; elsewhere, or without /proc,
+    // it is looked at the only other way there is.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
+        }
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+mode_t giveGroup(int fd, gid_t group, mode_t mode)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_gid == group)
+        return mode;
+    if (::fchown(fd, uid_t(-1), group) == 0)
+        return mode;
+    return mode & ~mode_t(070);
+}
+
+namespace {
+
 // How open to others a file may be: the permission bits of the group and
 // of all others that it may have at most, and the group it is to belong to.
 // The owner's own bits are not narrowed: a file the program may not write
@@ -205,12 +239,7 @@ Privacy privacyOf(const QByteArray &path)
 // file to another group than the one asked for. Returns `mode` so changed.
 mode_t settleGroup(int fd, const Privacy &p, mode_t mode)
 {
-    struct stat st;
-    if (!p.hasGroup || ::fstat(fd, &st) != 0 || st.st_gid == p.group)
-        return mode;
-    if (::fchown(fd, uid_t(-1), p.group) == 0)
-        return mode;
-    return mode & ~mode_t(070);
+    return p.hasGroup ? giveGroup(fd, p.group, mode) : mode;
 }
 
 // Narrows the mode and group of a file that stays (one rewritten in place)
@@ -232,9 +261,7 @@ void narrowKept(int fd, const Privacy &p)
 bool makeTemporary(const QByteArray &folder, const QByteArray &base, Fd *fd, QByteArray *path,
                    const Privacy &p)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const mode_t mode = p.narrowed(0666 & ~mask);
+    const mode_t mode = p.narrowed(0666 & ~processUmask());
 #ifdef O_TMPFILE
     if (testing::namedTemporaries)
         errno = EOPNOTSUPP;
