@@ -100,6 +100,8 @@ void CatalogueFile::take(OpenedCatalogue &&opened, Module1 &m)
         m_question = StartQuestion::NotWholeRecords;
     if (report.recordsLeftOut)
         m_question = StartQuestion::NotAllLoaded;
+    if (report.notReadToEnd)
+        m_question = StartQuestion::NotReadToEnd;
     Module1 &table = *opened.table;
     for (int r = 1; r <= table.anzahl; ++r)
         m.bestand[r] = std::move(table.bestand[r]);

@@ -28,6 +28,7 @@ enum class StartQuestion {
     Unreadable,      // the file could not be read at start, or was too large
     NotWholeRecords, // its lines made no whole records (see startLines())
     NotAllLoaded,    // it held more records than could be loaded
+    NotReadToEnd,    // it went on after the 2000th record beyond what a load looks at
 };
 
 // What the start found in the folder: read on a thread of its own into a

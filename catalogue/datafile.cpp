@@ -211,6 +211,12 @@ struct Survey {
     // own rule, or that nothing within the limit can be loaded by it.
     bool decided(qint64 scanned) const
     {
+        // Past the 2000th record by the file's own rule, the look for text
+        // after it goes no further than the limit: a tail of gigabytes of
+        // empty lines holds the start no longer than that.
+        const LineRule &own = twiceConverted() ? doubled : anyCr ? crOnly : everyEnd;
+        if (scanned > maxLoadBytes && own.cut >= 0)
+            return true;
         // A file converted twice reaches its 2000th record only under its
         // own rule, at twice the place.
         if (twiceConverted() && !(doubled.cut >= 0 && doubled.textAfter) && scanned <= maxLoadBytes)
@@ -309,6 +315,7 @@ LoadReport loadCatalogue(Module1 &m, QIODevice &in)
         return report;
     }
     report.recordsLeftOut = rule->cut >= 0 && rule->textAfter;
+    report.notReadToEnd = rule->cut >= 0 && !rule->textAfter && !atEnd;
 
     QByteArray head;
     if (seekable) {

@@ -32,6 +32,9 @@ struct LoadReport {
     // leave a file, and each was read as one; a save writes CR LF.
     bool doubledLineEnds = false;
     bool recordsLeftOut = false;       // text follows the 2000th record
+    // After the 2000th record only line ends came as far as the limit of
+    // what a load looks at (maxLoadBytes): what follows is not known.
+    bool notReadToEnd = false;
     bool tooLarge = false;             // the first 2000 records exceed maxLoadBytes
     qint64 bytesRead = 0;              // how much of the file the load looked at
     textio::FileState state;           // what the file held when it was read

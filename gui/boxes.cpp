@@ -315,6 +315,25 @@ void warnungZuVieleEintraege(QWidget *window)
                                  .arg(QString::number(maxRecords), dataFileName));
 }
 
+void warnungNichtZuEndeGelesen(QWidget *window)
+{
+    warnungNachStart(window, QStringLiteral("%2 geht nach dem %1. Eintrag noch weiter: Bis zu den ersten "
+                                            "%3 MB folgen nur leere Zeilen, und weiter wurde die Datei nicht "
+                                            "gelesen. Ob danach noch Einträge stehen, ist nicht bekannt.\n"
+                                            "Geladen wurden die ersten %1 Einträge; die Datei bleibt, wie sie "
+                                            "ist. Vor dem Speichern wird nachgefragt.")
+                                 .arg(QString::number(maxRecords), dataFileName,
+                                      QString::number(megabytes(maxLoadBytes))));
+}
+
+QString frageNichtZuEndeGelesen()
+{
+    return QStringLiteral("%2 wurde beim Start nur bis %3 MB gelesen; geladen wurden die ersten %1 "
+                          "Einträge. Was danach in der Datei steht, geht beim Speichern verloren. "
+                          "Trotzdem speichern?")
+        .arg(QString::number(maxRecords), dataFileName, QString::number(megabytes(maxLoadBytes)));
+}
+
 QString frageNichtAlleGeladen()
 {
     return QStringLiteral("Beim Start wurden nur die ersten %1 Einträge aus %2 geladen.\n"

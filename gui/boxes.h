@@ -138,6 +138,12 @@ void warnungZuVieleEintraege(QWidget *window);
 // "Datei speichern" after a start that did not load all of buchkart.dat.
 QString frageNichtAlleGeladen();
 
+// The start: after the 2000th record buchkart.dat goes on beyond what a
+// load looks at, with empty lines as far as it looked; and the question
+// "Datei speichern" asks after such a start.
+void warnungNichtZuEndeGelesen(QWidget *window);
+QString frageNichtZuEndeGelesen();
+
 
 // The failed import: "buchkart.csv fehlt, …" where the file is not there,
 // else that the import from it is not possible; then what was wrong and

@@ -68,6 +68,8 @@ static void showLoaded(FrmBiblio &w, OpenedCatalogue reading)
         gui::warnungKeineGanzenEintraege(&w, report.lines);
     if (report.recordsLeftOut)
         gui::warnungZuVieleEintraege(&w);
+    if (report.notReadToEnd)
+        gui::warnungNichtZuEndeGelesen(&w);
     w.dataFile.take(std::move(reading), m);
     zaehlen(w);
     w.lblAnzahl->setText(QString::number(m.anzahl));
@@ -156,6 +158,8 @@ static QString startQuestionText(const CatalogueFile &file)
         return gui::frageKeineGanzenEintraege(file.startLines());
     case StartQuestion::NotAllLoaded:
         return gui::frageNichtAlleGeladen();
+    case StartQuestion::NotReadToEnd:
+        return gui::frageNichtZuEndeGelesen();
     case StartQuestion::None:
         break;
     }

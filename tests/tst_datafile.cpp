@@ -352,6 +352,9 @@ void TestDataFile::capacity_data()
     QTest::addColumn<QByteArray>("after"); // what follows the records
     QTest::addColumn<bool>("leftOut");
     QTest::newRow("2000 records") << 2000 << 2000 << QByteArray() << false;
+    // Looked at only up to the load's limit: what follows is not known.
+    QTest::newRow("2000 records, 17 MB of empty lines")
+        << 2000 << 2000 << QByteArray(17 << 19, '\n').replace("\n", "\r\n") << false;
     QTest::newRow("2001 records") << 2001 << 2000 << QByteArray() << true;
     QTest::newRow("2500 records") << 2500 << 2000 << QByteArray() << true;
     QTest::newRow("2000 records, 1 MB of empty lines")
@@ -381,6 +384,9 @@ void TestDataFile::capacity()
     const bool cutShort = after == "A\r\n";
     QCOMPARE(int(m->anzahl), loaded + (cutShort ? 1 : 0));
     QCOMPARE(report.recordsLeftOut, leftOut);
+    const bool beyondLimit = file.size() > maxLoadBytes && !leftOut;
+    QCOMPARE(report.notReadToEnd, beyondLimit);
+    QVERIFY(report.bytesRead <= maxLoadBytes + 64 * 1024);
     QCOMPARE(report.lastRecordIncomplete, cutShort);
     QCOMPARE(m->bestand[loaded][Autor], u"A%1"_qs.arg(loaded));
     QCOMPARE(catalogueBytes(*m), firstLoaded + (cutShort ? QByteArray("A\r\n\r\n\r\n\r\n\r\n") : QByteArray()));

@@ -330,6 +330,13 @@ void TestStartup::startUpProblems_data()
     QByteArray full = many.left(2000 * one.size());
     row("2000 records and empty lines", full + QByteArray(5000, '\n').replace("\n", "\r\n"), false, 2000, {});
     row("2000 records and a line of text", full + "\r\n\r\nnoch einer", false, 2000, {tooMany});
+    const QByteArray endless = full + QByteArray(17 << 19, '\n').replace("\n", "\r\n");
+    const QString notToTheEnd =
+        u"buchkart.dat geht nach dem 2000. Eintrag noch weiter: Bis zu den ersten 16 MB folgen nur leere "
+        "Zeilen, und weiter wurde die Datei nicht gelesen. Ob danach noch Einträge stehen, ist nicht bekannt.\n"
+        "Geladen wurden die ersten 2000 Einträge; die Datei bleibt, wie sie ist. Vor dem Speichern wird "
+        "nachgefragt."_qs;
+    row("2000 records and more empty lines than a load looks at", endless, false, 2000, {notToTheEnd});
     row("one line longer than a catalogue", QByteArray(maxLoadBytes + 1, 'x'), false, 0,
         {u"Die Datei buchkart.dat ist zu groß für einen Katalog: ihre ersten 2000 Einträge "
          "umfassen mehr als 16 MB.\nDas Programm beginnt mit einem leeren Katalog; "
@@ -387,7 +394,8 @@ void TestStartup::startUpProblems()
     QCOMPARE(w->adrLfd->text(), u"0"_qs);
     QCOMPARE(w->isWindowModified(), false);
     QCOMPARE(w->dataFile.locked(), !lockHeld);
-    QCOMPARE(w->dataFile.state(), textio::fileState(dataFileName));
+    // As a save looks at it: over as much of the file as the load read.
+    QCOMPARE(w->dataFile.state(), textio::fileState(dataFileName, &w->dataFile.state()));
     QCOMPARE(readBytes(dataFileName), file);
 }
 
@@ -467,6 +475,12 @@ void TestStartup::saveAfterPartialLoadAsks_data()
         << u"Beim Start wurden nur die ersten 2000 Einträge aus buchkart.dat geladen.\n"
            "Beim Speichern gehen die weiteren verloren. Trotzdem speichern?"_qs
         << many.left(many.indexOf("A2001\r\n"));
+    const QByteArray full = many.left(many.indexOf("A2001\r\n"));
+    QTest::newRow("more empty lines than a load looks at")
+        << full + QByteArray(17 << 19, '\n').replace("\n", "\r\n")
+        << u"buchkart.dat wurde beim Start nur bis 16 MB gelesen; geladen wurden die ersten 2000 Einträge. "
+           "Was danach in der Datei steht, geht beim Speichern verloren. Trotzdem speichern?"_qs
+        << full;
     // (The last field is not empty: an empty one would be taken for an
     // editor's empty line at the end.)
     const QByteArray two = fixtures::dataFileBytes(threeBooks.mid(0, 2));
