@@ -67,7 +67,7 @@ static void showLoaded(FrmBiblio &w, OpenedCatalogue reading)
     w.adrLfd->setText(QString::number(m.lfd));
     showRowHint(w, m.lfd == 0);
     markSaved(w);
-    offerRecoveryAtStart(w, openElsewhere);
+    offerRecoveryAtStart(w);
 }
 
 void formLoad(FrmBiblio &w)
@@ -168,7 +168,7 @@ void cmdSpeichernClick(FrmBiblio &w)
             break;
         }
         markSaved(w);
-        w.recovery->removeCopy();
+        w.recovery->saved();
         gui::warnungNachDemSchreiben(&w, dataFileName, outcome.result);
         gui::warnungErsetzt(&w, dataFileName, outcome.lossyRecords);
         announce(&w, ansageGespeichert(w.m.anzahl, dataFileName));

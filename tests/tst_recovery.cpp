@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 #include <limits>
@@ -210,7 +211,8 @@ private slots:
         const QByteArray bytes = recoveryBytes(*m, m->bestand[1]);
         QCOMPARE(readRecoveryFile().status, textio::ReadStatus::Missing);
         const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
-        QVERIFY(writeRecoveryFile(bytes));
+        const textio::WriteResult written = writeRecoveryFile(bytes);
+        QVERIFY(written);
         QCOMPARE(readBytes(u"buchkart.dat.wiederherstellung"_qs), bytes);
         QCOMPARE(QDir().entryList(QDir::Files), QStringList{u"buchkart.dat.wiederherstellung"_qs});
 
@@ -223,9 +225,9 @@ private slots:
         QVERIFY2(copy.written >= before && copy.written <= QDateTime::currentDateTime().addSecs(2),
                  qPrintable(copy.written.toString(Qt::ISODateWithMs)));
 
-        QVERIFY(removeRecoveryFile());
+        QVERIFY(removeRecoveryFile(written.written));
         QVERIFY(QDir().entryList(QDir::Files).isEmpty());
-        QVERIFY(removeRecoveryFile()); // nothing there: nothing to do
+        QVERIFY(removeRecoveryFile(written.written)); // nothing there: nothing to do
     }
 
     void unreadableFile_data()
@@ -250,9 +252,10 @@ private slots:
             const RecoveryFile copy = readRecoveryFile();
             QCOMPARE(copy.status, textio::ReadStatus::Unreadable);
             QVERIFY(copy.errnum != 0);
-            int errnum = 0;
-            QVERIFY(!removeRecoveryFile(name, &errnum));
-            QCOMPARE(errnum, EISDIR);
+            QCOMPARE(copy.errnum, EISDIR);
+            // No copy of this program's: the folder stays.
+            QVERIFY(removeRecoveryFile(copy.file, name));
+            QVERIFY(QFileInfo(name).isDir());
         }
     }
 };

@@ -47,6 +47,8 @@ void BoxAnswerer::poll()
         target = box->button(answer);
     if (target)
         target->click();
+    else if (answer == QMessageBox::Close)
+        box->close(); // as the window manager does for the frame's button
     else
         QTest::keyClick(box, Qt::Key_Escape);
 }

@@ -29,7 +29,9 @@ class BoxAnswerer : public QObject {
     Q_OBJECT
 public:
     // Each box that appears gets the next answer; NoButton means "the
-    // default button", and boxes beyond the list are closed with Escape.
+    // default button", Cancel means Escape, Close (on a box without such a
+    // button) the frame's close button, and boxes beyond the list are
+    // closed with Escape.
     explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers = {});
     ~BoxAnswerer() override;
 
