@@ -62,9 +62,10 @@ textio::FileState markTaken()
     if (!fd.ok() || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode))
         return taken;
     const QByteArray line = folderLine();
-    if (::write(fd.fd, line.constData(), size_t(line.size())) != ssize_t(line.size())) {
-        // A lock without the line is judged as before; nothing lost.
-    }
+    // A lock without the line is judged as one of a program that writes
+    // none: nothing is lost where it could not be added.
+    const bool recorded = ::write(fd.fd, line.constData(), size_t(line.size())) == ssize_t(line.size());
+    Q_UNUSED(recorded)
     textio::fillState(&taken, st);
     return taken;
 }

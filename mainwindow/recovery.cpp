@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 
+#include <cerrno>
+
 using catalogue::CatalogueFile;
 using catalogue::RecoveryFile;
 using catalogue::RecoveryName;
