@@ -24,6 +24,7 @@ struct RecoveryFiles {
     QString floorFile = dir.filePath(QStringLiteral("floor.dat"));
     std::unique_ptr<Module1> full = std::make_unique<Module1>();
     Row fields;
+    textio::FileState written; // the copy written last, which the next replaces
 
     RecoveryFiles()
     {
@@ -46,10 +47,12 @@ void BM_RecoveryCopy(benchmark::State &state)
 {
     RecoveryFiles &f = files();
     for (auto _ : state) {
-        if (!writeRecoveryFile(recoveryBytes(*f.full, f.fields), f.copy)) {
+        const textio::WriteResult r = writeRecoveryFile(recoveryBytes(*f.full, f.fields), f.copy, f.written);
+        if (!r) {
             state.SkipWithError("the recovery copy could not be written");
             break;
         }
+        f.written = r.written;
     }
 }
 BENCHMARK(BM_RecoveryCopy)->Unit(benchmark::kMicrosecond);

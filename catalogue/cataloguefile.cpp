@@ -1,11 +1,13 @@
 #include "catalogue/cataloguefile.h"
 
+#include "textio/posixfile.h"
 #include "textio/savelock.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -18,6 +20,71 @@ QDateTime (*saveClock)() = nullptr;
 
 namespace {
 
+// The line the lock file gets after Qt's own: the folder it belongs to, by
+// device and inode, so that a folder copied with its lock file (`cp -a`
+// while the program runs) does not take the copied lock for a running
+// program's. A moved folder keeps its inode, and so its lock.
+QByteArray folderLine()
+{
+    struct stat st;
+    if (::stat(".", &st) != 0)
+        return QByteArray();
+    return "ordner " + QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) + '\n';
+}
+
+// A lock file copied from another folder: its folder line names another
+// folder on this computer. One without the line (written by a program that
+// writes none, or by one that has only just taken it) is left to Qt's own
+// judgement; one from another computer cannot be judged by a device number.
+bool namesAnotherFolder(const QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString host, application;
+    if (!lock.getLockInfo(&pid, &host, &application) || (!host.isEmpty() && host != QSysInfo::machineHostName()))
+        return false;
+    const QByteArray name = QFile::encodeName(lockFileName);
+    textio::Fd fd(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    QByteArray text;
+    if (!fd.ok() || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode) || !textio::readAll(fd.fd, &text, st.st_size, 4096))
+        return false;
+    const QByteArray here = folderLine();
+    for (const QByteArray &line : text.split('\n'))
+        if (line.startsWith("ordner "))
+            return !here.isEmpty() && line + '\n' != here;
+    return false;
+}
+
+// The lock just taken: the folder line goes in, and the file's identity is
+// kept, to know later that the name still holds this lock.
+textio::FileState markTaken()
+{
+    textio::FileState taken;
+    const QByteArray name = QFile::encodeName(lockFileName);
+    textio::Fd fd(::open(name.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!fd.ok() || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return taken;
+    const QByteArray line = folderLine();
+    // A lock without the line is judged as one of a program that writes
+    // none: nothing is lost where it could not be added.
+    const bool recorded = ::write(fd.fd, line.constData(), size_t(line.size())) == ssize_t(line.size());
+    Q_UNUSED(recorded)
+    textio::fillState(&taken, st);
+    return taken;
+}
+
+// Qt takes a lock whose program on this computer has ended; a lock copied
+// from another folder is taken too, without a word.
+bool tryTakeLock(QLockFile &lock)
+{
+    if (lock.tryLock(0))
+        return true;
+    if (lock.error() != QLockFile::LockFailedError || !namesAnotherFolder(lock))
+        return false;
+    return lock.removeStaleLockFile() && lock.tryLock(0);
+}
+
 // Takes the lock of the folder's catalogue, or finds who holds it.
 void takeLock(OpenedCatalogue &opened)
 {
@@ -26,7 +93,11 @@ void takeLock(OpenedCatalogue &opened)
     opened.lock = std::make_unique<QLockFile>(lockFileName);
     // Held for hours by a running program, the lock is never stale by age.
     opened.lock->setStaleLockTime(0);
-    if (opened.lock->tryLock(0) || opened.lock->error() != QLockFile::LockFailedError)
+    if (tryTakeLock(*opened.lock)) {
+        opened.lockFile = markTaken();
+        return;
+    }
+    if (opened.lock->error() != QLockFile::LockFailedError)
         return;
     const QByteArray lockName = QFile::encodeName(lockFileName);
     struct stat st;
@@ -50,7 +121,9 @@ void takeLock(OpenedCatalogue &opened)
     // write does not allow; no running program holds such a file.
     if (!opened.lock->removeStaleLockFile() && ::access(lockName.constData(), R_OK | W_OK) != 0)
         ::unlink(lockName.constData());
-    if (!opened.lock->tryLock(0) && opened.lock->error() == QLockFile::LockFailedError)
+    if (opened.lock->tryLock(0))
+        opened.lockFile = markTaken();
+    else if (opened.lock->error() == QLockFile::LockFailedError)
         opened.openElsewhere = true;
 }
 
@@ -87,6 +160,7 @@ std::future<OpenedCatalogue> CatalogueFile::openInBackground()
 void CatalogueFile::take(OpenedCatalogue &&opened, Module1 &m)
 {
     m_lock = std::move(opened.lock);
+    m_lockFile = opened.lockFile;
     const LoadReport &report = opened.report;
     m_state = report.state;
     m_damaged = false;
@@ -209,40 +283,83 @@ QString CatalogueFile::recoveryPath()
     return QFileInfo(recoveryFileName).absoluteFilePath();
 }
 
-RecoveryFile CatalogueFile::readRecovery() const
+RecoveryFile CatalogueFile::readRecovery()
 {
-    return readRecoveryFile(recoveryFileName);
+    RecoveryFile copy = readRecoveryFile(recoveryFileName);
+    m_recoveryRead = copy.name.kind == RecoveryName::File ? copy.file : textio::FileState();
+    return copy;
 }
 
-textio::WriteResult CatalogueFile::writeRecovery(const Module1 &m, const Row &fields) const
+textio::WriteResult CatalogueFile::writeRecovery(const Module1 &m, const Row &fields)
 {
-    return writeRecoveryFile(recoveryBytes(m, fields, m_state), recoveryFileName);
+    textio::WriteResult written = writeRecoveryFile(recoveryBytes(m, fields, m_state), recoveryFileName,
+                                                    m_recoveryOwn, dataFileName);
+    if (written)
+        m_recoveryOwn = written.written;
+    return written;
 }
 
-bool CatalogueFile::removeRecovery(int *errnum) const
+bool CatalogueFile::removeRecovery(int *errnum)
 {
-    return removeRecoveryFile(recoveryFileName, errnum);
+    if (!removeRecoveryFile(m_recoveryOwn, recoveryFileName, errnum))
+        return false;
+    m_recoveryOwn = textio::FileState();
+    return true;
 }
 
-textio::FileState CatalogueFile::recoveryState() const
+bool CatalogueFile::discardReadRecovery(int *errnum)
 {
-    return textio::fileState(recoveryFileName);
+    if (!removeRecoveryFile(m_recoveryRead, recoveryFileName, errnum))
+        return false;
+    m_recoveryRead = textio::FileState();
+    return true;
+}
+
+RecoveryName CatalogueFile::recoveryName()
+{
+    return catalogue::recoveryName(recoveryFileName);
+}
+
+bool CatalogueFile::mayWriteRecovery(const RecoveryName &at) const
+{
+    return at.kind == RecoveryName::Nothing
+        || (at.kind == RecoveryName::File && m_recoveryOwn.exists && sameRecordedFile(at.state, m_recoveryOwn));
+}
+
+bool CatalogueFile::holdsLock() const
+{
+    if (!locked() || !m_lockFile.exists)
+        return false;
+    struct stat st;
+    return ::lstat(QFile::encodeName(lockFileName).constData(), &st) == 0 && S_ISREG(st.st_mode)
+        && quint64(st.st_dev) == m_lockFile.device && quint64(st.st_ino) == m_lockFile.inode;
+}
+
+bool CatalogueFile::retakeLock()
+{
+    // A lock held but no longer at its name: who holds the folder now
+    // cannot be told.
+    if (locked())
+        return holdsLock();
+    auto lock = std::make_unique<QLockFile>(lockFileName);
+    lock->setStaleLockTime(0);
+    if (!tryTakeLock(*lock))
+        return false;
+    m_lock = std::move(lock);
+    m_lockFile = markTaken();
+    return holdsLock();
 }
 
 void CatalogueFile::restore(Module1 &m, const RecoveryState &copy)
 {
     restoreRecovery(m, copy);
+    // The copy read is this run's own from now on.
+    m_recoveryOwn = m_recoveryRead;
     // The work began from the file as it was then: a save asks first when
     // another program has changed it since. Unchanged, the file is taken as
     // read now, with the fingerprint of its bytes that this run works out.
     const textio::FileState now = textio::fileState(dataFileName);
     m_state = sameRecordedFile(now, copy.base) && now.readable == copy.base.readable ? now : copy.base;
-}
-
-bool sameRecordedFile(const textio::FileState &a, const textio::FileState &b)
-{
-    return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size
-        && a.mtimeNs == b.mtimeNs;
 }
 
 } // namespace catalogue

@@ -38,6 +38,7 @@ struct OpenedCatalogue {
     std::unique_ptr<Module1> table = std::make_unique<Module1>(); // rows 1 to anzahl
     LoadReport report;
     std::unique_ptr<QLockFile> lock;
+    textio::FileState lockFile; // the lock file taken, when it was
     bool openElsewhere = false; // a running program holds the lock
     // A lock left by the program on another computer, which cannot be
     // asked whether it still runs: its name. The lock has been taken over.
@@ -116,6 +117,13 @@ public:
     void finishSave(SaveOutcome &outcome);
 
     bool locked() const { return m_lock && m_lock->isLocked(); }
+    // The lock is held here, and the lock file at its name is still the
+    // one taken: nobody removed it and another program made a new one.
+    bool holdsLock() const;
+    // Takes the lock where it is to be had now (the program that held it
+    // has ended, or it names another folder); never one from another
+    // computer. True when it is held here afterwards.
+    bool retakeLock();
     // What buchkart.dat held when it was read or last saved here.
     const textio::FileState &state() const { return m_state; }
     StartQuestion startQuestion() const { return m_question; }
@@ -127,27 +135,34 @@ public:
 
     // The recovery copy beside the file; it names the state the work began
     // from. Restoring a copy takes that state over where the file has
-    // changed since, so that a save asks first.
+    // changed since, so that a save asks first. Only this run's own copy is
+    // ever replaced or removed: the one it wrote last, or the one it read
+    // and restored. Nothing at the name is followed.
     static QString recoveryPath();
-    RecoveryFile readRecovery() const;
-    textio::WriteResult writeRecovery(const Module1 &m, const Row &fields) const;
-    bool removeRecovery(int *errnum = nullptr) const;
-    // What stands at the copy's name now.
-    textio::FileState recoveryState() const;
+    RecoveryFile readRecovery();
+    // Refused (WriteStep::Permission) where anything but this run's own copy
+    // stands at the name.
+    textio::WriteResult writeRecovery(const Module1 &m, const Row &fields);
+    bool removeRecovery(int *errnum = nullptr);
+    // Removes the copy readRecovery() read, where it is still at the name.
+    bool discardReadRecovery(int *errnum = nullptr);
+    // What stands at the copy's name now, and whether a copy may be written
+    // there: nothing, or this run's own copy.
+    static RecoveryName recoveryName();
+    bool mayWriteRecovery(const RecoveryName &at) const;
     void restore(Module1 &m, const RecoveryState &copy);
 
 private:
     std::unique_ptr<QLockFile> m_lock; // held for the whole run
+    textio::FileState m_lockFile;      // the lock file it made
+    textio::FileState m_recoveryRead;  // the copy read at start
+    textio::FileState m_recoveryOwn;   // this run's own copy
     textio::FileState m_state;
     StartQuestion m_question = StartQuestion::None;
     qsizetype m_startLines = 0;
     bool m_damaged = false;
     bool m_damagedBackupKept = false;
 };
-
-// The same file by inode, size and modification time, as a recovery copy
-// records it (without the fingerprint of its bytes).
-bool sameRecordedFile(const textio::FileState &a, const textio::FileState &b);
 
 namespace testing {
 // When set, the time a save takes for its dated copy instead of the clock's.

@@ -1,10 +1,19 @@
 #include "catalogue/recovery.h"
 
+#include "textio/posixfile.h"
+
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace catalogue {
@@ -183,31 +192,313 @@ void restoreRecovery(Module1 &m, const RecoveryState &state)
     m.lfd = state.lfd;
 }
 
+namespace {
+
+// Larger than any copy of 2000 books: a bigger file at the name is no copy.
+constexpr qint64 largestCopy = 256 * 1024 * 1024;
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArray(".");
+    return slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray baseOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+QString shown(const QByteArray &path)
+{
+    return QFileInfo(QFile::decodeName(path)).absoluteFilePath();
+}
+
+textio::WriteResult failed(textio::WriteStep step, int errnum, const QByteArray &path)
+{
+    textio::WriteResult r;
+    r.step = step;
+    r.errnum = errnum;
+    r.path = shown(path);
+    return r;
+}
+
+RecoveryName nameAt(const QByteArray &path)
+{
+    RecoveryName out;
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        return out; // nothing there (or nothing to be seen: a write then says why)
+    textio::fillState(&out.state, st);
+    if (S_ISREG(st.st_mode)) {
+        out.kind = RecoveryName::File;
+    } else if (S_ISLNK(st.st_mode)) {
+        out.kind = RecoveryName::Link;
+        QByteArray target(4096, '\0');
+        const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (n > 0)
+            out.linkTarget = QFile::decodeName(target.left(n));
+    } else if (S_ISDIR(st.st_mode)) {
+        out.kind = RecoveryName::Folder;
+    } else {
+        out.kind = RecoveryName::Other;
+    }
+    return out;
+}
+
+// Nothing at the name, or the copy this run may replace.
+bool mayReplace(const RecoveryName &at, const textio::FileState &replaces)
+{
+    return at.kind == RecoveryName::Nothing
+        || (at.kind == RecoveryName::File && replaces.exists && sameRecordedFile(at.state, replaces));
+}
+
+const char tempSuffix[] = ".tmp";
+
+// "<base>.XXXXXX.tmp": a temporary copy of a write under way, or of one
+// that was killed.
+bool isTemporaryOf(const QByteArray &entry, const QByteArray &base)
+{
+    if (entry.size() != base.size() + 11 || !entry.startsWith(base + '.') || !entry.endsWith(tempSuffix))
+        return false;
+    return std::all_of(entry.begin() + base.size() + 1, entry.begin() + base.size() + 7,
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Temporary copies a killed write left behind. Every write holds a lock on
+// its own from before it has a name, so one whose lock can be taken belongs
+// to no write that still runs.
+void clearAbandoned(const QByteArray &folder, const QByteArray &base)
+{
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const dirent *e = ::readdir(dir)) {
+        const QByteArray entry(e->d_name);
+        if (!isTemporaryOf(entry, base))
+            continue;
+        const QByteArray path = folder + '/' + entry;
+        textio::Fd fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat held, named;
+        if (!fd.ok() || ::fstat(fd.fd, &held) != 0 || !S_ISREG(held.st_mode)
+            || ::flock(fd.fd, LOCK_EX | LOCK_NB) != 0)
+            continue;
+        if (::lstat(path.constData(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlink(path.constData());
+    }
+    ::closedir(dir);
+}
+
+QByteArray randomName(const QByteArray &folder, const QByteArray &base)
+{
+    static const char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray part(6, 'x');
+    for (char &c : part)
+        c = chars[QRandomGenerator::global()->bounded(int(sizeof chars - 1))];
+    return folder + '/' + base + '.' + part + tempSuffix;
+}
+
+// A new, empty file of this write's own, locked, not yet under any name
+// where the system allows (so nobody sees it before it holds the copy),
+// with the mode, owner and group it is to have. False with errno set.
+// On a file system without unnamed files it has its temporary name
+// (`temp`) from the start.
+bool makeCopyFile(const QByteArray &folder, const QByteArray &base, const QString &modelName,
+                  textio::Fd *fd, QByteArray *temp)
+{
+    // Nobody else may open it while it is being made: 0600 until its mode
+    // is given below.
+    fd->reset(::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!fd->ok()) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return false;
+        QByteArray named = folder + '/' + base + ".XXXXXX" + tempSuffix;
+        fd->reset(::mkostemps(named.data(), 4, O_CLOEXEC));
+        if (!fd->ok())
+            return false;
+        *temp = named;
+    }
+    if (::flock(fd->fd, LOCK_EX) != 0)
+        return false;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode_t mode = 0666 & ~mask; // as a new catalogue is made
+    struct stat model, mine;
+    if (::stat(QFile::encodeName(modelName).constData(), &model) == 0 && S_ISREG(model.st_mode)
+        && ::fstat(fd->fd, &mine) == 0) {
+        // Its readers are the catalogue's; the owner always reads and
+        // writes it, so that it can be read back and replaced.
+        mode = (model.st_mode & 0666) | 0600;
+        if ((mine.st_uid != model.st_uid || mine.st_gid != model.st_gid)
+            && ::fchown(fd->fd, model.st_uid, model.st_gid) != 0) {
+            // Not allowed to give it away: at least the catalogue's group,
+            // where this user belongs to it; else its group's members,
+            // who may not be the catalogue's, read nothing.
+            if (mine.st_gid != model.st_gid && ::fchown(fd->fd, uid_t(-1), model.st_gid) != 0)
+                mode &= ~mode_t(0070);
+        }
+    }
+    return ::fchmod(fd->fd, mode) == 0;
+}
+
+// The unnamed file gets a temporary name beside the copy.
+bool nameCopyFile(int fd, const QByteArray &folder, const QByteArray &base, QByteArray *temp)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *temp = randomName(folder, base);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temp->constData(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, temp->constData(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+RecoveryName recoveryName(const QString &name)
+{
+    return nameAt(QFile::encodeName(name));
+}
+
 RecoveryFile readRecoveryFile(const QString &name)
 {
     RecoveryFile copy;
-    QByteArray bytes;
-    copy.status = textio::readFile(name, &bytes, &copy.errnum, &copy.file);
-    if (copy.status != textio::ReadStatus::Ok)
+    const QByteArray path = QFile::encodeName(name);
+    copy.name = nameAt(path);
+    switch (copy.name.kind) {
+    case RecoveryName::Nothing:
         return copy;
+    case RecoveryName::File:
+        break;
+    case RecoveryName::Link:
+    case RecoveryName::Folder:
+    case RecoveryName::Other:
+        copy.status = textio::ReadStatus::Unreadable;
+        copy.errnum = copy.name.kind == RecoveryName::Folder ? EISDIR : textio::notARegularFile;
+        copy.file = copy.name.state;
+        return copy;
+    }
+    // Never through a link, even one put there since the look above.
+    textio::Fd fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!fd.ok() || ::fstat(fd.fd, &st) != 0) {
+        copy.status = errno == ENOENT ? textio::ReadStatus::Missing : textio::ReadStatus::Unreadable;
+        copy.errnum = errno;
+        return copy;
+    }
+    textio::fillState(&copy.file, st);
+    if (!S_ISREG(st.st_mode)) {
+        copy.status = textio::ReadStatus::Unreadable;
+        copy.errnum = textio::notARegularFile;
+        return copy;
+    }
+    QByteArray bytes;
+    bool more = false;
+    if (!textio::readAll(fd.fd, &bytes, st.st_size, largestCopy, &more)) {
+        copy.status = textio::ReadStatus::Unreadable;
+        copy.errnum = errno;
+        return copy;
+    }
+    copy.status = textio::ReadStatus::Ok;
+    copy.file.readable = true;
     copy.written = QDateTime::fromMSecsSinceEpoch(copy.file.mtimeNs / 1000000);
-    copy.malformed = !parseRecovery(bytes, &copy.state);
+    copy.malformed = more || !parseRecovery(bytes, &copy.state);
     return copy;
 }
 
-textio::WriteResult writeRecoveryFile(const QByteArray &bytes, const QString &name)
-{
-    return textio::writeFileAtomic(name, bytes);
-}
-
-bool removeRecoveryFile(const QString &name, int *errnum)
+// The copy is not written as the catalogue is: no link is followed, and no
+// file is ever rewritten in place. The new file only ever replaces the
+// name, and only where the name holds nothing or this run's own copy.
+textio::WriteResult writeRecoveryFile(const QByteArray &bytes, const QString &name,
+                                      const textio::FileState &replaces, const QString &modelName)
 {
     const QByteArray path = QFile::encodeName(name);
+    if (!mayReplace(nameAt(path), replaces))
+        return failed(textio::WriteStep::Permission, EEXIST, path);
+    const QByteArray folder = folderOf(path), base = baseOf(path);
+    clearAbandoned(folder, base);
+    textio::Fd fd;
+    QByteArray temp;
+    const auto fail = [&](textio::WriteStep step) {
+        const int e = errno;
+        if (!temp.isEmpty())
+            ::unlink(temp.constData());
+        return failed(step, e, path);
+    };
+    if (!makeCopyFile(folder, base, modelName, &fd, &temp))
+        return fail(textio::WriteStep::Create);
+    if (!writeAll(fd.fd, bytes))
+        return fail(textio::WriteStep::Write);
+    if (::fdatasync(fd.fd) != 0)
+        return fail(textio::WriteStep::Sync);
+    if (temp.isEmpty() && !nameCopyFile(fd.fd, folder, base, &temp)) {
+        temp.clear();
+        return fail(textio::WriteStep::Create);
+    }
+    // Looked at once more just before: what came meanwhile stays too.
+    if (!mayReplace(nameAt(path), replaces)) {
+        ::unlink(temp.constData());
+        return failed(textio::WriteStep::Permission, EEXIST, path);
+    }
+    if (::rename(temp.constData(), path.constData()) != 0) {
+        const int e = errno;
+        ::unlink(temp.constData());
+        return failed(textio::WriteStep::Rename, e, path);
+    }
+    textio::WriteResult r;
+    struct stat st;
+    if (::fstat(fd.fd, &st) == 0)
+        textio::fillState(&r.written, st);
+    r.written.readable = true;
+    textio::Fd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.ok() || (::fsync(dir.fd) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EOPNOTSUPP)) {
+        r.folderSyncErrnum = errno;
+        r.folderPath = shown(folder);
+    }
+    return r;
+}
+
+bool removeRecoveryFile(const textio::FileState &own, const QString &name, int *errnum)
+{
+    const QByteArray path = QFile::encodeName(name);
+    const RecoveryName at = nameAt(path);
+    if (at.kind != RecoveryName::File || !own.exists || !sameRecordedFile(at.state, own))
+        return true; // none there, or not this run's copy: left as it is
     if (::unlink(path.constData()) == 0 || errno == ENOENT)
         return true;
     if (errnum)
         *errnum = errno;
     return false;
+}
+
+bool sameRecordedFile(const textio::FileState &a, const textio::FileState &b)
+{
+    return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size
+        && a.mtimeNs == b.mtimeNs;
 }
 
 } // namespace catalogue

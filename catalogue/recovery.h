@@ -57,6 +57,22 @@ bool parseRecovery(QByteArrayView bytes, RecoveryState *out);
 // above its count keep what they held.
 void restoreRecovery(Module1 &m, const RecoveryState &state);
 
+// What stands at the copy's name, by the name itself: a link is not
+// followed, so what it points to never counts.
+struct RecoveryName {
+    enum Kind { Nothing, File, Link, Folder, Other };
+    Kind kind = Nothing;
+    textio::FileState state; // of the name itself (a link's own inode)
+    QString linkTarget;      // where a link points
+
+    // The same thing at the name, by its kind and inode.
+    bool sameAs(const RecoveryName &o) const
+    {
+        return kind == o.kind && state.device == o.state.device && state.inode == o.state.inode;
+    }
+};
+RecoveryName recoveryName(const QString &name = recoveryFileName);
+
 // The copy in the working folder.
 struct RecoveryFile {
     textio::ReadStatus status = textio::ReadStatus::Missing;
@@ -64,15 +80,32 @@ struct RecoveryFile {
     bool malformed = false; // read, but no whole copy
     RecoveryState state;
     textio::FileState file; // what the name held when it was read
+    RecoveryName name;      // what stands at the name: only a File is read
     QDateTime written;      // when it was last written
 };
+// Reads the copy; only a plain file at the name itself is read, never the
+// file a link names.
 RecoveryFile readRecoveryFile(const QString &name = recoveryFileName);
 
-// Replaces the copy atomically, as every file of the program is written.
-textio::WriteResult writeRecoveryFile(const QByteArray &bytes, const QString &name = recoveryFileName);
+// Replaces the copy atomically: a new file of its own, renamed into place.
+// Only where nothing stands at the name, or the file `replaces` (by inode,
+// size and time: the copy this run wrote last). Anything else there, a link
+// above all, is left as it is and nothing is written (WriteStep::Permission,
+// EEXIST). The copy is no more open to others than `modelName` (the
+// catalogue): its mode, owner and group where they may be given, else no
+// more than its owner may read; without that file, the mode a new
+// catalogue would get. `written` in the result names the new copy.
+textio::WriteResult writeRecoveryFile(const QByteArray &bytes, const QString &name = recoveryFileName,
+                                      const textio::FileState &replaces = {},
+                                      const QString &modelName = dataFileName);
 
-// Removes the copy; true when none is there afterwards. `errnum` gets the
-// reason otherwise.
-bool removeRecoveryFile(const QString &name = recoveryFileName, int *errnum = nullptr);
+// Removes the copy `own` (by inode, size and time); anything else at the
+// name stays. True when that copy is not there afterwards; `errnum` gets
+// the reason otherwise.
+bool removeRecoveryFile(const textio::FileState &own, const QString &name = recoveryFileName,
+                        int *errnum = nullptr);
+
+// The same file by inode, size and modification time.
+bool sameRecordedFile(const textio::FileState &a, const textio::FileState &b);
 
 } // namespace catalogue

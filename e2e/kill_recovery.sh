@@ -4,6 +4,8 @@
 # buchkart.dat holds exactly what it held before, the recovery copy is whole
 # and holds what was typed up to some moment, and the next start offers
 # exactly that; the last start saves it, and buchkart.dat then holds it.
+# Once, a link to a file outside the folder takes the copy's place while the
+# program runs: the file it names stays as it was, and the link stays a link.
 #   kill_recovery.sh path/to/bibliothek path/to/recoverydump
 # KILL_SECONDS (default 40) bounds the rounds; KILL_SEED repeats a run.
 # Exits 77 (skipped) only when no X server can be started.
@@ -72,6 +74,11 @@ copy_author() {
     sed -n 3p <<<"$out"
 }
 
+# The file the planted link names, outside the program's folder.
+printf 'Nicht überschreiben.\n' >"$work/outside.txt"
+cp "$work/outside.txt" "$work/outside.orig"
+planted=no
+
 expected=""   # the author field of the last copy; empty while there is none
 rounds=0
 grew=0
@@ -85,10 +92,21 @@ while [ $SECONDS -lt $deadline ]; do
     # Without a copy the window starts on no record: Page Down shows record 1.
     [ "$had" = yes ] || xdotool key Next || fail "xdotool key failed"
     xdotool key End || fail "xdotool key failed"
+    # Once, with a copy there: the copy is put aside and a link takes its
+    # name for this round.
+    linked=no
+    if [ "$planted" = no ] && [ "$had" = yes ]; then
+        mv "$copy" "$work/kept.wiederherstellung" || fail "could not put the copy aside"
+        ln -s "$work/outside.txt" "$copy" || fail "could not plant the link"
+        planted=yes
+        linked=yes
+    fi
     text=$(random_text)
     xdotool type --delay $((15 + RANDOM % 60)) -- "$text" &
     typer=$!
     ms=$((RANDOM % 2800))
+    # Late enough that a write of the copy was due while the link was there.
+    [ "$linked" = no ] || ms=2900
     sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))"
     kill -KILL "$app_pid"
     wait "$app_pid" 2>/dev/null
@@ -98,6 +116,12 @@ while [ $SECONDS -lt $deadline ]; do
     wait "$typer" 2>/dev/null
 
     same_bytes "$folder/buchkart.dat" "$work/original.dat" || fail "buchkart.dat changed after a kill"
+    if [ "$linked" = yes ]; then
+        [ -L "$copy" ] || fail "the link at the copy's name was replaced"
+        same_bytes "$work/outside.txt" "$work/outside.orig" || fail "the file the link names was written"
+        rm "$copy" && mv "$work/kept.wiederherstellung" "$copy" || fail "could not put the copy back"
+        log "round $rounds: the link at the copy's name was left alone"
+    fi
     got=$(copy_author) || exit 1
     if [ "$had" = yes ]; then
         [ -n "$got" ] || fail "the copy of the last round is gone"
@@ -115,6 +139,7 @@ while [ $SECONDS -lt $deadline ]; do
     log "round $rounds: killed after $ms ms, typed \"$text\", copy \"$got\""
     expected=$got
 done
+[ "$planted" = yes ] || fail "no round had a copy to put a link in place of"
 # Fewer than this and the rounds tried too little to say anything.
 [ $grew -ge 3 ] || fail "only $grew of $rounds rounds left a copy with more text; a longer KILL_SECONDS is needed"
 

@@ -539,7 +539,9 @@ void warnungSperreIstOrdner(QWidget *parent, const QString &path)
 {
     warnungNachStart(parent, QStringLiteral("Die Sperrdatei des Katalogs lässt sich nicht anlegen: An ihrer "
                                             "Stelle steht ein Ordner.\nOrdner: %1\n"
-                                            "Ein zweites Fenster auf diesem Katalog wird darum nicht gewarnt. "
+                                            "Ein zweites Fenster auf diesem Katalog wird darum nicht gewarnt, "
+                                            "und dieses Fenster legt keine Wiederherstellungskopie an: Nicht "
+                                            "gespeicherte Änderungen sind nicht gegen einen Absturz geschützt. "
                                             "Der Ordner bleibt unverändert.")
                                  .arg(path));
 }
@@ -558,26 +560,79 @@ void warnungSchonGeoeffnet(QWidget *parent, const QString &path)
     warnungNachStart(parent, QStringLiteral("Der Katalog ist schon in einem anderen Fenster geöffnet.\n"
                                    "Datei: %1\n"
                                    "Speichert das andere Fenster, wird vor dem Überschreiben "
-                                   "hier nachgefragt.")
+                                   "hier nachgefragt. Solange das andere Fenster läuft, legt dieses "
+                                   "keine Wiederherstellungskopie an: Nicht gespeicherte Änderungen hier "
+                                   "sind nicht gegen einen Absturz geschützt. Endet das andere Fenster, "
+                                   "übernimmt dieses bei der nächsten Änderung die Sperre und die Kopie.")
                         .arg(path));
 }
 
 // The recovery copy of unsaved work
 
-bool frageWiederherstellen(QWidget *parent, const QString &path, int books, const QDateTime &written)
+Wiederherstellen frageWiederherstellen(QWidget *parent, const QString &path, int books, const QDateTime &written)
 {
     const QString count = books == 1 ? QStringLiteral("1 Buch") : QStringLiteral("%1 Bücher").arg(books);
     const QDateTime local = written.toLocalTime();
-    return frage(parent,
-                 QStringLiteral("Das Programm wurde zuletzt beendet, ohne dass alle Änderungen "
-                                "gespeichert waren. Eine Wiederherstellungskopie ist da: %1, "
-                                "geschrieben am %2 um %3 Uhr.\n"
-                                "Datei: %4\n"
-                                "Soll die Kopie übernommen werden? %5 bleibt unverändert, "
-                                "bis „Datei speichern“ gewählt wird. „Nein“ löscht die Kopie.")
-                     .arg(count, local.toString(QStringLiteral("dd.MM.yyyy")),
-                          local.toString(QStringLiteral("HH:mm:ss")), path, dataFileName),
-                 QMessageBox::Yes);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Warnung"),
+                    QStringLiteral("Das Programm wurde zuletzt beendet, ohne dass alle Änderungen "
+                                   "gespeichert waren. Eine Wiederherstellungskopie ist da: %1, "
+                                   "geschrieben am %2 um %3 Uhr.\n"
+                                   "Datei: %4\n"
+                                   "Soll die Kopie übernommen werden? %5 bleibt unverändert, "
+                                   "bis „Datei speichern“ gewählt wird. „Nein“ löscht die Kopie. "
+                                   "„Abbrechen“ lässt sie liegen, und beim nächsten Start wird wieder "
+                                   "gefragt; bis dahin legt das Programm keine neue Kopie an.")
+                        .arg(count, local.toString(QStringLiteral("dd.MM.yyyy")),
+                             local.toString(QStringLiteral("HH:mm:ss")), path, dataFileName),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    // Escape and the frame's close button lose nothing.
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (execute(box)) {
+    case QMessageBox::Yes:
+        return Wiederherstellen::Uebernehmen;
+    case QMessageBox::No:
+        return Wiederherstellen::Loeschen;
+    default:
+        return Wiederherstellen::Liegenlassen;
+    }
+}
+
+static QString wiederherstellungBelegt(const QString &path, const catalogue::RecoveryName &at)
+{
+    QString what;
+    switch (at.kind) {
+    case catalogue::RecoveryName::Link:
+        what = QStringLiteral("ein Verweis auf \u201e%1\u201c").arg(at.linkTarget);
+        break;
+    case catalogue::RecoveryName::Folder:
+        what = QStringLiteral("ein Ordner");
+        break;
+    case catalogue::RecoveryName::File:
+        what = QStringLiteral("eine Datei, die dieses Fenster nicht angelegt hat");
+        break;
+    case catalogue::RecoveryName::Other:
+    case catalogue::RecoveryName::Nothing:
+        what = QStringLiteral("etwas, das keine gewöhnliche Datei ist (etwa eine benannte Pipe)");
+        break;
+    }
+    return QStringLiteral("An der Stelle der Wiederherstellungskopie steht %1.\n"
+                          "Datei: %2\n"
+                          "Das Programm lässt es unverändert und legt keine Wiederherstellungskopie an, "
+                          "solange es dort steht: Nicht gespeicherte Änderungen haben so keine Kopie und "
+                          "gingen bei einem Absturz verloren; „Datei speichern“ sichert sie.")
+        .arg(what, path);
+}
+
+void warnungWiederherstellungBelegt(QWidget *parent, const QString &path, const catalogue::RecoveryName &at)
+{
+    warnung(parent, wiederherstellungBelegt(path, at));
+}
+
+void warnungWiederherstellungBelegtNachStart(QWidget *window, const QString &path,
+                                             const catalogue::RecoveryName &at)
+{
+    warnungNachStart(window, wiederherstellungBelegt(path, at));
 }
 
 void warnungWiederherstellungUnlesbar(QWidget *window, const QString &path, int errnum)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "catalogue/datedcopies.h"
+#include "catalogue/recovery.h"
 #include "textio/textfile.h"
 
 class QWidget;
@@ -157,9 +158,17 @@ QString grundZuVieleZeilen();
 QString grundZuGross();
 
 // The recovery copy of unsaved work
-// At start: a copy of `books` books written at `written` is there; true for
-// "Ja" (preselected).
-bool frageWiederherstellen(QWidget *parent, const QString &path, int books, const QDateTime &written);
+// At start: a copy of `books` books written at `written` is there. "Ja"
+// (preselected) takes it, "Nein" deletes it; "Abbrechen", Escape and the
+// frame's close button leave it for the next start.
+enum class Wiederherstellen { Uebernehmen, Loeschen, Liegenlassen };
+Wiederherstellen frageWiederherstellen(QWidget *parent, const QString &path, int books, const QDateTime &written);
+// Something that is not the program's copy stands at the copy's name (a
+// link, a folder, a pipe, another file): it stays, and no copy is kept.
+void warnungWiederherstellungBelegt(QWidget *parent, const QString &path, const catalogue::RecoveryName &at);
+// The same, queued at start.
+void warnungWiederherstellungBelegtNachStart(QWidget *window, const QString &path,
+                                             const catalogue::RecoveryName &at);
 // At start, queued: the copy cannot be read (errnum 0: it is no whole copy).
 void warnungWiederherstellungUnlesbar(QWidget *window, const QString &path, int errnum);
 void warnungWiederherstellungNichtGeschrieben(QWidget *parent, const textio::WriteResult &result);

@@ -76,7 +76,7 @@ static void showLoaded(FrmBiblio &w, OpenedCatalogue reading)
     w.adrLfd->setText(QString::number(m.lfd));
     showRowHint(w, m.lfd == 0);
     markSaved(w);
-    offerRecoveryAtStart(w, openElsewhere);
+    offerRecoveryAtStart(w);
 }
 
 void formLoad(FrmBiblio &w)
@@ -227,8 +227,7 @@ static bool saveAsked(FrmBiblio &w)
             markSaved(w);
         else
             refreshModified(w);
-        if (!differsFromSaved(w))
-            w.recovery->removeCopy();
+        w.recovery->saved();
         gui::warnungNachDemSchreiben(&w, dataFileName, outcome.result);
         warnDatedCopy(w, outcome);
         gui::warnungErsetzt(&w, dataFileName, outcome.lossyRecords);

@@ -12,12 +12,14 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 
+#include <cerrno>
+
 using catalogue::CatalogueFile;
 using catalogue::RecoveryFile;
+using catalogue::RecoveryName;
 using catalogue::RecoveryState;
 using catalogue::Row;
 using catalogue::fieldCount;
-using catalogue::sameRecordedFile;
 
 namespace mainwindow {
 
@@ -63,10 +65,9 @@ void RecoveryKeeper::start()
     changed();
 }
 
-void RecoveryKeeper::block(const textio::FileState &unreadable)
+void RecoveryKeeper::block(const RecoveryName &told)
 {
-    m_blocked = true;
-    m_blockedFile = unreadable;
+    m_told = told;
 }
 
 void RecoveryKeeper::changed()
@@ -91,23 +92,46 @@ void RecoveryKeeper::writeNow()
 void RecoveryKeeper::removeCopy()
 {
     m_timer.stop();
-    if (!m_active || m_keep || blockedStill())
+    // Only the window that holds the folder removes a copy, and only its own.
+    if (!m_active || m_keep || !m_window.dataFile.holdsLock())
         return;
     int errnum = 0;
     if (!m_window.dataFile.removeRecovery(&errnum))
         gui::warnungWiederherstellungNichtGeloescht(&m_window, CatalogueFile::recoveryPath(), errnum);
 }
 
-bool RecoveryKeeper::blockedStill() const
+void RecoveryKeeper::saved()
 {
-    return m_blocked && sameRecordedFile(m_window.dataFile.recoveryState(), m_blockedFile);
+    if (differsFromSaved(m_window))
+        changed();
+    else
+        removeCopy();
+}
+
+bool RecoveryKeeper::blocked(const RecoveryName &at)
+{
+    if (m_window.dataFile.mayWriteRecovery(at)) {
+        // Free again: whatever comes there later is told of anew.
+        m_told = RecoveryName();
+        return false;
+    }
+    if (!at.sameAs(m_told)) {
+        m_told = at;
+        gui::warnungWiederherstellungBelegt(&m_window, CatalogueFile::recoveryPath(), at);
+    }
+    return true;
 }
 
 void RecoveryKeeper::flush()
 {
-    if (!m_active || blockedStill())
+    if (!m_active)
         return;
-    m_blocked = false;
+    // A window that cannot be sure it holds the folder keeps no copy: the
+    // one that does would find its own replaced or gone.
+    if (!m_window.dataFile.holdsLock() && !m_window.dataFile.retakeLock())
+        return;
+    if (blocked(CatalogueFile::recoveryName()))
+        return;
     if (!differsFromSaved(m_window)) {
         m_window.dataFile.removeRecovery();
         return;
@@ -115,6 +139,9 @@ void RecoveryKeeper::flush()
     const textio::WriteResult written = m_window.dataFile.writeRecovery(m_window.m, fieldTexts(m_window));
     if (written) {
         m_writeWarned = false;
+    } else if (written.step == textio::WriteStep::Permission && written.errnum == EEXIST) {
+        // Something came to the name between the look and the write.
+        blocked(CatalogueFile::recoveryName());
     } else if (!m_writeWarned) {
         // Once, not every two seconds while the user types on.
         m_writeWarned = true;
@@ -122,30 +149,48 @@ void RecoveryKeeper::flush()
     }
 }
 
-void offerRecoveryAtStart(FrmBiblio &w, bool lockedElsewhere)
+void offerRecoveryAtStart(FrmBiblio &w)
 {
     // The other program's copy is its own: it may still be writing it.
-    if (lockedElsewhere)
+    if (!w.dataFile.holdsLock()) {
+        w.recovery->start();
         return;
+    }
     RecoveryFile copy = w.dataFile.readRecovery();
     if (copy.status == textio::ReadStatus::Missing) {
         w.recovery->start();
         return;
     }
+    if (copy.name.kind != RecoveryName::File) {
+        // A link, a folder, a pipe: never followed, never replaced.
+        w.recovery->block(copy.name);
+        gui::warnungWiederherstellungBelegtNachStart(&w, CatalogueFile::recoveryPath(), copy.name);
+        w.recovery->start();
+        return;
+    }
     if (copy.status == textio::ReadStatus::Unreadable || copy.malformed) {
-        w.recovery->block(copy.file);
+        w.recovery->block(copy.name);
         const bool unreadable = copy.status == textio::ReadStatus::Unreadable;
         gui::warnungWiederherstellungUnlesbar(&w, CatalogueFile::recoveryPath(), unreadable ? copy.errnum : 0);
         w.recovery->start();
         return;
     }
     gui::nachStart(&w, [&w, copy = std::move(copy)] {
-        if (gui::frageWiederherstellen(&w, CatalogueFile::recoveryPath(), copy.state.anzahl, copy.written)) {
+        switch (gui::frageWiederherstellen(&w, CatalogueFile::recoveryPath(), copy.state.anzahl, copy.written)) {
+        case gui::Wiederherstellen::Uebernehmen:
             restore(w, copy.state);
-        } else {
+            break;
+        case gui::Wiederherstellen::Loeschen: {
             int errnum = 0;
-            if (!w.dataFile.removeRecovery(&errnum))
+            if (!w.dataFile.discardReadRecovery(&errnum))
                 gui::warnungWiederherstellungNichtGeloescht(&w, CatalogueFile::recoveryPath(), errnum);
+            break;
+        }
+        case gui::Wiederherstellen::Liegenlassen:
+            // Kept for the next start, which asks again: not replaced by a
+            // copy of this window's, nor removed.
+            w.recovery->block(copy.name);
+            break;
         }
         w.recovery->start();
         refreshModified(w);

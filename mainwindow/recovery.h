@@ -3,9 +3,11 @@
 // catalogue: written a moment after each change while anything differs from
 // what was read or saved, removed once nothing does, by a save, by "Ende"
 // and by closing the window. Only the window that holds the folder's lock
-// keeps one; at start it offers the copy a crashed run left behind.
+// keeps one; at start it offers the copy a crashed run left behind. Nothing
+// at the copy's name but the copy this window wrote is ever replaced or
+// removed.
 
-#include "textio/readfile.h"
+#include "catalogue/recovery.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -25,27 +27,34 @@ public:
 
     explicit RecoveryKeeper(FrmBiblio &w);
 
-    // From now on this window keeps the folder's copy; until then (or for a
-    // window without the lock, ever) changes leave the file alone.
+    // From now on this window keeps the folder's copy, while it holds the
+    // folder's lock; a window without it takes the lock over at a change
+    // once it is to be had. Until start(), changes leave the file alone.
     void start();
-    // The copy there could not be read: it is left as it is, and no copy is
-    // written while that file stays at its name.
-    void block(const textio::FileState &unreadable);
+    // The user has been told of what stands at the copy's name (a copy
+    // that cannot be read, or one kept for the next start): no copy is
+    // written while it stays there, and nothing more is said of it.
+    void block(const catalogue::RecoveryName &told);
 
     // The table or an edit field changed: a write (or the removal) is due.
     void changed();
     // The session ends: the copy is written at once and kept, also through
     // the closing that may follow, until the next change.
     void writeNow();
-    // Saved, or ended on purpose: no copy is left.
+    // Ended on purpose: no copy is left.
     void removeCopy();
+    // Saved: no copy is left, unless something unsaved is left all the same
+    // (text at row 0 that found no room); then the copy follows it.
+    void saved();
 
     bool active() const { return m_active; }
     bool due() const { return m_timer.isActive(); }
 
 private:
     void flush();
-    bool blockedStill() const;
+    // Anything at the name that is not this window's copy: left alone, and
+    // the user told once.
+    bool blocked(const catalogue::RecoveryName &at);
 
     FrmBiblio &m_window;
     QTimer m_timer;
@@ -53,14 +62,13 @@ private:
     bool m_active = false;
     bool m_keep = false;
     bool m_writeWarned = false;
-    bool m_blocked = false;
-    textio::FileState m_blockedFile;
+    catalogue::RecoveryName m_told; // what the user was told of last
 };
 
 // The start-up's part: with the folder's lock held here, a copy that is
 // there is offered once the window is on screen (or reported when it cannot
-// be read); then this window keeps the copy. `lockedElsewhere`: another
-// running program holds the lock, and this window keeps none.
-void offerRecoveryAtStart(FrmBiblio &w, bool lockedElsewhere);
+// be read, or is no file); then this window keeps the copy. A window without
+// the lock neither offers nor keeps one until it can take the lock over.
+void offerRecoveryAtStart(FrmBiblio &w);
 
 } // namespace mainwindow

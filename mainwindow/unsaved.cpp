@@ -51,7 +51,9 @@ bool fieldsDiffer(const FrmBiblio &w)
 
 bool differsFromSaved(const FrmBiblio &w)
 {
-    return w.catalogueChanged || fieldsDiffer(w);
+    // Text kept at row 0 (a full catalogue has no room for it) is in no
+    // file: unsaved while it is shown there, though the fields match it.
+    return w.catalogueChanged || fieldsDiffer(w) || (w.m.lfd == 0 && catalogue::rowZeroHasText(w.m));
 }
 
 void refreshModified(FrmBiblio &w)

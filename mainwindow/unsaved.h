@@ -4,7 +4,8 @@
 // from what the data file holds, or while an edit field's text differs from
 // the current row. The catalogue is the record count and rows 1 to anzahl;
 // row 0 and the rows above anzahl are never saved, so what is written into
-// them changes nothing. The recovery copy follows the same rule.
+// them changes nothing, except that text kept at row 0 while it is shown is
+// unsaved work. The recovery copy follows the same rule.
 
 #include "catalogue/module1.h"
 

@@ -4,13 +4,16 @@
 // box naming that computer, a folder at the lock's name is named; the
 // user goes on in every case, and nothing at those names is lost.
 
+#include "catalogue/cataloguefile.h"
 #include "catalogue/datafile.h"
+#include "mainwindow/recovery.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/guitest.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 #include <memory>
 #include <sys/stat.h>
@@ -85,7 +88,9 @@ private slots:
         QCOMPARE(boxes->seen[0].text,
                  QStringLiteral("Die Sperrdatei des Katalogs lässt sich nicht anlegen: An ihrer Stelle steht ein "
                                 "Ordner.\nOrdner: %1\nEin zweites Fenster auf diesem Katalog wird darum nicht "
-                                "gewarnt. Der Ordner bleibt unverändert.")
+                                "gewarnt, und dieses Fenster legt keine Wiederherstellungskopie an: Nicht "
+                                "gespeicherte Änderungen sind nicht gegen einen Absturz geschützt. Der Ordner "
+                                "bleibt unverändert.")
                      .arg(m_folder->filePath(lockName)));
         boxes = std::make_unique<BoxAnswerer>();
         p.goTo(1);
@@ -95,6 +100,64 @@ private slots:
         QVERIFY(readBytes(dataFileName).contains("1990"));
         QVERIFY(QFileInfo(lockName).isDir());
         QCOMPARE(readBytes(lockName + QStringLiteral("/notiz")), QByteArray("bleibt"));
+    }
+
+    void lockOfARunningProgram_data()
+    {
+        QTest::addColumn<QString>("how"); // how the folder the program runs in came here
+        QTest::addColumn<bool>("openElsewhere");
+        QTest::newRow("the same folder") << QStringLiteral("same") << true;
+        QTest::newRow("the folder moved") << QStringLiteral("moved") << true;
+        QTest::newRow("a copy of the folder (cp -a)") << QStringLiteral("copied") << false;
+    }
+    // A running program's lock says "open elsewhere" in its folder, also
+    // when the folder was moved; a copy of the folder made with its lock
+    // file is another catalogue: its copied lock is taken over without a
+    // word, and that window keeps the recovery copy.
+    void lockOfARunningProgram()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, openElsewhere);
+        QVERIFY(QDir().mkdir(QStringLiteral("a")));
+        writeBytes(QStringLiteral("a/buchkart.dat"), fixtures::dataFileBytes(fixtures::threeBooks()));
+        QVERIFY(QDir::setCurrent(m_folder->filePath(QStringLiteral("a"))));
+        catalogue::OpenedCatalogue running = catalogue::CatalogueFile::open();
+        QVERIFY(running.lock->isLocked());
+        QVERIFY(QDir::setCurrent(m_folder->path()));
+        const QByteArray runningLock = readBytes(QStringLiteral("a/buchkart.dat.lock"));
+        QString here = QStringLiteral("a");
+        if (how == QStringLiteral("moved")) {
+            QVERIFY(QDir().rename(QStringLiteral("a"), QStringLiteral("b")));
+            here = QStringLiteral("b");
+        } else if (how == QStringLiteral("copied")) {
+            QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral("a"), QStringLiteral("b")}), 0);
+            here = QStringLiteral("b");
+        }
+        QVERIFY(QDir::setCurrent(m_folder->filePath(here)));
+        {
+            BoxAnswerer boxes;
+            Program p;
+            QStringList texts;
+            for (const SeenBox &b : boxes.seen)
+                texts << b.text;
+            QCOMPARE(texts.size(), openElsewhere ? 1 : 0);
+            if (openElsewhere)
+                QVERIFY(texts[0].startsWith(QStringLiteral("Der Katalog ist schon in einem anderen Fenster geöffnet.")));
+            QCOMPARE(p.w.dataFile.holdsLock(), !openElsewhere);
+            p.goTo(1);
+            p.w.adrJahr->setText(QStringLiteral("1990"));
+            p.w.recovery->writeNow();
+            QCOMPARE(QFileInfo::exists(QStringLiteral("buchkart.dat.wiederherstellung")), !openElsewhere);
+        }
+        QVERIFY(QDir::setCurrent(m_folder->path()));
+        QVERIFY(running.lock->isLocked());
+        const QString runningFolder = how == QStringLiteral("moved") ? QStringLiteral("b") : QStringLiteral("a");
+        QCOMPARE(readBytes(runningFolder + QStringLiteral("/buchkart.dat.lock")), runningLock);
+        // The running program ends where it runs: its lock goes by its name there.
+        QVERIFY(QDir::setCurrent(m_folder->filePath(runningFolder)));
+        running.lock.reset();
+        QVERIFY(QDir::setCurrent(m_folder->path()));
+        QVERIFY(!QFileInfo::exists(runningFolder + QStringLiteral("/buchkart.dat.lock")));
     }
 
     // A buchkart.dat that is a link to nothing starts an empty catalogue

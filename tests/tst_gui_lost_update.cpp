@@ -39,7 +39,11 @@ QString alreadyOpen()
 {
     return QStringLiteral("Der Katalog ist schon in einem anderen Fenster geöffnet.\n"
                           "Datei: %1\n"
-                          "Speichert das andere Fenster, wird vor dem Überschreiben hier nachgefragt.")
+                          "Speichert das andere Fenster, wird vor dem Überschreiben hier nachgefragt. "
+                          "Solange das andere Fenster läuft, legt dieses keine Wiederherstellungskopie an: "
+                          "Nicht gespeicherte Änderungen hier sind nicht gegen einen Absturz geschützt. "
+                          "Endet das andere Fenster, übernimmt dieses bei der nächsten Änderung die Sperre "
+                          "und die Kopie.")
         .arg(here(dataFileName));
 }
 

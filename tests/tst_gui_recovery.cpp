@@ -12,9 +12,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <optional>
 
 using fixtures::readBytes;
 using fixtures::threeBooks;
@@ -170,10 +174,15 @@ private slots:
         QTest::addColumn<QMessageBox::StandardButton>("answer");
         QTest::newRow("Ja, the preselected answer") << QMessageBox::NoButton;
         QTest::newRow("Nein") << QMessageBox::No;
+        QTest::newRow("Escape") << QMessageBox::Cancel;
+        QTest::newRow("the frame's close button") << QMessageBox::Close;
     }
 
     // A run that ended without saving left its copy; the next start asks,
     // saying how many books and when, and "Ja" brings back every detail.
+    // Escape and the close button take nothing and delete nothing: the
+    // copy stays as it is through the whole run, and the next start asks
+    // again.
     void offeredAtStart()
     {
         QFETCH(QMessageBox::StandardButton, answer);
@@ -192,20 +201,25 @@ private slots:
         const QDateTime written = QFileInfo(copyName).lastModified();
 
         BoxAnswerer boxes({answer});
-        Program p;
+        std::optional<Program> run(std::in_place);
+        Program &p = *run;
         QCOMPARE(boxes.seen.size(), 1);
         const SeenBox &box = boxes.seen[0];
         QCOMPARE(box.title, u"Warnung"_qs);
         QCOMPARE(box.icon, QMessageBox::Question);
         QCOMPARE(box.defaultButton, QMessageBox::Yes);
-        QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QStringList buttons = box.buttonTexts;
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{u"&Ja"_qs, u"&Nein"_qs, u"Abbrechen"_qs}));
         QVERIFY(box.parentOnScreen);
         QCOMPARE(box.text,
                  u"Das Programm wurde zuletzt beendet, ohne dass alle Änderungen gespeichert waren. "
                  "Eine Wiederherstellungskopie ist da: 4 Bücher, geschrieben am %1 um %2 Uhr.\n"
                  "Datei: %3\n"
                  "Soll die Kopie übernommen werden? buchkart.dat bleibt unverändert, bis „Datei "
-                 "speichern“ gewählt wird. „Nein“ löscht die Kopie."_qs
+                 "speichern“ gewählt wird. „Nein“ löscht die Kopie. „Abbrechen“ lässt sie liegen, und "
+                 "beim nächsten Start wird wieder gefragt; bis dahin legt das Programm keine neue Kopie an."_qs
                      .arg(written.toString(u"dd.MM.yyyy"_qs), written.toString(u"HH:mm:ss"_qs),
                           QDir::current().absoluteFilePath(copyName)));
         QCOMPARE(readBytes(dataFileName), file);
@@ -215,6 +229,25 @@ private slots:
             QCOMPARE(int(p.m->anzahl), 3);
             QCOMPARE(p.shown(), QStringList(5, QString()));
             QCOMPARE(p.w.isWindowModified(), false);
+            return;
+        }
+        if (answer == QMessageBox::Cancel || answer == QMessageBox::Close) {
+            QCOMPARE(int(p.m->anzahl), 3);
+            QCOMPARE(p.shown(), QStringList(5, QString()));
+            QCOMPARE(p.w.isWindowModified(), false);
+            p.goTo(1);
+            typeInto(p.w.adrAutor, u"x"_qs);
+            p.w.recovery->writeNow();
+            typeInto(p.w.adrAutor, u"y"_qs);
+            p.w.cmdEnde->click();
+            QCOMPARE(boxes.seen.size(), 1); // nothing more said: the question said it
+            QCOMPARE(readBytes(copyName), copy);
+            const QString asked = box.text;
+            run.reset();
+            Program next; // asked again, and Escape again
+            QCOMPARE(boxes.seen.size(), 2);
+            QCOMPARE(boxes.seen[1].text, asked);
+            QCOMPARE(readBytes(copyName), copy);
             return;
         }
         QCOMPARE(int(p.m->anzahl), 4);
@@ -287,7 +320,6 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
         QTest::newRow("cut short") << u"cut"_qs << u"Der Inhalt ist keine vollständige Wiederherstellungskopie"_qs;
-        QTest::newRow("a folder at its name") << u"folder"_qs << u"Ist ein Verzeichnis"_qs;
     }
 
     // A copy that cannot be read is reported and kept as it is, also when
@@ -300,10 +332,7 @@ private slots:
         Module1 m;
         fixtures::setRecords(m, threeBooks());
         const QByteArray cut = recoveryBytes(m, Row()).chopped(6);
-        if (kind == u"cut"_qs)
-            writeBytes(copyName, cut);
-        else
-            QVERIFY(QDir().mkdir(copyName));
+        writeBytes(copyName, cut);
         BoxAnswerer boxes;
         Program p;
         QCOMPARE(boxes.seen.size(), 1);
@@ -320,16 +349,197 @@ private slots:
         typeInto(p.w.adrAutor, u"y"_qs);
         p.w.close(); // would remove a copy of this run's own
         p.w.show();
-        if (kind == u"cut"_qs) {
-            QCOMPARE(readBytes(copyName), cut);
-            QVERIFY(QFile::remove(copyName));
-        } else {
-            QVERIFY(QFileInfo(copyName).isDir());
-            QVERIFY(QDir().rmdir(copyName));
-        }
+        QCOMPARE(readBytes(copyName), cut);
+        QVERIFY(QFile::remove(copyName));
         typeInto(p.w.adrAutor, u"z"_qs);
         p.w.recovery->writeNow();
         QCOMPARE(copyState().fields[Autor], u"xyz"_qs);
+    }
+
+    void strangerAtCopyName_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("beforeStart");
+        for (const QString &kind : {u"link"_qs, u"dangling link"_qs, u"folder"_qs, u"fifo"_qs}) {
+            QTest::addRow("%s, there at start", qPrintable(kind)) << kind << true;
+            QTest::addRow("%s, put there after the first copy", qPrintable(kind)) << kind << false;
+        }
+    }
+
+    // A link at the copy's name (to nothing, too), a folder or a pipe is
+    // never written through, replaced or removed, whatever becomes of the
+    // file a link names; one box names it and says that the work has no
+    // copy. Once it is gone, copies are kept again.
+    void strangerAtCopyName()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, beforeStart);
+        QTemporaryDir elsewhere;
+        const QString letter = elsewhere.filePath(u"brief.txt"_qs);
+        writeBytes(letter, "Lieber Max,\n");
+        const QString target = kind == u"dangling link"_qs ? elsewhere.filePath(u"neu.txt"_qs) : letter;
+        const QByteArray name = QFile::encodeName(copyName);
+        const auto plant = [&] {
+            if (kind.endsWith(u"link"_qs))
+                return ::symlink(QFile::encodeName(target).constData(), name.constData()) == 0;
+            if (kind == u"folder"_qs)
+                return QDir().mkdir(copyName);
+            return ::mkfifo(name.constData(), 0600) == 0;
+        };
+        const auto typeOf = [&name] {
+            struct stat st;
+            return ::lstat(name.constData(), &st) == 0 ? st.st_mode & S_IFMT : mode_t(0);
+        };
+        BoxAnswerer boxes;
+        if (beforeStart)
+            QVERIFY(plant());
+        Program p;
+        if (!beforeStart) {
+            QVERIFY(boxes.seen.isEmpty());
+            typeInto(p.w.adrAutor, u"a"_qs);
+            p.w.recovery->writeNow();
+            QCOMPARE(typeOf(), mode_t(S_IFREG));
+            QVERIFY(QFile::remove(copyName));
+            QVERIFY(plant());
+        }
+        const mode_t planted = typeOf();
+        // What the link names changes (or comes to be): the name counts.
+        if (kind.endsWith(u"link"_qs))
+            writeBytes(target, "Lieber Max, heute\n");
+        typeInto(p.w.adrAutor, u"x"_qs);
+        p.w.recovery->writeNow();
+        typeInto(p.w.adrAutor, u"y"_qs);
+        p.w.recovery->writeNow();
+        typeInto(p.w.adrAutor, u"z"_qs);
+        const QString what = kind.endsWith(u"link"_qs) ? u"ein Verweis auf \u201e%1\u201c"_qs.arg(target)
+            : kind == u"folder"_qs                   ? u"ein Ordner"_qs
+                                                     : u"etwas, das keine gewöhnliche Datei ist (etwa eine benannte Pipe)"_qs;
+        QCOMPARE(texts(boxes.seen),
+                 QStringList{u"An der Stelle der Wiederherstellungskopie steht %1.\nDatei: %2\nDas Programm lässt "
+                             "es unverändert und legt keine Wiederherstellungskopie an, solange es dort steht: "
+                             "Nicht gespeicherte Änderungen haben so keine Kopie und gingen bei einem Absturz "
+                             "verloren; „Datei speichern“ sichert sie."_qs
+                                 .arg(what, QDir::current().absoluteFilePath(copyName))});
+        QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
+        p.w.close(); // would remove a copy of this run's own
+        p.w.show();
+        QCOMPARE(typeOf(), planted);
+        if (kind.endsWith(u"link"_qs)) {
+            QCOMPARE(QFile::symLinkTarget(copyName), target);
+            QCOMPARE(readBytes(target), QByteArray("Lieber Max, heute\n"));
+        }
+        QCOMPARE(readBytes(letter), QByteArray(kind == u"link"_qs ? "Lieber Max, heute\n" : "Lieber Max,\n"));
+
+        QVERIFY(kind == u"folder"_qs ? QDir().rmdir(copyName) : QFile::remove(copyName));
+        typeInto(p.w.adrAutor, u"!"_qs);
+        p.w.recovery->writeNow();
+        QCOMPARE(typeOf(), mode_t(S_IFREG));
+        QCOMPARE(copyState().fields[Autor], beforeStart ? u"xyz!"_qs : u"axyz!"_qs);
+        QCOMPARE(boxes.seen.size(), 1);
+    }
+
+    void copyAsPrivateAsCatalogue_data()
+    {
+        QTest::addColumn<int>("mode"); // of buchkart.dat; -1: there is none
+        QTest::addColumn<int>("owner"); // given to buchkart.dat by root; -1: the user's own
+        QTest::addColumn<int>("expected");
+        QTest::newRow("0600") << 0600 << -1 << 0600;
+        QTest::newRow("0640") << 0640 << -1 << 0640;
+        QTest::newRow("0664") << 0664 << -1 << 0664;
+        QTest::newRow("no catalogue: as a new one") << -1 << -1 << -1;
+        QTest::newRow("another owner and group, 0640") << 0640 << 4711 << 0640;
+    }
+
+    // Nobody may read the copy who may not read the catalogue: it gets the
+    // catalogue's mode, owner and group (where there is none, the mode a
+    // new catalogue gets).
+    void copyAsPrivateAsCatalogue()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, owner);
+        QFETCH(int, expected);
+        if (owner >= 0 && ::geteuid() != 0)
+            QSKIP("only root may give a file to another user");
+        const QByteArray data = QFile::encodeName(dataFileName);
+        if (mode < 0)
+            QVERIFY(QFile::remove(dataFileName));
+        else
+            QVERIFY(::chmod(data.constData(), mode_t(mode)) == 0);
+        if (owner >= 0)
+            QVERIFY(::chown(data.constData(), uid_t(owner), gid_t(owner + 1)) == 0);
+        if (expected < 0) {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            expected = int(0666 & ~mask);
+        }
+        Program p;
+        typeInto(p.w.adrAutor, u"geheim"_qs);
+        p.w.recovery->writeNow();
+        struct stat st;
+        QVERIFY(::lstat("buchkart.dat.wiederherstellung", &st) == 0);
+        QCOMPARE(int(st.st_mode & 07777), expected);
+        QCOMPARE(st.st_uid, owner >= 0 ? uid_t(owner) : ::geteuid());
+        QCOMPARE(st.st_gid, owner >= 0 ? gid_t(owner + 1) : ::getegid());
+    }
+
+    // With a folder at the lock's name no window can know that it is the
+    // only one: none keeps a copy, none offers or removes one, and the
+    // start says that the work has no protection against a crash.
+    void folderAtLockNameKeepsNoCopy()
+    {
+        QVERIFY(QDir().mkdir(u"buchkart.dat.lock"_qs));
+        Module1 m;
+        fixtures::setRecords(m, threeBooks());
+        const QByteArray others = recoveryBytes(m, rowOf({u"Fremd"_qs}));
+        writeBytes(copyName, others);
+        BoxAnswerer boxes;
+        Program p;
+        QCOMPARE(texts(boxes.seen),
+                 QStringList{u"Die Sperrdatei des Katalogs lässt sich nicht anlegen: An ihrer Stelle steht ein "
+                             "Ordner.\nOrdner: %1\nEin zweites Fenster auf diesem Katalog wird darum nicht gewarnt, "
+                             "und dieses Fenster legt keine Wiederherstellungskopie an: Nicht gespeicherte "
+                             "Änderungen sind nicht gegen einen Absturz geschützt. Der Ordner bleibt unverändert."_qs
+                                 .arg(QDir::current().absoluteFilePath(u"buchkart.dat.lock"_qs))});
+        typeInto(p.w.adrAutor, u"x"_qs);
+        p.w.recovery->writeNow();
+        QCOMPARE(readBytes(copyName), others);
+        p.w.cmdEnde->click();
+        QCOMPARE(readBytes(copyName), others);
+        QVERIFY(QFile::remove(copyName));
+        p.w.show();
+        typeInto(p.w.adrAutor, u"y"_qs);
+        p.w.recovery->writeNow();
+        QVERIFY(!copyThere());
+    }
+
+    // A second window keeps no copy while the first runs, and says so at
+    // start; once the first has ended, the next change takes the lock over
+    // and the copy is kept from then on, and removed by "Ende".
+    void secondWindowTakesOver()
+    {
+        auto first = std::make_unique<QLockFile>(QDir::current().absoluteFilePath(u"buchkart.dat.lock"_qs));
+        QVERIFY(first->tryLock(0));
+        BoxAnswerer boxes;
+        Program p;
+        QCOMPARE(texts(boxes.seen),
+                 QStringList{u"Der Katalog ist schon in einem anderen Fenster geöffnet.\nDatei: %1\nSpeichert das "
+                             "andere Fenster, wird vor dem Überschreiben hier nachgefragt. Solange das andere "
+                             "Fenster läuft, legt dieses keine Wiederherstellungskopie an: Nicht gespeicherte "
+                             "Änderungen hier sind nicht gegen einen Absturz geschützt. Endet das andere Fenster, "
+                             "übernimmt dieses bei der nächsten Änderung die Sperre und die Kopie."_qs
+                                 .arg(QDir::current().absoluteFilePath(dataFileName))});
+        typeInto(p.w.adrAutor, u"x"_qs);
+        p.w.recovery->writeNow();
+        QVERIFY(!copyThere());
+        first.reset(); // the first window ends
+        QVERIFY(!QFileInfo::exists(u"buchkart.dat.lock"_qs));
+        typeInto(p.w.adrAutor, u"y"_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(copyState().fields[Autor], u"xy"_qs, copyWaitMs);
+        QVERIFY(p.w.dataFile.holdsLock());
+        QVERIFY(readBytes(u"buchkart.dat.lock"_qs).startsWith(QByteArray::number(qint64(::getpid())) + '\n'));
+        QCOMPARE(boxes.seen.size(), 1);
+        p.w.cmdEnde->click();
+        QVERIFY(!copyThere());
     }
 
     // A copy that cannot be written is said once, not at every later try,

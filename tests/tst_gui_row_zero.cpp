@@ -5,6 +5,8 @@
 // window shows row 0, as no record is current then.
 
 #include "catalogue/datafile.h"
+#include "catalogue/recovery.h"
+#include "mainwindow/recovery.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/guitest.h"
@@ -250,6 +252,8 @@ private slots:
     }
     // At 2000 books there is no room for the text: a box says so, the text
     // stays in the fields and in row 0, and a save writes the 2000 books.
+    // The text is still unsaved work: the "*" stays, and so does its
+    // recovery copy.
     void fullCatalogueKeepsRowZero()
     {
         QFETCH(QString, command);
@@ -273,6 +277,14 @@ private slots:
         QCOMPARE(readBytes(dataFileName), before);
         if (command == u"save"_qs)
             QVERIFY(QFileInfo::exists(backupFileName)); // written anew
+        QVERIFY(p.w.isWindowModified());
+        p.w.recovery->writeNow();
+        catalogue::RecoveryState copy;
+        QVERIFY(catalogue::parseRecovery(readBytes(catalogue::recoveryFileName), &copy));
+        QCOMPARE(int(copy.anzahl), maxRecords);
+        QCOMPARE(int(copy.lfd), 0);
+        QCOMPARE(QStringList(copy.rows[0].begin() + 1, copy.rows[0].end()), typed);
+        QCOMPARE(QStringList(copy.fields.begin() + 1, copy.fields.end()), typed);
     }
 
     // Text typed at row 0 stays there through an import, which shows row 0.

@@ -344,7 +344,11 @@ void TestStartup::startUpProblems_data()
     // The box about the other window comes first, as the lock is taken first.
     // %1: the data file's full name, known once the test is in its folder.
     const QString openElsewhere = u"Der Katalog ist schon in einem anderen Fenster geöffnet.\nDatei: %1\n"
-                                  "Speichert das andere Fenster, wird vor dem Überschreiben hier nachgefragt."_qs;
+                                  "Speichert das andere Fenster, wird vor dem Überschreiben hier nachgefragt. "
+                                  "Solange das andere Fenster läuft, legt dieses keine Wiederherstellungskopie an: "
+                                  "Nicht gespeicherte Änderungen hier sind nicht gegen einen Absturz geschützt. "
+                                  "Endet das andere Fenster, übernimmt dieses bei der nächsten Änderung die Sperre "
+                                  "und die Kopie."_qs;
     row("open in another window, cut-short last record", one + "Zweiter\r\n", true, 2,
         {openElsewhere, incomplete});
 }

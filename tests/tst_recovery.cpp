@@ -6,9 +6,12 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 
 using fixtures::readBytes;
@@ -210,7 +213,8 @@ private slots:
         const QByteArray bytes = recoveryBytes(*m, m->bestand[1]);
         QCOMPARE(readRecoveryFile().status, textio::ReadStatus::Missing);
         const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
-        QVERIFY(writeRecoveryFile(bytes));
+        const textio::WriteResult written = writeRecoveryFile(bytes);
+        QVERIFY(written);
         QCOMPARE(readBytes(u"buchkart.dat.wiederherstellung"_qs), bytes);
         QCOMPARE(QDir().entryList(QDir::Files), QStringList{u"buchkart.dat.wiederherstellung"_qs});
 
@@ -223,9 +227,87 @@ private slots:
         QVERIFY2(copy.written >= before && copy.written <= QDateTime::currentDateTime().addSecs(2),
                  qPrintable(copy.written.toString(Qt::ISODateWithMs)));
 
-        QVERIFY(removeRecoveryFile());
+        QVERIFY(removeRecoveryFile(written.written));
         QVERIFY(QDir().entryList(QDir::Files).isEmpty());
-        QVERIFY(removeRecoveryFile()); // nothing there: nothing to do
+        QVERIFY(removeRecoveryFile(written.written)); // nothing there: nothing to do
+    }
+
+    void writtenOnlyInPlaceOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("there");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("nothing") << u"nothing"_qs << true;
+        QTest::newRow("the copy written last") << u"own"_qs << true;
+        QTest::newRow("another file") << u"file"_qs << false;
+        QTest::newRow("the copy written last, changed since") << u"changed"_qs << false;
+        QTest::newRow("a link to a file") << u"link"_qs << false;
+        QTest::newRow("a link to nothing") << u"dangling"_qs << false;
+        QTest::newRow("a folder") << u"folder"_qs << false;
+        QTest::newRow("a named pipe") << u"fifo"_qs << false;
+    }
+
+    // A copy replaces nothing but the copy it was told of, and never goes
+    // through a link: anything else at the name stays as it was, and so
+    // does what a link names; no temporary file is left either way. Only
+    // the copy told of is removed.
+    void writtenOnlyInPlaceOfItsOwn()
+    {
+        QFETCH(QString, there);
+        QFETCH(bool, written);
+        const QString name = u"buchkart.dat.wiederherstellung"_qs;
+        const QByteArray path = QFile::encodeName(name);
+        auto m = smallState();
+        const QByteArray bytes = recoveryBytes(*m, m->bestand[1]);
+        QVERIFY(QDir().mkdir(u"anderswo"_qs));
+        writeBytes(u"anderswo/brief.txt"_qs, "Lieber Max,\n");
+        textio::FileState own;
+        if (there == u"own"_qs || there == u"changed"_qs) {
+            const textio::WriteResult first = writeRecoveryFile("vorher\n");
+            QVERIFY(first);
+            own = first.written;
+            if (there == u"changed"_qs) {
+                QFile f(name);
+                QVERIFY(f.open(QIODevice::Append));
+                QVERIFY(f.write("von anderswo\n") > 0);
+            }
+        } else if (there == u"file"_qs) {
+            writeBytes(name, "vorher\n");
+        } else if (there == u"link"_qs) {
+            QVERIFY(::symlink("anderswo/brief.txt", path.constData()) == 0);
+        } else if (there == u"dangling"_qs) {
+            QVERIFY(::symlink("anderswo/neu.txt", path.constData()) == 0);
+        } else if (there == u"folder"_qs) {
+            QVERIFY(QDir().mkdir(name));
+        } else if (there == u"fifo"_qs) {
+            QVERIFY(::mkfifo(path.constData(), 0600) == 0);
+        }
+        struct stat before {};
+        ::lstat(path.constData(), &before);
+        const QByteArray held = there == u"changed"_qs || there == u"file"_qs ? readBytes(name) : QByteArray();
+
+        const textio::WriteResult r = writeRecoveryFile(bytes, name, own);
+        QCOMPARE(bool(r), written);
+        struct stat after {};
+        QVERIFY(::lstat(path.constData(), &after) == 0);
+        if (written) {
+            QVERIFY(S_ISREG(after.st_mode));
+            QCOMPARE(readBytes(name), bytes);
+        } else {
+            QCOMPARE(r.step, textio::WriteStep::Permission);
+            QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+            QCOMPARE(after.st_ino, before.st_ino);
+            if (!held.isEmpty())
+                QCOMPARE(readBytes(name), held);
+        }
+        QCOMPARE(readBytes(u"anderswo/brief.txt"_qs), QByteArray("Lieber Max,\n"));
+        QVERIFY(!QFileInfo::exists(u"anderswo/neu.txt"_qs));
+        QStringList left = QDir().entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        left.sort();
+        QCOMPARE(left, (QStringList{u"anderswo"_qs, name}));
+
+        // Removed only where it is the copy told of.
+        QVERIFY(removeRecoveryFile(written ? r.written : own, name));
+        QCOMPARE(::lstat(path.constData(), &after) == 0, !written);
     }
 
     void unreadableFile_data()
@@ -250,9 +332,10 @@ private slots:
             const RecoveryFile copy = readRecoveryFile();
             QCOMPARE(copy.status, textio::ReadStatus::Unreadable);
             QVERIFY(copy.errnum != 0);
-            int errnum = 0;
-            QVERIFY(!removeRecoveryFile(name, &errnum));
-            QCOMPARE(errnum, EISDIR);
+            QCOMPARE(copy.errnum, EISDIR);
+            // No copy of this program's: the folder stays.
+            QVERIFY(removeRecoveryFile(copy.file, name));
+            QVERIFY(QFileInfo(name).isDir());
         }
     }
 };
