@@ -3,9 +3,9 @@
 #include "painting/formunits.h"
 #include "resources/regal.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
-#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>

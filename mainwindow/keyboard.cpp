@@ -16,10 +16,10 @@ namespace mainwindow {
 
 namespace {
 
-// A field's Alt key belongs to its label, which only moves the focus: a
-// field that gets the focus that way has its text selected, one that held
-// it already keeps its cursor. Selected either way, what is typed next
-// replaces the text, as the librarian expects.
+// A field's Alt key belongs to its label, which moves the focus into the
+// field. Qt selects the field's text only when the focus comes in, so the
+// text of a field that has the focus already is selected here: either way
+// what is typed next replaces the text, and is not added to it.
 class SelectOnAltKey : public QObject {
 public:
     SelectOnAltKey(QLabel *label, QLineEdit *field) : QObject(label), m_field(field)
