@@ -55,7 +55,9 @@ bool fieldContains(QStringView field, QStringView suchText)
     if (suchText.isEmpty())
         return true;
     for (qsizetype start = 0; start < field.size();) {
-        char16_t first[2];
+        // Both units set: the copy below takes the second also where the
+        // small form has only one.
+        char16_t first[2] = {};
         int firstCount = 0;
         const qsizetype took = smallAt(field, start, first, &firstCount);
         // A match may begin inside a character's small form (the dot of İ).

@@ -3,9 +3,12 @@
 #include "painting/formunits.h"
 #include "resources/regal.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -37,6 +40,24 @@ void WrapButton::paintEvent(QPaintEvent *)
     p.drawItemText(area, flags, palette(), isEnabled(), caption, QPalette::ButtonText);
 }
 
+void OptionButton::paintEvent(QPaintEvent *event)
+{
+    QRadioButton::paintEvent(event);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRectF circle = QRectF(style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, this))
+                              .adjusted(1, 1, -1, -1);
+    const QPalette &colours = palette();
+    const QColor ring = hasFocus() ? colours.color(QPalette::Highlight)
+                                   : painting::fainter(colours.color(QPalette::WindowText),
+                                                       colours.color(QPalette::Window), 3.0);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ring, 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(circle);
+}
+
 void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     QLabel::mouseReleaseEvent(event);
@@ -47,6 +68,48 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
 namespace {
 
 using painting::twips;
+
+// The hints in the empty fields ("Kein Buch gewählt") in a fainter shade of
+// the fields' text that still reads well on their background. A desktop's
+// palette may bring a hint colour of its own that does not (one made for
+// light fields, on dark ones), so the window sets its own, and sets it
+// anew whenever the palette changes while the program runs.
+class ReadableHints : public QObject {
+public:
+    explicit ReadableHints(QWidget &window) : QObject(&window), m_window(window)
+    {
+        apply();
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            apply();
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        QPalette colours = m_window.palette();
+        bool changed = false;
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const QColor hint = painting::fainter(colours.color(group, QPalette::Text),
+                                                  colours.color(group, QPalette::Base), 4.5);
+            if (colours.color(group, QPalette::PlaceholderText) != hint) {
+                colours.setColor(group, QPalette::PlaceholderText, hint);
+                changed = true;
+            }
+        }
+        // Only a real change: the new palette brings a PaletteChange itself.
+        if (changed)
+            m_window.setPalette(colours);
+    }
+
+    QWidget &m_window;
+};
 
 // Controls are made as children of the window: one made without a parent
 // would first set itself up in the application's font and style, then all
@@ -68,6 +131,7 @@ void buildFormControls(QWidget &window, FormControls &c)
 {
     initResources();
     window.setFont(painting::font());
+    new ReadableHints(window);
     window.setFixedSize(painting::pixels(11775), painting::pixels(5715));
 
     auto label = [&window](const char *name, const QString &text, QRect g, double pt = 0,
@@ -88,7 +152,7 @@ void buildFormControls(QWidget &window, FormControls &c)
         return e;
     };
     auto option = [&window](const char *name, QRect g) {
-        return place(new QRadioButton(&window), &window, name, g, 0, false);
+        return place(new OptionButton(&window), &window, name, g, 0, false);
     };
     const Qt::Alignment centre = Qt::AlignHCenter, right = Qt::AlignRight;
 

@@ -35,6 +35,19 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
+// An option button whose circle stands out from the window in any palette:
+// many styles draw it in shades of the window's own colour, next to
+// invisible on a dark desktop. A ring in a fainter shade of the window's
+// text goes round the style's circle, in the highlight colour while the
+// button has the focus.
+class OptionButton : public QRadioButton {
+    Q_OBJECT
+public:
+    using QRadioButton::QRadioButton;
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 struct FormControls {
     QLabel *Image1, *lblCopy, *lblBiblio, *adrLfd, *Label2, *mAnzahl, *lblEintrag,
         *xAnzahl, *lblDa, *yAnzahl, *lblFehlt, *sAnzahl, *lblStation, *gAnzahl, *lblGross,

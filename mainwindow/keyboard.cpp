@@ -5,6 +5,9 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <functional>
@@ -12,6 +15,29 @@
 namespace mainwindow {
 
 namespace {
+
+// A field's Alt key belongs to its label, which moves the focus into the
+// field. Qt selects the field's text only when the focus comes in, so the
+// text of a field that has the focus already is selected here: either way
+// what is typed next replaces the text, and is not added to it.
+class SelectOnAltKey : public QObject {
+public:
+    SelectOnAltKey(QLabel *label, QLineEdit *field) : QObject(label), m_field(field)
+    {
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Shortcut && m_field->hasFocus())
+            m_field->selectAll();
+        return false;
+    }
+
+private:
+    QLineEdit *m_field;
+};
 
 void shortcut(QWidget *window, const QKeySequence &keys, const std::function<void()> &action)
 {
@@ -43,9 +69,8 @@ void wireKeys(FrmBiblio &w)
     // holds it; the five fields get theirs from the labels above them.
     shortcut(&w, QKeySequence(Qt::ALT | Qt::Key_S), into(w.txtSuchen));
     shortcut(&w, QKeySequence(Qt::ALT | Qt::Key_L), into(w.txtNrsuch));
-    // The new record is blank: the typing goes into its first field.
-    QObject::connect(w.cmdNeu, &QPushButton::clicked, w.adrAutor,
-                     [&w] { w.adrAutor->setFocus(Qt::OtherFocusReason); });
+    for (QLabel *label : {w.lblAutor, w.lblTitel, w.lblNr, w.lblJahr, w.lblKz})
+        new SelectOnAltKey(label, qobject_cast<QLineEdit *>(label->buddy()));
     // The count beside "von" is refreshed by a click on it; a label takes
     // no focus, so F5 does the same.
     shortcut(&w, QKeySequence(Qt::Key_F5), [&w] { lblAnzahlClick(w); });

@@ -79,10 +79,15 @@ void cmdNeuClick(FrmBiblio &w)
     // What was typed into the record shown goes into it before another
     // record is shown.
     geaendert(w);
-    if (!addRecordShown(w))
+    if (!addRecordShown(w)) {
+        // The focus stays where it was: in "Autor:" the next keys would go
+        // over the book still shown.
         gui::warnungKatalogVoll(&w);
-    else
-        announce(&w, ansageNeuerEintrag(w.m.lfd));
+        return;
+    }
+    announce(&w, ansageNeuerEintrag(w.m.lfd));
+    // The new record is shown: the typing goes into its first field.
+    w.adrAutor->setFocus(Qt::OtherFocusReason);
 }
 
 void cndLoeschClick(FrmBiblio &w)

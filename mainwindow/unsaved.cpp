@@ -69,6 +69,10 @@ FieldsRefill::FieldsRefill(FrmBiblio &w) : m_window(w)
 
 FieldsRefill::~FieldsRefill()
 {
+    // Each field shows the start of its new text: a line edit given a text
+    // leaves its cursor at the end, and a long title would show its tail.
+    for (int f = 1; f <= fieldCount; ++f)
+        m_window.edit(f)->setCursorPosition(0);
     m_window.refillingFields = false;
     refreshModified(m_window);
 }

@@ -34,7 +34,8 @@ void refreshModified(FrmBiblio &w);
 // While the five fields are given new texts one after the other, the mark is
 // left alone; it is looked at once, when all five hold theirs. Half-way the
 // fields differ from every row, and a screen reader would be told of a mark
-// that comes and goes with each record shown.
+// that comes and goes with each record shown. Once all five hold their
+// texts, each shows its start.
 class FieldsRefill {
 public:
     explicit FieldsRefill(FrmBiblio &w);

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QStringList>
+#include <QtMath>
 
 namespace painting {
 
@@ -89,6 +90,40 @@ QFont printFace()
     face.setFixedPitch(true);
     face.setPointSize(10);
     return face;
+}
+
+namespace {
+
+double luminance(const QColor &c)
+{
+    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : qPow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+} // namespace
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+QColor fainter(const QColor &colour, const QColor &background, double atLeast)
+{
+    // Three fifths of the colour to begin with: clearly fainter than text
+    // on a palette of good contrast; then closer to the colour, in steps,
+    // until the shade stands out enough.
+    for (int share = 60; share < 100; share += 5) {
+        const double s = share / 100.0;
+        const QColor shade = QColor::fromRgbF(float(s * colour.redF() + (1 - s) * background.redF()),
+                                              float(s * colour.greenF() + (1 - s) * background.greenF()),
+                                              float(s * colour.blueF() + (1 - s) * background.blueF()));
+        // Compared as drawn: in whole steps of each channel.
+        const QColor drawn(shade.red(), shade.green(), shade.blue());
+        if (contrastRatio(drawn, background) >= atLeast)
+            return drawn;
+    }
+    return QColor(colour.red(), colour.green(), colour.blue());
 }
 
 } // namespace painting

@@ -6,6 +6,7 @@
 // by that face's own name; the viewer's text and the printed lines are set
 // in a face whose characters are all equally wide.
 
+#include <QColor>
 #include <QFont>
 #include <QRect>
 
@@ -41,5 +42,17 @@ QFont textFont();
 // that average, the columns of a list line stand under each other on the
 // paper.
 QFont printFace();
+
+// How far two colours stand apart, as the web's accessibility guidelines
+// measure it: from 1 (the same) to 21 (black on white). Text wants 4.5, the
+// outline of a control 3.
+double contrastRatio(const QColor &a, const QColor &b);
+
+// `colour` taken part of the way towards `background`, for what is to look
+// fainter than the text (a field's hint, the ring of an option button) but
+// still stand out from the background by `atLeast`; `colour` itself where
+// no fainter shade does. Works the same for light text on dark and dark on
+// light, so it follows whatever palette the desktop sets.
+QColor fainter(const QColor &colour, const QColor &background, double atLeast);
 
 } // namespace painting

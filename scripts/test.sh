@@ -2,11 +2,14 @@
 # Installs what is missing, builds, and runs every test; then makes the
 # Debian package and tries it (install, menu start, removal); then the same
 # tests under AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz
-# target for FUZZ_SECONDS (default 60) each.
+# target for FUZZ_SECONDS (default 60) each. The tests run on build/, built
+# with the package's flags (scripts/ship-flags.sh), warnings as errors: the
+# program they try is compiled as the one that ships.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --tests
-bash scripts/build.sh -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+source scripts/ship-flags.sh
+bash scripts/build.sh -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${ship_flags[@]}"
 jobs=$(nproc 2>/dev/null || echo 2)
 ctest --test-dir build --output-on-failure -j "$jobs"
 bash scripts/package-test.sh

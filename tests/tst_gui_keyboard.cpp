@@ -425,8 +425,12 @@ void TestGuiKeyboard::altKeys_data()
     QTest::addColumn<bool>("viewer");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("focused"); // the field or box has the focus already
     const auto main = [](const char *control, Qt::Key key) {
-        QTest::newRow(control) << false << int(key) << QString::fromLatin1(control);
+        QTest::newRow(control) << false << int(key) << QString::fromLatin1(control) << false;
+    };
+    const auto again = [](const char *control, Qt::Key key) {
+        QTest::addRow("%s, focused already", control) << false << int(key) << QString::fromLatin1(control) << true;
     };
     // The labels' letters, and those of the two boxes below them.
     main("adrAutor", Qt::Key_A);
@@ -454,18 +458,25 @@ void TestGuiKeyboard::altKeys_data()
     main("cmdDrukFehl", Qt::Key_C);
     main("cmdEnde", Qt::Key_E);
     main("cmdNrSuch", Qt::Key_R);
-    QTest::newRow("viewer Command1") << true << int(Qt::Key_T) << u"Command1"_qs;
-    QTest::newRow("viewer Command2") << true << int(Qt::Key_Z) << u"Command2"_qs;
+    again("adrAutor", Qt::Key_A);
+    again("adrTitel", Qt::Key_T);
+    again("adrNr", Qt::Key_B);
+    again("adrJahr", Qt::Key_J);
+    again("adrKz", Qt::Key_F);
+    QTest::newRow("viewer Command1") << true << int(Qt::Key_T) << u"Command1"_qs << false;
+    QTest::newRow("viewer Command2") << true << int(Qt::Key_Z) << u"Command2"_qs << false;
 }
 
 // Alt and a letter, pressed where the focus stands (in an edit field of
 // the main window, whose text it must not change): a button is clicked
-// once, a field or box gets the focus with its text selected.
+// once, a field or box gets the focus with its text selected, also when it
+// had the focus already, so that typing replaces the text.
 void TestGuiKeyboard::altKeys()
 {
     QFETCH(bool, viewer);
     QFETCH(int, key);
     QFETCH(QString, control);
+    QFETCH(bool, focused);
     Program p(threeBooks);
     activate(&p.w);
     p.goTo(1);
@@ -480,8 +491,11 @@ void TestGuiKeyboard::altKeys()
     auto *target = window->findChild<QWidget *>(control);
     QVERIFY(target);
     QWidget *start = viewer ? static_cast<QWidget *>(form1Other(p.w, control))
-                            : (target == p.w.adrTitel ? p.w.adrJahr : p.w.adrTitel);
+                     : focused ? target
+                               : (target == p.w.adrTitel ? p.w.adrJahr : p.w.adrTitel);
     focus(start);
+    if (focused)
+        static_cast<QLineEdit *>(start)->end(false);
     const QString startText = viewer ? QString() : static_cast<QLineEdit *>(start)->text();
 
     if (auto *button = qobject_cast<QPushButton *>(target)) {
@@ -501,6 +515,10 @@ void TestGuiKeyboard::altKeys()
     }
     if (!viewer)
         QCOMPARE(static_cast<QLineEdit *>(start)->text(), startText);
+    if (focused) {
+        QTest::keyClicks(start, u"1953"_qs);
+        QCOMPARE(static_cast<QLineEdit *>(start)->text(), u"1953"_qs);
+    }
     if (viewer)
         p.w.form1->Command2->click();
 }
@@ -538,26 +556,50 @@ void TestGuiKeyboard::altKeysAreOnePerControl()
 void TestGuiKeyboard::newRecordTakesTheTyping_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("Return on the button") << u"return"_qs;
-    QTest::newRow("Alt+N in a field") << u"alt"_qs;
-    QTest::newRow("mouse click") << u"mouse"_qs;
+    QTest::addColumn<bool>("full");
+    QTest::newRow("Return on the button") << u"return"_qs << false;
+    QTest::newRow("Alt+N in a field") << u"alt"_qs << false;
+    QTest::newRow("mouse click") << u"mouse"_qs << false;
+    QTest::newRow("Return on the button, catalogue full") << u"return"_qs << true;
+    QTest::newRow("Alt+N in a field, catalogue full") << u"alt"_qs << true;
+    QTest::newRow("mouse click, catalogue full") << u"mouse"_qs << true;
 }
 
 // After "Neu-Eintrag" the focus is in adrAutor, so the new book is typed
-// straight in; Page Down then writes it into the new record.
+// straight in; Page Down then writes it into the new record. Refused at
+// 2000 books, it leaves the focus where it was, and what is typed next
+// does not go over the book still shown.
 void TestGuiKeyboard::newRecordTakesTheTyping()
 {
     QFETCH(QString, how);
-    Program p(threeBooks);
+    QFETCH(bool, full);
+    BoxAnswerer boxes;
+    Program p(full ? fixtures::numberedRecords(2000) : threeBooks);
     activate(&p.w);
+    if (full)
+        p.goTo(1500);
+    const QStringList shownBefore = p.shown();
+    QWidget *start = p.w.cmdNeu;
     if (how == u"return") {
         focus(p.w.cmdNeu);
         press(Qt::Key_Return);
     } else if (how == u"alt") {
+        start = p.w.adrJahr;
         focus(p.w.adrJahr);
         press(Qt::Key_N, Qt::AltModifier);
     } else {
         QTest::mouseClick(p.w.cmdNeu, Qt::LeftButton);
+    }
+    if (full) {
+        QTRY_COMPARE(boxes.seen.size(), 1);
+        QVERIFY(boxes.seen[0].text.startsWith(u"Der Katalog ist voll"_qs));
+        QVERIFY(activate(&p.w));
+        QTRY_COMPARE(QApplication::focusWidget(), start);
+        QCOMPARE(p.w.adrLfd->text(), u"1500"_qs);
+        QCOMPARE(p.shown(), shownBefore);
+        QTest::keyClicks(QApplication::focusWidget(), u"Kaethe"_qs);
+        QCOMPARE(p.w.adrAutor->text(), shownBefore[0]);
+        return;
     }
     QTRY_COMPARE(p.w.adrLfd->text(), u"4"_qs);
     QTRY_COMPARE(QApplication::focusWidget(), p.w.adrAutor);

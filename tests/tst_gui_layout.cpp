@@ -11,6 +11,9 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
+#include <QPalette>
+#include <QStyle>
+#include <QtMath>
 #include <QTest>
 #include <QWindow>
 
@@ -24,6 +27,8 @@ private slots:
     void noControlCoversAnother();
     void windowAndFocusOrder();
     void captionsDrawnAsQtDrawsThem();
+    void readableInEveryPalette_data();
+    void readableInEveryPalette();
 
 private:
 };
@@ -153,6 +158,145 @@ void TestLayout::captionsDrawnAsQtDrawsThem()
         plain.setAutoDefault(false);
         QVERIFY2(b->grab().toImage() == plain.grab().toImage(), name);
     }
+}
+
+namespace {
+
+// The contrast of two colours as the web's accessibility guidelines count
+// it, from 1 (the same) to 21 (black on white).
+double luminance(QColor c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : qPow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(QColor a, QColor b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+// The colours of a dark desktop palette, as a KDE desktop hands them to the
+// program: light text on dark grey, and a placeholder colour of its own,
+// nearly as dark as the fields.
+QPalette darkPalette()
+{
+    QPalette p;
+    const auto set = [&p](QPalette::ColorRole role, const char *name) {
+        p.setColor(role, QColor(QString::fromLatin1(name)));
+    };
+    set(QPalette::Window, "#2A2E32");
+    set(QPalette::WindowText, "#FCFCFC");
+    set(QPalette::Base, "#1B1E20");
+    set(QPalette::AlternateBase, "#232629");
+    set(QPalette::Text, "#FCFCFC");
+    set(QPalette::Button, "#31363B");
+    set(QPalette::ButtonText, "#FCFCFC");
+    set(QPalette::BrightText, "#FFFFFF");
+    set(QPalette::Light, "#40464C");
+    set(QPalette::Midlight, "#363B40");
+    set(QPalette::Mid, "#1F2226");
+    set(QPalette::Dark, "#181B1D");
+    set(QPalette::Shadow, "#0F1011");
+    set(QPalette::Highlight, "#3DAEE9");
+    set(QPalette::HighlightedText, "#FCFCFC");
+    set(QPalette::ToolTipBase, "#31363B");
+    set(QPalette::ToolTipText, "#FCFCFC");
+    set(QPalette::PlaceholderText, "#101213");
+    return p;
+}
+
+// The colour of a picture that differs most from `from`.
+QColor farthest(const QImage &picture, QRect area, QColor from)
+{
+    QColor best = from;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (contrast(c, from) > contrast(best, from))
+                best = c;
+        }
+    return best;
+}
+
+// Sets the application's palette for as long as it lives.
+struct PaletteSet {
+    explicit PaletteSet(const QPalette &p) : old(QApplication::palette()) { QApplication::setPalette(p); }
+    ~PaletteSet() { QApplication::setPalette(old); }
+    PaletteSet(const PaletteSet &) = delete;
+    PaletteSet &operator=(const PaletteSet &) = delete;
+    const QPalette old;
+};
+
+} // namespace
+
+void TestLayout::readableInEveryPalette_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("changedWhileRunning");
+    QTest::newRow("light") << false << false;
+    QTest::newRow("dark") << true << false;
+    QTest::newRow("light, then dark while running") << true << true;
+    QTest::newRow("dark, then light while running") << false << true;
+}
+
+// Whatever the desktop's palette, and when it changes while the program
+// runs: the hints in the empty fields ("Kein Buch gewählt") stand out from
+// the field at least 4.5 : 1, and yet less than typed text; the option
+// buttons stand out from the window at least 3 : 1, checked or not.
+void TestLayout::readableInEveryPalette()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, changedWhileRunning);
+    const QPalette light = QApplication::style()->standardPalette();
+    const QPalette wanted = dark ? darkPalette() : light;
+    PaletteSet palette(changedWhileRunning ? (dark ? light : darkPalette()) : wanted);
+    Program p;
+    p.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p.w));
+    if (changedWhileRunning)
+        QApplication::setPalette(wanted);
+    QTRY_COMPARE(p.w.palette().color(QPalette::Base), wanted.color(QPalette::Base));
+    // No field's cursor in the picture: it is drawn in the text's colour.
+    p.w.cmdVor->setFocus();
+
+    QStringList faults;
+    const auto check = [&faults](bool ok, const QString &what) {
+        if (!ok)
+            faults << what;
+    };
+    const QImage window = p.w.grab().toImage();
+    const auto in = [&p](const QWidget *control) {
+        return QRect(control->mapTo(&p.w, QPoint(0, 0)) * p.w.devicePixelRatio(), control->size() * p.w.devicePixelRatio());
+    };
+    for (QLineEdit *field : {p.w.adrAutor, p.w.adrTitel}) {
+        QVERIFY(!field->placeholderText().isEmpty());
+        const QPalette &colours = field->palette();
+        const QColor base = colours.color(QPalette::Base);
+        // A colour that is partly transparent is seen mixed with the field's.
+        QColor seen = colours.color(QPalette::PlaceholderText);
+        const double a = seen.alphaF();
+        seen = QColor::fromRgbF(float(a * seen.redF() + (1 - a) * base.redF()),
+                                float(a * seen.greenF() + (1 - a) * base.greenF()),
+                                float(a * seen.blueF() + (1 - a) * base.blueF()));
+        const double hint = contrast(seen, base);
+        const double text = contrast(colours.color(QPalette::Text), base);
+        check(hint >= 4.5 && hint < text, u"%1: the hint's colour stands out %2 : 1, text %3 : 1"_qs
+                  .arg(field->objectName()).arg(hint, 0, 'f', 2).arg(text, 0, 'f', 2));
+        const QRect area = in(field).adjusted(4, 4, -4, -4);
+        const double drawn = contrast(farthest(window, area, base), base);
+        check(drawn >= 4.5, u"%1: the hint is drawn %2 : 1"_qs.arg(field->objectName()).arg(drawn, 0, 'f', 2));
+    }
+    p.w.Option2->setChecked(true);
+    const QImage options = p.w.grab().toImage();
+    for (QRadioButton *option : {p.w.Option1, p.w.Option2, p.w.Option3, p.w.Option4, p.w.Option5}) {
+        const QColor background = p.w.palette().color(QPalette::Window);
+        const QRect area = in(option);
+        const QColor ring = farthest(options, area, background);
+        check(contrast(ring, background) >= 3,
+              u"%1 stands out %2 : 1"_qs.arg(option->objectName()).arg(contrast(ring, background), 0, 'f', 2));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 QTEST_MAIN(TestLayout)

@@ -4,6 +4,7 @@
 #include "catalogue/datafile.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/recovery.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/guitest.h"
@@ -44,6 +45,20 @@ QString deleteQuestion(const QString &book)
 {
     return u"Achtung - Eintrag wird gelöscht!!!\n"_qs + book + u"\nAusführen?"_qs;
 }
+// Books whose every field is longer than its box, so that a field shows
+// either the start of its text or its tail.
+const QList<QStringList> longBooks{
+    {u"Brandner-Kaltenbach, Hedwig Maria Theresia"_qs,
+     u"Die Mühle am Kaltenbach, erzählt von Anton Weißgerber, mit Holzschnitten"_qs,
+     u"A-001-Sonderband-Nachdruck"_qs, u"1987, zweite Auflage 1992"_qs, u"STU-Regal-Ost"_qs},
+    {u"Weißgerber, Anton Friedrich Wilhelm Ludwig"_qs,
+     u"Alte Märchen aus dem Quelltal, gesammelt und neu erzählt"_qs,
+     u"A-002-Sonderband-Nachdruck"_qs, u"1952, dritte Auflage 1961"_qs, u"SG-Regal-West"_qs},
+    {u"Zander-Öhler, Margarete Elisabeth Johanna"_qs,
+     u"Der Gärtner vom Schloss Quellborn und seine vierzig Rosen"_qs,
+     u"A-004-Sonderband-Nachdruck"_qs, u"1978, erste Auflage"_qs, u"S-Regal-Nord"_qs},
+};
+
 // With the four books: "Lfd Nr suchen" shows only records and the blank row 0.
 const QString rangeWarning = u"Die laufende Nummer muss eine ganze Zahl von 0 bis 4 sein."_qs;
 
@@ -67,6 +82,8 @@ private slots:
     void runningNumber();
     void typedBookReachesFile_data();
     void typedBookReachesFile();
+    void fieldsShowTheirStart_data();
+    void fieldsShowTheirStart();
 
 private:
 };
@@ -403,6 +420,65 @@ void TestGuiRecords::typedBookReachesFile()
             return a[0] < b[0];
         });
     QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(expected));
+}
+
+void TestGuiRecords::fieldsShowTheirStart_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("shown"); // the record the command shows
+    QTest::newRow("Vorwärts") << u"cmdVor"_qs << 2;
+    QTest::newRow("Zurück") << u"cmdzurueck"_qs << 3;
+    QTest::newRow("Lfd Nr suchen") << u"cmdNrSuch"_qs << 2;
+    QTest::newRow("Suchen") << u"cmdSuchen"_qs << 3;
+    QTest::newRow("Neu-Eintrag with the text typed at row 0") << u"cmdNeu"_qs << 4;
+    QTest::newRow("a recovery copy taken at start") << u"recovery"_qs << 2;
+}
+
+// A command that fills the fields leaves each at the start of its text, the
+// field with the focus included: a long title shows its first words, not
+// its tail.
+void TestGuiRecords::fieldsShowTheirStart()
+{
+    QFETCH(QString, command);
+    QFETCH(int, shown);
+    if (command == u"recovery") {
+        {
+            Program crashed(longBooks);
+            crashed.goTo(shown);
+            crashed.w.adrTitel->end(false);
+            crashed.w.adrTitel->insert(u", Band 2"_qs);
+            crashed.w.recovery->writeNow();
+        } // gone without "Ende": as after a crash
+        BoxAnswerer boxes({QMessageBox::Yes});
+        Program p;
+        QCOMPARE(boxes.seen.size(), 1);
+        QCOMPARE(p.w.adrTitel->text(), longBooks[shown - 1][1] + u", Band 2"_qs);
+        for (int f = 1; f <= fieldCount; ++f)
+            QCOMPARE(p.w.edit(f)->cursorPosition(), 0);
+        return;
+    }
+    Program p(longBooks);
+    QStringList expected = shown <= longBooks.size() ? longBooks[shown - 1] : QStringList(5);
+    if (command == u"cmdNeu") {
+        // Row 0, typed into: the text becomes the new book.
+        p.type(p.w.adrTitel, u"Ein Buch, dessen Titel länger ist als sein Feld"_qs);
+        expected[1] = p.w.adrTitel->text();
+    } else {
+        p.goTo(1);
+        if (command == u"cmdNrSuch")
+            p.type(p.w.txtNrsuch, QString::number(shown));
+        if (command == u"cmdSuchen")
+            p.type(p.w.txtSuchen, u"vierzig rosen"_qs);
+    }
+    p.w.adrTitel->setFocus();
+    p.w.adrTitel->end(false);
+    auto *button = p.w.findChild<QPushButton *>(command);
+    QVERIFY(button);
+    p.click(button);
+    QCOMPARE(p.w.adrLfd->text(), QString::number(shown));
+    QCOMPARE(p.shown(), expected);
+    for (int f = 1; f <= fieldCount; ++f)
+        QCOMPARE(p.w.edit(f)->cursorPosition(), 0);
 }
 
 QTEST_MAIN(TestGuiRecords)
