@@ -1,8 +1,9 @@
 // Printing the index card and the two lists on the default printer: one
 // document a click, no dialog, no preview. lfd and the window stay as they
 // were; only a printer that cannot be used is reported. What a click
-// prints is taken down at once, so later edits do not reach it; the pages
-// are laid out while the window goes on taking input.
+// prints is taken down at once, so later edits do not reach it; the
+// printer is looked up and the pages are laid out while the window goes on
+// taking input, so every outcome comes later.
 
 #include "mainwindow/announce.h"
 #include "mainwindow/ansagen.h"
@@ -51,8 +52,7 @@ void druck(FrmBiblio &w, const QString &title,
 {
     reports::PrintJob job;
     document(job);
-    if (printerOf(w).start(title, std::move(job)) == PrintOutcome::NoPrinter)
-        tellOutcome(w, PrintResult{PrintOutcome::NoPrinter, QString(), title});
+    printerOf(w).start(title, std::move(job));
 }
 
 } // namespace

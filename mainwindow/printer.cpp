@@ -7,9 +7,10 @@
 #include <QPrinterInfo>
 
 #include <cups/cups.h>
-#include <memory>
 
 namespace mainwindow {
+
+void (*testing::lookingUpPrinter)() = nullptr;
 
 namespace {
 
@@ -37,6 +38,26 @@ PrintOutcome printOn(QPrinter &printer, const reports::PrintJob &job)
     return PrintOutcome::Printed;
 }
 
+// On the printer's thread, for each document: the default printer is asked
+// for anew, so that one set up while the program runs is used.
+PrintResult printDocument(const QString &title, const reports::PrintJob &job)
+{
+    PrintResult result{PrintOutcome::NoPrinter, QString(), title};
+    if (testing::lookingUpPrinter)
+        testing::lookingUpPrinter();
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull()) {
+        QPrinter printer(info, QPrinter::HighResolution);
+        if (printer.isValid()) {
+            result.printerName = info.printerName();
+            printer.setDocName(title);
+            painting::setUpPage(printer);
+            result.outcome = printOn(printer, job);
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 BackgroundPrinter::BackgroundPrinter(QObject *parent) : QObject(parent)
@@ -54,23 +75,18 @@ void BackgroundPrinter::waitForDone()
     m_thread.waitForDone();
 }
 
-PrintOutcome BackgroundPrinter::start(const QString &title, reports::PrintJob job)
+void BackgroundPrinter::deliver(std::function<void()> tell)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return PrintOutcome::NoPrinter;
-    auto printer = std::make_shared<QPrinter>(info, QPrinter::HighResolution);
-    if (!printer->isValid())
-        return PrintOutcome::NoPrinter;
-    printer->setDocName(title);
-    painting::setUpPage(*printer);
-    // From here on only the printer's thread touches the printer.
-    m_thread.start([this, printer, job = std::move(job), name = info.printerName(), title]() mutable {
-        const PrintResult result{printOn(*printer, job), name, title};
-        printer.reset();
-        QMetaObject::invokeMethod(this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, std::move(tell), Qt::QueuedConnection);
+}
+
+void BackgroundPrinter::start(const QString &title, reports::PrintJob job)
+{
+    // Only the printer's thread touches the printer.
+    m_thread.start([this, job = std::move(job), title] {
+        const PrintResult result = printDocument(title, job);
+        deliver([this, result] { emit finished(result); });
     });
-    return PrintOutcome::Printed;
 }
 
 } // namespace mainwindow

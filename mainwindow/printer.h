@@ -1,13 +1,16 @@
 #pragma once
-// Print documents on the system's default printer, without a dialog. A
-// document is laid out on the printer's pages on a thread of its own, so
-// the window takes input and redraws while a long list prints.
+// Print documents on the system's default printer, without a dialog. The
+// printer is looked up and a document laid out on its pages on a thread of
+// its own, so the window takes input and redraws while a long list prints
+// or the printing system is slow to answer.
 
 #include "reports/printjob.h"
 
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
+
+#include <functional>
 
 namespace mainwindow {
 
@@ -32,12 +35,11 @@ public:
     // list prints must not lose it.
     ~BackgroundPrinter() override;
 
-    // Opens the default printer on A4 landscape for a document called
-    // `title`. Without one, says NoPrinter at once; otherwise gives
-    // Printed, prints `job` on the printer's thread (one document after
-    // the other, in the order of the clicks) and tells the outcome through
+    // Prints `job`, a document called `title`, on the default printer on
+    // A4 landscape, on the printer's thread (one document after the other,
+    // in the order of the clicks), and tells the outcome through
     // `finished`, on this object's thread.
-    PrintOutcome start(const QString &title, reports::PrintJob job);
+    void start(const QString &title, reports::PrintJob job);
 
     // Blocks until every document started has been handed on.
     void waitForDone();
@@ -46,7 +48,16 @@ signals:
     void finished(const PrintResult &result);
 
 private:
+    // On the printer's thread: has `tell` run on this object's thread.
+    void deliver(std::function<void()> tell);
+
     QThreadPool m_thread;
 };
+
+namespace testing {
+// Called on the printer's thread while it looks up the default printer,
+// when set: lets a test make the look-up slow.
+extern void (*lookingUpPrinter)();
+} // namespace testing
 
 } // namespace mainwindow

@@ -1,19 +1,23 @@
 // The three print buttons when no printer can be used: the printing system
 // is not there at all, so there is no default printer. Each click shows one
 // "Warnung" box and changes nothing: not the table, not lfd, not the edit
-// fields, not the data file.
+// fields, not the data file. The printer is looked up off the window's
+// thread.
 
 #include "catalogue/datafile.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/printer.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/guitest.h"
 #include "support/printserver.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using catalogue::Module1;
 using catalogue::fieldCount;
@@ -32,11 +36,17 @@ const QList<QStringList> sampleBooks = {
 class TestGuiPrinting : public GuiTest {
     Q_OBJECT
 private slots:
+    void cleanup();
     void noPrinter_data();
     void noPrinter();
-
-private:
+    void lookUpOffTheWindowsThread();
 };
+
+void TestGuiPrinting::cleanup()
+{
+    mainwindow::testing::lookingUpPrinter = nullptr;
+    GuiTest::cleanup();
+}
 
 void TestGuiPrinting::noPrinter_data()
 {
@@ -62,7 +72,7 @@ void TestGuiPrinting::noPrinter()
     QVERIFY(b);
     QTest::mouseClick(b, Qt::LeftButton);
 
-    QCOMPARE(answerer.seen.size(), 1);
+    QTRY_COMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Warnung"));
     QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
     QCOMPARE(answerer.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -78,6 +88,33 @@ void TestGuiPrinting::noPrinter()
         for (int f = 1; f <= fieldCount; ++f)
             QCOMPARE(m->bestand[r][f], sampleBooks[r - 1][f - 1]);
     QCOMPARE(fixtures::readBytes(QStringLiteral("buchkart.dat")), file);
+}
+
+// However slow the printing system is to name its default printer, the
+// window goes on: a timer of the window's thread keeps firing meanwhile.
+void TestGuiPrinting::lookUpOffTheWindowsThread()
+{
+    Program p(sampleBooks);
+    mainwindow::testing::lookingUpPrinter = [] { QThread::msleep(2000); };
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longestGap = 0;
+    QTimer ping;
+    ping.setInterval(20);
+    connect(&ping, &QTimer::timeout, [&] {
+        longestGap = qMax(longestGap, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    BoxAnswerer answerer({QMessageBox::No});
+    clock.start();
+    ping.start();
+    Program::click(p.w.cmdDrukAll);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1, 10000);
+    ping.stop();
+    // The box came after the slow look-up, and the window never waited.
+    QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(longestGap < 1000, qPrintable(QStringLiteral("the window waited %1 ms").arg(longestGap)));
+    QVERIFY(answerer.seen[0].text.startsWith(QStringLiteral("Es konnte kein Drucker benutzt werden.\n")));
 }
 
 int main(int argc, char *argv[])
