@@ -227,6 +227,8 @@ void cmdEndeClick(FrmBiblio &w)
         w.endAfterSave = true;
         return;
     }
+    if (endAfterPrints(w))
+        return;
     w.recovery->removeCopy();
     emit w.endRequested();
 }

@@ -48,6 +48,8 @@ public:
     // save runs ends the program once the save is done.
     BackgroundSave *saver = nullptr;
     bool endAfterSave = false;
+    // The same for a print still being handed on (endAfterPrints()).
+    bool endAfterPrint = false;
 
     // The viewer window, created the first time it is shown. It is a
     // top-level window of its own and ends with the main window.

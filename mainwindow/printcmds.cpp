@@ -34,15 +34,24 @@ void tellOutcome(FrmBiblio &w, const PrintResult &result)
     }
 }
 
+BackgroundPrinter *existingPrinter(FrmBiblio &w)
+{
+    return w.findChild<BackgroundPrinter *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 // The window's printer, made at its first print; it goes with the window,
 // after the documents still printing are handed on.
 BackgroundPrinter &printerOf(FrmBiblio &w)
 {
-    auto *printer = w.findChild<BackgroundPrinter *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *printer = existingPrinter(w);
     if (!printer) {
         printer = new BackgroundPrinter(&w);
         QObject::connect(printer, &BackgroundPrinter::finished, &w,
                          [&w](const PrintResult &result) { tellOutcome(w, result); });
+        QObject::connect(printer, &BackgroundPrinter::idle, &w, [&w] {
+            if (std::exchange(w.endAfterPrint, false))
+                cmdEndeClick(w);
+        });
     }
     return *printer;
 }
@@ -56,6 +65,23 @@ void druck(FrmBiblio &w, const QString &title,
 }
 
 } // namespace
+
+bool endAfterPrints(FrmBiblio &w)
+{
+    const BackgroundPrinter *printer = existingPrinter(w);
+    if (!printer || !printer->busy())
+        return false;
+    if (!w.endAfterPrint) {
+        w.endAfterPrint = true;
+        // Said in the title, before the "*" of unsaved changes.
+        QString title = w.windowTitle();
+        const qsizetype mark = title.indexOf(QStringLiteral("[*]"));
+        title.insert(mark < 0 ? title.size() : mark, QStringLiteral(" – Druck wird übergeben …"));
+        w.setWindowTitle(title);
+        announce(&w, ansageDruckWirdUebergeben());
+    }
+    return true;
+}
 
 void cmddruckenClick(FrmBiblio &w)
 {

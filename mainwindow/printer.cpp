@@ -77,11 +77,21 @@ void BackgroundPrinter::waitForDone()
 
 void BackgroundPrinter::deliver(std::function<void()> tell)
 {
-    QMetaObject::invokeMethod(this, std::move(tell), Qt::QueuedConnection);
+    // Counted down only once the outcome has been told: a box it opens
+    // runs the window's events, and the next outcome may come meanwhile.
+    QMetaObject::invokeMethod(
+        this,
+        [this, tell = std::move(tell)] {
+            tell();
+            if (--m_pending == 0)
+                emit idle();
+        },
+        Qt::QueuedConnection);
 }
 
 void BackgroundPrinter::start(const QString &title, reports::PrintJob job)
 {
+    ++m_pending;
     // Only the printer's thread touches the printer.
     m_thread.start([this, job = std::move(job), title] {
         const PrintResult result = printDocument(title, job);

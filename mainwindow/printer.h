@@ -41,22 +41,29 @@ public:
     // `finished`, on this object's thread.
     void start(const QString &title, reports::PrintJob job);
 
+    // A document is still on its way, or its outcome is being told (a box
+    // may be open).
+    bool busy() const { return m_pending > 0; }
+
     // Blocks until every document started has been handed on.
     void waitForDone();
 
 signals:
     void finished(const PrintResult &result);
+    // The last outcome has been told, and nothing is on its way any more.
+    void idle();
 
 private:
     // On the printer's thread: has `tell` run on this object's thread.
     void deliver(std::function<void()> tell);
 
     QThreadPool m_thread;
+    int m_pending = 0;
 };
 
 namespace testing {
 // Called on the printer's thread while it looks up the default printer,
-// when set: lets a test make the look-up slow.
+// when set: lets a test make the look-up slow, or hold a print there.
 extern void (*lookingUpPrinter)();
 } // namespace testing
 

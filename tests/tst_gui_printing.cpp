@@ -2,9 +2,10 @@
 // is not there at all, so there is no default printer. Each click shows one
 // "Warnung" box and changes nothing: not the table, not lfd, not the edit
 // fields, not the data file. The printer is looked up off the window's
-// thread.
+// thread, and "Ende" waits, saying so, for a print still being handed on.
 
 #include "catalogue/datafile.h"
+#include "mainwindow/announce.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/printer.h"
@@ -13,8 +14,11 @@
 #include "support/guitest.h"
 #include "support/printserver.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -31,20 +35,56 @@ const QList<QStringList> sampleBooks = {
     {QStringLiteral("Fontane"), QStringLiteral("Effi Briest"), QStringLiteral("A-002"), QStringLiteral("1895"), QString()},
 };
 
+// The printer's thread held in its look-up until let go (or the holder
+// goes, so that no thread is left waiting).
+QSemaphore reached;
+QSemaphore letGo;
+class HeldLookUp {
+public:
+    HeldLookUp()
+    {
+        mainwindow::testing::lookingUpPrinter = [] {
+            reached.release();
+            letGo.acquire();
+        };
+    }
+    ~HeldLookUp() { release(); }
+    void release()
+    {
+        if (!m_released)
+            letGo.release(1000);
+        m_released = true;
+    }
+
+private:
+    bool m_released = false;
+};
+
 } // namespace
 
 class TestGuiPrinting : public GuiTest {
     Q_OBJECT
 private slots:
+    void init();
     void cleanup();
     void noPrinter_data();
     void noPrinter();
     void lookUpOffTheWindowsThread();
+    void endWhileHandingOn_data();
+    void endWhileHandingOn();
 };
+
+void TestGuiPrinting::init()
+{
+    GuiTest::init();
+    reached.acquire(reached.available());
+    letGo.acquire(letGo.available());
+}
 
 void TestGuiPrinting::cleanup()
 {
     mainwindow::testing::lookingUpPrinter = nullptr;
+    mainwindow::testing::announcerShown = nullptr;
     GuiTest::cleanup();
 }
 
@@ -115,6 +155,53 @@ void TestGuiPrinting::lookUpOffTheWindowsThread()
     QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(longestGap < 1000, qPrintable(QStringLiteral("the window waited %1 ms").arg(longestGap)));
     QVERIFY(answerer.seen[0].text.startsWith(QStringLiteral("Es konnte kein Drucker benutzt werden.\n")));
+}
+
+void TestGuiPrinting::endWhileHandingOn_data()
+{
+    QTest::addColumn<bool>("frame");
+    QTest::newRow("Ende") << false;
+    QTest::newRow("Fensterrahmen") << true;
+}
+
+// "Ende", or closing the window, while a print is still being handed on:
+// the window stays and says so, and the program ends when it is done and
+// its outcome told.
+void TestGuiPrinting::endWhileHandingOn()
+{
+    QFETCH(bool, frame);
+    Program p(sampleBooks);
+    QStringList heard;
+    mainwindow::testing::announcerShown = [&heard](QObject *announcer) {
+        heard << QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name);
+    };
+    QSignalSpy ended(&p.w, &FrmBiblio::endRequested);
+    HeldLookUp held;
+    BoxAnswerer answerer({QMessageBox::No});
+    Program::click(p.w.cmdDrukAll);
+    QVERIFY(reached.tryAcquire(1, 10000));
+
+    for (int twice = 0; twice < 2; ++twice) {
+        if (frame)
+            p.w.close();
+        else
+            Program::click(p.w.cmdEnde);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(ended.count(), 0);
+    QVERIFY(p.w.isVisible());
+    QCOMPARE(p.w.windowTitle(), QStringLiteral("Quellborn-Bibliothek – Druck wird übergeben …[*]"));
+    // Said once, however often the librarian asks to end.
+    QCOMPARE(heard, QStringList{QStringLiteral("Druck wird übergeben, danach wird das Programm beendet")});
+    QCOMPARE(answerer.seen.size(), 0);
+
+    held.release();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 10000);
+    // The outcome was told before the end.
+    QCOMPARE(answerer.seen.size(), 1);
+    QVERIFY(answerer.seen[0].text.startsWith(QStringLiteral("Es konnte kein Drucker benutzt werden.\n")));
+    QCoreApplication::processEvents();
+    QCOMPARE(ended.count(), 1);
 }
 
 int main(int argc, char *argv[])
