@@ -3,6 +3,8 @@
 #include "painting/formunits.h"
 #include "painting/pageprinter.h"
 
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -38,11 +40,32 @@ PrintOutcome printOn(QPrinter &printer, const reports::PrintJob &job)
     return PrintOutcome::Printed;
 }
 
+// The same pages as a PDF in memory: the same paper, margins and face, at
+// the resolution a printer opened for high resolution lays them out in.
+// Empty when nothing would be printed.
+QByteArray pdfOf(const QString &title, const reports::PrintJob &job)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    int pages = 0;
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setTitle(title);
+        pdf.setResolution(1200);
+        painting::setUpPage(pdf);
+        painting::PagePrinter out(pdf, painting::printFace());
+        job.replay(out);
+        pages = out.ok() ? out.pages() : 0;
+    }
+    return pages > 0 ? bytes : QByteArray();
+}
+
 // On the printer's thread, for each document: the default printer is asked
 // for anew, so that one set up while the program runs is used.
 PrintResult printDocument(const QString &title, const reports::PrintJob &job)
 {
-    PrintResult result{PrintOutcome::NoPrinter, QString(), title};
+    PrintResult result{PrintOutcome::NoPrinter, QString(), title, QByteArray()};
     if (testing::lookingUpPrinter)
         testing::lookingUpPrinter();
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -55,6 +78,8 @@ PrintResult printDocument(const QString &title, const reports::PrintJob &job)
             result.outcome = printOn(printer, job);
         }
     }
+    if (result.outcome == PrintOutcome::NoPrinter || result.outcome == PrintOutcome::Refused)
+        result.pdf = pdfOf(title, job);
     return result;
 }
 
@@ -96,6 +121,15 @@ void BackgroundPrinter::start(const QString &title, reports::PrintJob job)
     m_thread.start([this, job = std::move(job), title] {
         const PrintResult result = printDocument(title, job);
         deliver([this, result] { emit finished(result); });
+    });
+}
+
+void BackgroundPrinter::savePdf(const QString &fileName, const QByteArray &pdf)
+{
+    ++m_pending;
+    m_thread.start([this, fileName, pdf] {
+        const PdfResult result{fileName, textio::writeFileAtomic(fileName, pdf)};
+        deliver([this, result] { emit pdfSaved(result); });
     });
 }
 
