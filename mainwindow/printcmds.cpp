@@ -77,6 +77,9 @@ void tellPdfSaved(FrmBiblio &w, const PdfResult &result)
         gui::warnungPdfNichtGeoeffnet(&w, path);
 }
 
+// What the window's title says while a print keeps it from ending.
+const QString handingOn = QStringLiteral(" – Druck wird übergeben …");
+
 BackgroundPrinter *existingPrinter(FrmBiblio &w)
 {
     return w.findChild<BackgroundPrinter *>(QString(), Qt::FindDirectChildrenOnly);
@@ -94,8 +97,14 @@ BackgroundPrinter &printerOf(FrmBiblio &w)
         QObject::connect(printer, &BackgroundPrinter::pdfSaved, &w,
                          [&w](const PdfResult &result) { tellPdfSaved(w, result); });
         QObject::connect(printer, &BackgroundPrinter::idle, &w, [&w] {
-            if (std::exchange(w.endAfterPrint, false))
-                cmdEndeClick(w);
+            if (!std::exchange(w.endAfterPrint, false))
+                return;
+            // A save begun meanwhile may still keep the window, and then
+            // the title no longer tells of a print.
+            QString title = w.windowTitle();
+            title.remove(handingOn);
+            w.setWindowTitle(title);
+            cmdEndeClick(w);
         });
     }
     return *printer;
@@ -121,7 +130,7 @@ bool endAfterPrints(FrmBiblio &w)
         // Said in the title, before the "*" of unsaved changes.
         QString title = w.windowTitle();
         const qsizetype mark = title.indexOf(QStringLiteral("[*]"));
-        title.insert(mark < 0 ? title.size() : mark, QStringLiteral(" – Druck wird übergeben …"));
+        title.insert(mark < 0 ? title.size() : mark, handingOn);
         w.setWindowTitle(title);
         announce(&w, ansageDruckWirdUebergeben());
     }

@@ -114,6 +114,7 @@ private slots:
     void lookUpOffTheWindowsThread();
     void endWhileHandingOn_data();
     void endWhileHandingOn();
+    void saveBegunWhileEnding();
 };
 
 void TestGuiPrinting::init()
@@ -130,6 +131,7 @@ void TestGuiPrinting::cleanup()
     mainwindow::testing::openPdf = nullptr;
     mainwindow::testing::announcerShown = nullptr;
     textio::testing::failStep = nullptr;
+    textio::testing::beforeSync = nullptr;
     GuiTest::cleanup();
 }
 
@@ -399,6 +401,52 @@ void TestGuiPrinting::endWhileHandingOn()
     QVERIFY(!QFile::exists(QStringLiteral("Liste Alle.pdf")));
     QCoreApplication::processEvents();
     QCOMPARE(ended.count(), 1);
+}
+
+// "Ende" while a print is handed on, then "Datei speichern" while it still
+// is: the save is waited for as well, and when it fails the window stays,
+// its title no longer telling of a print.
+void TestGuiPrinting::saveBegunWhileEnding()
+{
+    static QSemaphore saveLetGo;
+    saveLetGo.acquire(saveLetGo.available());
+    struct SaveHold {
+        ~SaveHold() { saveLetGo.release(1000); }
+    };
+    Program p(sampleBooks);
+    QSignalSpy ended(&p.w, &FrmBiblio::endRequested);
+    HeldLookUp held;
+    BoxAnswerer answerer({QMessageBox::No, QMessageBox::Ok});
+    Program::click(p.w.cmdDrukAll);
+    QVERIFY(reached.tryAcquire(1, 10000));
+    Program::click(p.w.cmdEnde);
+    QCOMPARE(p.w.windowTitle(), QStringLiteral("Quellborn-Bibliothek – Druck wird übergeben …[*]"));
+
+    // The save waits before its sync until the print has been told; then
+    // it fails.
+    const SaveHold saveHold;
+    textio::testing::beforeSync = [](const QString &) { saveLetGo.acquire(); };
+    textio::testing::failStep = [](textio::WriteStep step) { return step == textio::WriteStep::Rename ? EIO : 0; };
+    QTimer steps;
+    steps.setInterval(10);
+    connect(&steps, &QTimer::timeout, [&] {
+        held.release();
+        if (!printerOf(p.w)->busy() && saveLetGo.available() == 0) {
+            QCOMPARE(ended.count(), 0);
+            saveLetGo.release();
+            steps.stop();
+        }
+    });
+    steps.start();
+    Program::click(p.w.cmdSpeichern);
+    QTRY_COMPARE(answerer.seen.size(), 2);
+    QVERIFY(answerer.seen[0].text.startsWith(QStringLiteral("Es konnte kein Drucker benutzt werden.\n")));
+    QVERIFY2(answerer.seen[1].text.startsWith(QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n")),
+             qPrintable(answerer.seen[1].text));
+    QCoreApplication::processEvents();
+    QCOMPARE(ended.count(), 0);
+    QVERIFY(p.w.isVisible());
+    QCOMPARE(p.w.windowTitle(), QStringLiteral("Quellborn-Bibliothek[*]"));
 }
 
 int main(int argc, char *argv[])
