@@ -466,6 +466,49 @@ void warnungDruckFehlgeschlagen(QWidget *parent, const QString &printerName)
                         .arg(printerName));
 }
 
+bool frageAlsPdf(QWidget *parent, const QString &fileName, bool noPrinter)
+{
+    const QString why = noPrinter ? QStringLiteral("Es konnte kein Drucker benutzt werden.\n"
+                                                   "Es ist kein Standarddrucker eingerichtet, oder der "
+                                                   "Druckdienst läuft nicht.\n")
+                                  : QString();
+    return frage(parent,
+                 why
+                     + QStringLiteral("Sollen die Seiten stattdessen als PDF-Datei „%1“ im Katalogordner "
+                                      "gespeichert werden? Eine vorhandene Datei dieses Namens wird ersetzt.\n"
+                                      "Bei „Nein“ wird nichts gedruckt.")
+                           .arg(fileName),
+                 QMessageBox::Yes);
+}
+
+void warnungPdfNichtGeschrieben(QWidget *parent, const QString &fileName, const textio::WriteResult &result)
+{
+    warnungNichtGeschrieben(parent,
+                            nichtGeschrieben(fileName, result,
+                                             QStringLiteral("%1 konnte nicht geschrieben werden.\n"
+                                                            "Eine schon vorhandene Datei ist unverändert.")
+                                                 .arg(fileName),
+                                             QStringLiteral("Bitte erneut drucken.")),
+                            result);
+}
+
+bool fragePdfOeffnen(QWidget *parent, const QString &path)
+{
+    return frage(parent,
+                 QStringLiteral("Die Seiten wurden als PDF-Datei gespeichert.\nDatei: %1\n"
+                                "Soll die Datei jetzt mit dem PDF-Betrachter geöffnet werden?")
+                     .arg(path),
+                 QMessageBox::Yes);
+}
+
+void warnungPdfNichtGeoeffnet(QWidget *parent, const QString &path)
+{
+    warnung(parent, QStringLiteral("Die PDF-Datei ließ sich nicht öffnen: Es ist kein Programm "
+                                   "zum Anzeigen von PDF-Dateien eingerichtet.\n"
+                                   "Die Datei bleibt gespeichert.\nDatei: %1")
+                        .arg(path));
+}
+
 // --- viewer ---------------------------------------------------------------
 
 // Names the file that could not be shown: "fehlt" only where it is not

@@ -84,6 +84,16 @@ void warnungKeinDrucker(QWidget *parent);
 void warnungDruckAbgelehnt(QWidget *parent, const QString &printerName);
 // The document could not even be begun on the printer (its spool file).
 void warnungDruckFehlgeschlagen(QWidget *parent, const QString &printerName);
+// No printer could be used: whether to save the pages as `fileName` in the
+// catalogue folder instead; true for "Ja" (preselected). With `noPrinter`
+// the question says first that there is none, in place of
+// warnungKeinDrucker(); else it follows the box that names the refusal.
+bool frageAlsPdf(QWidget *parent, const QString &fileName, bool noPrinter);
+void warnungPdfNichtGeschrieben(QWidget *parent, const QString &fileName, const textio::WriteResult &result);
+// The PDF at `path` is written: whether to open it; true for "Ja".
+bool fragePdfOeffnen(QWidget *parent, const QString &path);
+// The desktop found no program to open it with.
+void warnungPdfNichtGeoeffnet(QWidget *parent, const QString &path);
 
 // --- viewer ---------------------------------------------------------------
 

@@ -98,4 +98,9 @@ QString ansageGedruckt(const QString &dokument, const QString &drucker)
     return QStringLiteral("%1 an den Drucker %2 gesendet").arg(dokument, drucker);
 }
 
+QString ansageDruckWirdUebergeben()
+{
+    return QStringLiteral("Druck wird übergeben, danach wird das Programm beendet");
+}
+
 } // namespace mainwindow

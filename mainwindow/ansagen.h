@@ -27,5 +27,7 @@ QString ansageSpeichernLaeuft();
 QString ansageBericht(const QString &bericht, const QString &datei);
 // A card or a list, handed to the printer.
 QString ansageGedruckt(const QString &dokument, const QString &drucker);
+// "Ende" while a print is still being handed on.
+QString ansageDruckWirdUebergeben();
 
 } // namespace mainwindow

@@ -52,5 +52,10 @@ void command1Click(FrmBiblio &w);
 void cmddruckenClick(FrmBiblio &w);
 void cmdDrukAllClick(FrmBiblio &w);
 void cmdDrukFehlClick(FrmBiblio &w);
+// "Ende" or closing the window while a document or its PDF is still being
+// handed on: the window stays and says so in its title and to a screen
+// reader, and the program ends once the last is done and told. False, and
+// nothing done, when nothing is being handed on.
+bool endAfterPrints(FrmBiblio &w);
 
 } // namespace mainwindow

@@ -261,6 +261,8 @@ void cmdEndeClick(FrmBiblio &w)
         w.endAfterSave = true;
         return;
     }
+    if (endAfterPrints(w))
+        return;
     w.recovery->removeCopy();
     emit w.endRequested();
 }

@@ -136,6 +136,11 @@ void FrmBiblio::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // A print being handed on is finished first as well.
+    if (endAfterPrints(*this)) {
+        event->ignore();
+        return;
+    }
     recovery->removeCopy();
     event->accept();
     emit endRequested();

@@ -48,6 +48,8 @@ public:
     // save runs ends the program once the save is done.
     BackgroundSave *saver = nullptr;
     bool endAfterSave = false;
+    // The same for a print still being handed on (endAfterPrints()).
+    bool endAfterPrint = false;
     // Why the last dated copy could not be kept, as last said in a box.
     QString datedCopyWarned;
 

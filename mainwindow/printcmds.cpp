@@ -1,8 +1,10 @@
 // Printing the index card and the two lists on the default printer: one
 // document a click, no dialog, no preview. lfd and the window stay as they
-// were; only a printer that cannot be used is reported. What a click
-// prints is taken down at once, so later edits do not reach it; the pages
-// are laid out while the window goes on taking input.
+// were; only a printer that cannot be used is reported, and then the same
+// pages may be kept as a PDF beside the catalogue instead. What a click
+// prints is taken down at once, so later edits do not reach it; the
+// printer is looked up and the pages are laid out while the window goes on
+// taking input, so every outcome comes later.
 
 #include "mainwindow/announce.h"
 #include "mainwindow/ansagen.h"
@@ -11,9 +13,30 @@
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/printer.h"
 
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
+
 namespace mainwindow {
 
+bool (*testing::openPdf)(const QUrl &file) = nullptr;
+
 namespace {
+
+BackgroundPrinter &printerOf(FrmBiblio &w);
+
+// The PDF of a document is named after it: "Liste Alle.pdf".
+QString pdfName(const PrintResult &result)
+{
+    return result.title + QStringLiteral(".pdf");
+}
+
+void offerPdf(FrmBiblio &w, const PrintResult &result, bool noPrinter)
+{
+    if (!gui::frageAlsPdf(&w, pdfName(result), noPrinter))
+        return;
+    printerOf(w).savePdf(pdfName(result), result.pdf);
+}
 
 void tellOutcome(FrmBiblio &w, const PrintResult &result)
 {
@@ -22,10 +45,16 @@ void tellOutcome(FrmBiblio &w, const PrintResult &result)
         announce(&w, ansageGedruckt(result.title, result.printerName));
         return;
     case PrintOutcome::NoPrinter:
-        gui::warnungKeinDrucker(&w);
+        // A document without a page makes no PDF either.
+        if (result.pdf.isEmpty())
+            gui::warnungKeinDrucker(&w);
+        else
+            offerPdf(w, result, true);
         return;
     case PrintOutcome::Refused:
         gui::warnungDruckAbgelehnt(&w, result.printerName);
+        if (!result.pdf.isEmpty())
+            offerPdf(w, result, false);
         return;
     case PrintOutcome::Failed:
         gui::warnungDruckFehlgeschlagen(&w, result.printerName);
@@ -33,15 +62,50 @@ void tellOutcome(FrmBiblio &w, const PrintResult &result)
     }
 }
 
+void tellPdfSaved(FrmBiblio &w, const PdfResult &result)
+{
+    if (!result.written) {
+        gui::warnungPdfNichtGeschrieben(&w, result.fileName, result.written);
+        return;
+    }
+    gui::warnungNachDemSchreiben(&w, result.fileName, result.written);
+    const QString path = QDir::current().absoluteFilePath(result.fileName);
+    if (!gui::fragePdfOeffnen(&w, path))
+        return;
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (!(testing::openPdf ? testing::openPdf(url) : QDesktopServices::openUrl(url)))
+        gui::warnungPdfNichtGeoeffnet(&w, path);
+}
+
+// What the window's title says while a print keeps it from ending.
+const QString handingOn = QStringLiteral(" – Druck wird übergeben …");
+
+BackgroundPrinter *existingPrinter(FrmBiblio &w)
+{
+    return w.findChild<BackgroundPrinter *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 // The window's printer, made at its first print; it goes with the window,
 // after the documents still printing are handed on.
 BackgroundPrinter &printerOf(FrmBiblio &w)
 {
-    auto *printer = w.findChild<BackgroundPrinter *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *printer = existingPrinter(w);
     if (!printer) {
         printer = new BackgroundPrinter(&w);
         QObject::connect(printer, &BackgroundPrinter::finished, &w,
                          [&w](const PrintResult &result) { tellOutcome(w, result); });
+        QObject::connect(printer, &BackgroundPrinter::pdfSaved, &w,
+                         [&w](const PdfResult &result) { tellPdfSaved(w, result); });
+        QObject::connect(printer, &BackgroundPrinter::idle, &w, [&w] {
+            if (!std::exchange(w.endAfterPrint, false))
+                return;
+            // A save begun meanwhile may still keep the window, and then
+            // the title no longer tells of a print.
+            QString title = w.windowTitle();
+            title.remove(handingOn);
+            w.setWindowTitle(title);
+            cmdEndeClick(w);
+        });
     }
     return *printer;
 }
@@ -51,11 +115,27 @@ void druck(FrmBiblio &w, const QString &title,
 {
     reports::PrintJob job;
     document(job);
-    if (printerOf(w).start(title, std::move(job)) == PrintOutcome::NoPrinter)
-        tellOutcome(w, PrintResult{PrintOutcome::NoPrinter, QString(), title});
+    printerOf(w).start(title, std::move(job));
 }
 
 } // namespace
+
+bool endAfterPrints(FrmBiblio &w)
+{
+    const BackgroundPrinter *printer = existingPrinter(w);
+    if (!printer || !printer->busy())
+        return false;
+    if (!w.endAfterPrint) {
+        w.endAfterPrint = true;
+        // Said in the title, before the "*" of unsaved changes.
+        QString title = w.windowTitle();
+        const qsizetype mark = title.indexOf(QStringLiteral("[*]"));
+        title.insert(mark < 0 ? title.size() : mark, handingOn);
+        w.setWindowTitle(title);
+        announce(&w, ansageDruckWirdUebergeben());
+    }
+    return true;
+}
 
 void cmddruckenClick(FrmBiblio &w)
 {

@@ -3,13 +3,16 @@
 #include "painting/formunits.h"
 #include "painting/pageprinter.h"
 
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 #include <cups/cups.h>
-#include <memory>
 
 namespace mainwindow {
+
+void (*testing::lookingUpPrinter)() = nullptr;
 
 namespace {
 
@@ -37,6 +40,49 @@ PrintOutcome printOn(QPrinter &printer, const reports::PrintJob &job)
     return PrintOutcome::Printed;
 }
 
+// The same pages as a PDF in memory: the same paper, margins and face, at
+// the resolution a printer opened for high resolution lays them out in.
+// Empty when nothing would be printed.
+QByteArray pdfOf(const QString &title, const reports::PrintJob &job)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    int pages = 0;
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setTitle(title);
+        pdf.setResolution(1200);
+        painting::setUpPage(pdf);
+        painting::PagePrinter out(pdf, painting::printFace());
+        job.replay(out);
+        pages = out.ok() ? out.pages() : 0;
+    }
+    return pages > 0 ? bytes : QByteArray();
+}
+
+// On the printer's thread, for each document: the default printer is asked
+// for anew, so that one set up while the program runs is used.
+PrintResult printDocument(const QString &title, const reports::PrintJob &job)
+{
+    PrintResult result{PrintOutcome::NoPrinter, QString(), title, QByteArray()};
+    if (testing::lookingUpPrinter)
+        testing::lookingUpPrinter();
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull()) {
+        QPrinter printer(info, QPrinter::HighResolution);
+        if (printer.isValid()) {
+            result.printerName = info.printerName();
+            printer.setDocName(title);
+            painting::setUpPage(printer);
+            result.outcome = printOn(printer, job);
+        }
+    }
+    if (result.outcome == PrintOutcome::NoPrinter || result.outcome == PrintOutcome::Refused)
+        result.pdf = pdfOf(title, job);
+    return result;
+}
+
 } // namespace
 
 BackgroundPrinter::BackgroundPrinter(QObject *parent) : QObject(parent)
@@ -54,23 +100,37 @@ void BackgroundPrinter::waitForDone()
     m_thread.waitForDone();
 }
 
-PrintOutcome BackgroundPrinter::start(const QString &title, reports::PrintJob job)
+void BackgroundPrinter::deliver(std::function<void()> tell)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return PrintOutcome::NoPrinter;
-    auto printer = std::make_shared<QPrinter>(info, QPrinter::HighResolution);
-    if (!printer->isValid())
-        return PrintOutcome::NoPrinter;
-    printer->setDocName(title);
-    painting::setUpPage(*printer);
-    // From here on only the printer's thread touches the printer.
-    m_thread.start([this, printer, job = std::move(job), name = info.printerName(), title]() mutable {
-        const PrintResult result{printOn(*printer, job), name, title};
-        printer.reset();
-        QMetaObject::invokeMethod(this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
+    // Counted down only once the outcome has been told: a box it opens
+    // runs the window's events, and the next outcome may come meanwhile.
+    QMetaObject::invokeMethod(
+        this,
+        [this, tell = std::move(tell)] {
+            tell();
+            if (--m_pending == 0)
+                emit idle();
+        },
+        Qt::QueuedConnection);
+}
+
+void BackgroundPrinter::start(const QString &title, reports::PrintJob job)
+{
+    ++m_pending;
+    // Only the printer's thread touches the printer.
+    m_thread.start([this, job = std::move(job), title] {
+        const PrintResult result = printDocument(title, job);
+        deliver([this, result] { emit finished(result); });
     });
-    return PrintOutcome::Printed;
+}
+
+void BackgroundPrinter::savePdf(const QString &fileName, const QByteArray &pdf)
+{
+    ++m_pending;
+    m_thread.start([this, fileName, pdf] {
+        const PdfResult result{fileName, textio::writeFileAtomic(fileName, pdf)};
+        deliver([this, result] { emit pdfSaved(result); });
+    });
 }
 
 } // namespace mainwindow

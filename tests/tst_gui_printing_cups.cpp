@@ -8,6 +8,7 @@
 #include "mainwindow/announce.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/printer.h"
 #include "reports/printing.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
@@ -21,6 +22,7 @@
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <functional>
 
 using catalogue::Autor;
@@ -94,6 +96,7 @@ private slots:
     void printsOnTheDefaultPrinter_data();
     void printsOnTheDefaultPrinter();
     void laterEditsStayOffThePrint();
+    void refusedJob_data();
     void refusedJob();
     void documentNotBegun();
 
@@ -133,6 +136,7 @@ void TestGuiPrintingCups::init()
 void TestGuiPrintingCups::cleanup()
 {
     m_program.reset();
+    mainwindow::testing::openPdf = nullptr;
     m_state = nullptr;
     m_window = nullptr;
     // Whatever refusedJob did, the queue takes jobs again.
@@ -259,24 +263,66 @@ void TestGuiPrintingCups::laterEditsStayOffThePrint()
     QCOMPARE(pages, QList<QStringList>{alle});
 }
 
+void TestGuiPrintingCups::refusedJob_data()
+{
+    QTest::addColumn<bool>("ja");
+    QTest::newRow("als PDF speichern") << true;
+    QTest::newRow("Nein") << false;
+}
+
+// A queue that takes no jobs: the box names the printer, then the same
+// pages may go into a PDF instead. Printed once the queue takes jobs again,
+// the list gives the printer the very pages the PDF holds.
 void TestGuiPrintingCups::refusedJob()
 {
+    QFETCH(bool, ja);
+    // A list of several pages.
+    for (int r = 5; r <= 150; ++r) {
+        m_state->bestand[r] = m_state->bestand[1 + r % 4];
+        m_state->bestand[r][Autor] = QStringLiteral("Autor %1").arg(r);
+    }
+    m_state->anzahl = 150;
+    mainwindow::testing::openPdf = [](const QUrl &) { return true; };
+
     const QString queue = state(QStringLiteral("queue"));
     QCOMPARE(QProcess::execute(cupsTool(QStringLiteral("cupsreject")), {queue}), 0);
     const QMap<int, QString> before = keptDocuments();
-    BoxAnswerer answerer;
+    BoxAnswerer answerer({QMessageBox::Ok, ja ? QMessageBox::Yes : QMessageBox::Escape, QMessageBox::No});
     QTest::mouseClick(m_window->cmdDrukAll, Qt::LeftButton);
 
-    // The box comes when the scheduler has answered.
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1, 20000);
+    // The box comes when the scheduler has answered, and the offer after it.
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), ja ? 3 : 2, 20000);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Warnung"));
     QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
     QVERIFY2(answerer.seen[0].text.startsWith(QStringLiteral("Es konnte kein Drucker benutzt werden.\n")),
              qPrintable(answerer.seen[0].text));
     QVERIFY(answerer.seen[0].text.contains(queue));
+    QCOMPARE(answerer.seen[1].title, QStringLiteral("Warnung"));
+    QCOMPARE(answerer.seen[1].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(answerer.seen[1].text,
+             QStringLiteral("Sollen die Seiten stattdessen als PDF-Datei „Liste Alle.pdf“ im Katalogordner "
+                            "gespeichert werden? Eine vorhandene Datei dieses Namens wird ersetzt.\n"
+                            "Bei „Nein“ wird nichts gedruckt."));
     QCOMPARE(keptDocuments(), before);
     QCOMPARE(m_state->lfd, qint16(4));
     QCOMPARE(m_window->adrAutor->text(), QStringLiteral("Nur im Feld"));
+    const QString pdf = QStringLiteral("Liste Alle.pdf");
+    if (!ja) {
+        QCoreApplication::processEvents();
+        QCOMPARE(answerer.seen.size(), 2);
+        QVERIFY(!QFile::exists(pdf));
+        return;
+    }
+    QVERIFY(answerer.seen[2].text.startsWith(QStringLiteral("Die Seiten wurden als PDF-Datei gespeichert.\n")));
+    const QList<QStringList> saved = pdftext::pages(pdf, 10);
+    QVERIFY2(saved.size() >= 3, qPrintable(QString::number(saved.size())));
+
+    QCOMPARE(QProcess::execute(cupsTool(QStringLiteral("cupsaccept")), {queue}), 0);
+    const QList<QStringList> printed = click(QStringLiteral("cmdDrukAll"), 10);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(saved, printed);
+    QCOMPARE(pdftext::pageCount(pdf), saved.size());
 }
 
 // Qt spools the document to a file of the temporary folder before CUPS
