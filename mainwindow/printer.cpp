@@ -1,9 +1,13 @@
 #include "mainwindow/printer.h"
 
+#include "catalogue/filenames.h"
 #include "painting/formunits.h"
 #include "painting/pageprinter.h"
+#include "textio/safewrite.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -128,7 +132,11 @@ void BackgroundPrinter::savePdf(const QString &fileName, const QByteArray &pdf)
 {
     ++m_pending;
     m_thread.start([this, fileName, pdf] {
-        const PdfResult result{fileName, textio::writeFileAtomic(fileName, pdf)};
+        // As every file beside the catalogue: no more open to others than
+        // it, and never written through a link someone put at its name.
+        const QString catalogueBeside = QFileInfo(fileName).dir().filePath(catalogue::dataFileName);
+        const PdfResult result{fileName, textio::writeFileAtomic(fileName, pdf, QString(), catalogueBeside,
+                                                                 textio::AtLink::Replace)};
         deliver([this, result] { emit pdfSaved(result); });
     });
 }

@@ -26,6 +26,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 #include <QThread>
 #include <QUrl>
 
@@ -111,6 +113,7 @@ private slots:
     void pdfOfManyPages();
     void noPageNoPdf();
     void pdfNotWritten();
+    void pdfAsPrivateAsTheCatalogue();
     void lookUpOffTheWindowsThread();
     void endWhileHandingOn_data();
     void endWhileHandingOn();
@@ -279,6 +282,30 @@ void TestGuiPrinting::pdfOfManyPages()
     const QString info = pdftext::run(QStringLiteral("pdfinfo"), {file});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts \\(A4\\)"))),
              qPrintable(info));
+}
+
+// The PDF is no more open to others than the catalogue, and a link someone
+// put at its name is replaced, not written through.
+void TestGuiPrinting::pdfAsPrivateAsTheCatalogue()
+{
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString target = elsewhere.filePath(QStringLiteral("fremd.pdf"));
+    fixtures::writeBytes(target, "nicht anfassen");
+    QVERIFY(QFile::link(target, QStringLiteral("Karte.pdf")));
+    Program p(sampleBooks);
+    QVERIFY(::chmod("buchkart.dat", 0600) == 0);
+    p.goTo(1);
+    BoxAnswerer answerer({QMessageBox::Yes, QMessageBox::No});
+    Program::click(p.w.cmddrucken);
+    QTRY_VERIFY(printerOf(p.w) && !printerOf(p.w)->busy());
+    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(fixtures::readBytes(target), QByteArray("nicht anfassen"));
+    struct stat st {};
+    QCOMPARE(::lstat("Karte.pdf", &st), 0);
+    QVERIFY(S_ISREG(st.st_mode));
+    QCOMPARE(st.st_mode & 0077, mode_t(0));
+    QVERIFY(fixtures::readBytes(QStringLiteral("Karte.pdf")).startsWith("%PDF"));
 }
 
 // A list without a line would be no page on the printer, and is no PDF:
