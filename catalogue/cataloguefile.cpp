@@ -292,11 +292,32 @@ RecoveryFile CatalogueFile::readRecovery()
 
 textio::WriteResult CatalogueFile::writeRecovery(const Module1 &m, const Row &fields)
 {
-    textio::WriteResult written = writeRecoveryFile(recoveryBytes(m, fields, m_state), recoveryFileName,
-                                                    m_recoveryOwn, dataFileName);
+    const textio::WriteResult written = runRecovery(prepareRecovery(m, fields));
+    finishRecovery(written);
+    return written;
+}
+
+RecoveryJob CatalogueFile::prepareRecovery(const Module1 &m, const Row &fields) const
+{
+    auto table = std::make_shared<Module1>();
+    table->anzahl = m.anzahl;
+    table->lfd = m.lfd;
+    const int count = qBound(0, int(m.anzahl), maxRecords);
+    for (int r = 0; r <= count; ++r)
+        table->bestand[size_t(r)] = m.bestand[size_t(r)];
+    return RecoveryJob{std::move(table), fields, m_state, m_recoveryOwn};
+}
+
+textio::WriteResult CatalogueFile::runRecovery(const RecoveryJob &job)
+{
+    return writeRecoveryFile(recoveryBytes(*job.table, job.fields, job.base), recoveryFileName, job.replaces,
+                             dataFileName);
+}
+
+void CatalogueFile::finishRecovery(const textio::WriteResult &written)
+{
     if (written)
         m_recoveryOwn = written.written;
-    return written;
 }
 
 bool CatalogueFile::removeRecovery(int *errnum)

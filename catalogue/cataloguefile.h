@@ -54,6 +54,15 @@ struct SaveApproval {
     std::optional<textio::FileState> changed; // replace the file as it was found then
 };
 
+// What a recovery write hands from the window's thread to the one that
+// writes: the table's rows 0 to anzahl and the fields as they are now.
+struct RecoveryJob {
+    std::shared_ptr<const Module1> table;
+    Row fields;
+    textio::FileState base;     // the data file the work began from
+    textio::FileState replaces; // this run's own copy, the only one replaced
+};
+
 // What a save hands from the window's thread to the one that waits for the
 // lock and writes: the catalogue's bytes, made at the click, and what the
 // file must still hold.
@@ -143,6 +152,14 @@ public:
     // Refused (WriteStep::Permission) where anything but this run's own copy
     // stands at the name.
     textio::WriteResult writeRecovery(const Module1 &m, const Row &fields);
+    // The same write in three steps, so that its sync need not hold the
+    // window: prepareRecovery() takes what the copy is to hold on the
+    // window's thread (the texts are shared, not copied), runRecovery()
+    // makes the bytes and writes them on any thread, touching nothing of
+    // this object, and finishRecovery() takes the outcome back.
+    RecoveryJob prepareRecovery(const Module1 &m, const Row &fields) const;
+    static textio::WriteResult runRecovery(const RecoveryJob &job);
+    void finishRecovery(const textio::WriteResult &written);
     bool removeRecovery(int *errnum = nullptr);
     // Removes the copy readRecovery() read, where it is still at the name.
     bool discardReadRecovery(int *errnum = nullptr);

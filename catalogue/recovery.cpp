@@ -18,6 +18,10 @@
 
 namespace catalogue {
 
+namespace testing {
+void (*beforeRecoverySync)() = nullptr;
+} // namespace testing
+
 namespace {
 
 const QByteArray magic = QByteArrayLiteral("bibliothek-wiederherstellung 1");
@@ -453,6 +457,8 @@ textio::WriteResult writeRecoveryFile(const QByteArray &bytes, const QString &na
         return fail(textio::WriteStep::Create);
     if (!writeAll(fd.fd, bytes))
         return fail(textio::WriteStep::Write);
+    if (testing::beforeRecoverySync)
+        testing::beforeRecoverySync();
     if (::fdatasync(fd.fd) != 0)
         return fail(textio::WriteStep::Sync);
     if (temp.isEmpty() && !nameCopyFile(fd.fd, folder, base, &temp)) {

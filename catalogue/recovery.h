@@ -108,4 +108,10 @@ bool removeRecoveryFile(const textio::FileState &own, const QString &name = reco
 // The same file by inode, size and modification time.
 bool sameRecordedFile(const textio::FileState &a, const textio::FileState &b);
 
+namespace testing {
+// Called by writeRecoveryFile just before it syncs the new copy, when set:
+// lets a test hold the sync, as a slow disk does.
+extern void (*beforeRecoverySync)();
+} // namespace testing
+
 } // namespace catalogue

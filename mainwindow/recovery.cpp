@@ -13,6 +13,7 @@
 #include <QSessionManager>
 
 #include <cerrno>
+#include <utility>
 
 using catalogue::CatalogueFile;
 using catalogue::RecoveryFile;
@@ -51,12 +52,26 @@ void restore(FrmBiblio &w, const RecoveryState &state)
 
 RecoveryKeeper::RecoveryKeeper(FrmBiblio &w) : QObject(&w), m_window(w)
 {
+    m_thread.setMaxThreadCount(1);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { flush(); });
 #ifndef QT_NO_SESSIONMANAGER
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { writeNow(); });
 #endif
+}
+
+RecoveryKeeper::~RecoveryKeeper()
+{
+    m_thread.waitForDone();
+}
+
+void RecoveryKeeper::settle()
+{
+    if (!m_writing)
+        return;
+    m_thread.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void RecoveryKeeper::start()
@@ -84,14 +99,19 @@ void RecoveryKeeper::writeNow()
 {
     if (!m_active)
         return;
+    settle();
     m_timer.stop();
     flush();
+    settle();
+    m_timer.stop();
     m_keep = true;
 }
 
 void RecoveryKeeper::removeCopy()
 {
+    settle();
     m_timer.stop();
+    m_again = false;
     // Only the window that holds the folder removes a copy, and only its own.
     if (!m_active || m_keep || !m_window.dataFile.holdsLock())
         return;
@@ -126,6 +146,11 @@ void RecoveryKeeper::flush()
 {
     if (!m_active)
         return;
+    // One write at a time: each replaces only the copy the one before made.
+    if (m_writing) {
+        m_again = true;
+        return;
+    }
     // A window that cannot be sure it holds the folder keeps no copy: the
     // one that does would find its own replaced or gone.
     if (!m_window.dataFile.holdsLock() && !m_window.dataFile.retakeLock())
@@ -136,7 +161,17 @@ void RecoveryKeeper::flush()
         m_window.dataFile.removeRecovery();
         return;
     }
-    const textio::WriteResult written = m_window.dataFile.writeRecovery(m_window.m, fieldTexts(m_window));
+    m_writing = true;
+    m_thread.start([this, job = m_window.dataFile.prepareRecovery(m_window.m, fieldTexts(m_window))] {
+        const textio::WriteResult result = CatalogueFile::runRecovery(job);
+        QMetaObject::invokeMethod(this, [this, result] { written(result); }, Qt::QueuedConnection);
+    });
+}
+
+void RecoveryKeeper::written(const textio::WriteResult &written)
+{
+    m_writing = false;
+    m_window.dataFile.finishRecovery(written);
     if (written) {
         m_writeWarned = false;
     } else if (written.step == textio::WriteStep::Permission && written.errnum == EEXIST) {
@@ -147,6 +182,9 @@ void RecoveryKeeper::flush()
         m_writeWarned = true;
         gui::warnungWiederherstellungNichtGeschrieben(&m_window, written);
     }
+    // What changed while it was written comes next.
+    if (std::exchange(m_again, false))
+        m_timer.start(0);
 }
 
 void offerRecoveryAtStart(FrmBiblio &w)

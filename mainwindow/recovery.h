@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace mainwindow {
@@ -21,11 +22,15 @@ class RecoveryKeeper : public QObject {
 public:
     // A write comes this long after the last change, and never later than
     // the longest wait after the first change not yet written, so that
-    // steady typing is kept too. At 2000 books a write takes about 2 ms.
+    // steady typing is kept too. The window's thread only takes what the
+    // copy is to hold; the bytes are made and synced on a thread of the
+    // keeper's own, so that a slow disk never holds a key.
     static constexpr int idleMs = 1000;
     static constexpr int longestWaitMs = 2000;
 
     explicit RecoveryKeeper(FrmBiblio &w);
+    // A write under way is finished first.
+    ~RecoveryKeeper() override;
 
     // From now on this window keeps the folder's copy, while it holds the
     // folder's lock; a window without it takes the lock over at a change
@@ -52,6 +57,10 @@ public:
 
 private:
     void flush();
+    void written(const textio::WriteResult &result);
+    // Until a write under way is done and its outcome taken: a removal or
+    // a write at the session's end comes after it, never beside it.
+    void settle();
     // Anything at the name that is not this window's copy: left alone, and
     // the user told once.
     bool blocked(const catalogue::RecoveryName &at);
@@ -63,6 +72,9 @@ private:
     bool m_keep = false;
     bool m_writeWarned = false;
     catalogue::RecoveryName m_told; // what the user was told of last
+    QThreadPool m_thread;
+    bool m_writing = false; // a write is under way on m_thread
+    bool m_again = false;   // and another was due meanwhile
 };
 
 // The start-up's part: with the folder's lock held here, a copy that is

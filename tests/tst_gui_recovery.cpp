@@ -10,10 +10,14 @@
 #include "support/guitest.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <sys/stat.h>
@@ -32,6 +36,7 @@ using catalogue::dataFileName;
 using catalogue::fieldCount;
 using catalogue::parseRecovery;
 using catalogue::recoveryBytes;
+using mainwindow::RecoveryKeeper;
 
 namespace {
 
@@ -105,6 +110,50 @@ private slots:
         QTest::keyClick(p.w.adrJahr, Qt::Key_Backspace);
         QTRY_VERIFY_WITH_TIMEOUT(!copyThere(), copyWaitMs);
         QCOMPARE(p.w.isWindowModified(), false);
+    }
+
+    // The copy's sync does not hold the window: held as a slow disk holds
+    // it, keys typed meanwhile land in their field at once and the window
+    // keeps answering; once the disk is done, the next copy holds them.
+    void typingWhileTheCopySyncs()
+    {
+        static QSemaphore reached, letGo;
+        reached.acquire(reached.available());
+        letGo.acquire(letGo.available());
+        catalogue::testing::beforeRecoverySync = [] {
+            reached.release();
+            letGo.tryAcquire(1, 5000);
+        };
+        const auto unhook = qScopeGuard([] {
+            letGo.release(10);
+            catalogue::testing::beforeRecoverySync = nullptr;
+        });
+        Program p;
+        p.goTo(2);
+        typeInto(p.w.adrJahr, u"1"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(reached.available() > 0, copyWaitMs);
+
+        QElapsedTimer sincePing;
+        qint64 longestGap = 0;
+        int pings = 0;
+        QTimer ping;
+        ping.setInterval(20);
+        connect(&ping, &QTimer::timeout, [&] {
+            longestGap = qMax(longestGap, sincePing.restart());
+            ++pings;
+        });
+        sincePing.start();
+        ping.start();
+        typeInto(p.w.adrJahr, u"23"_qs);
+        QCOMPARE(p.w.adrJahr->text(), u"1952123"_qs);
+        // Pinged past the moment the next copy was due, the first one still held.
+        QTRY_VERIFY_WITH_TIMEOUT(pings * 20 >= RecoveryKeeper::longestWaitMs + 500, copyWaitMs);
+        ping.stop();
+        QVERIFY2(longestGap < 1000, qPrintable(u"the window did not answer for %1 ms"_qs.arg(longestGap)));
+        QCOMPARE(p.w.adrJahr->text(), u"1952123"_qs);
+
+        letGo.release(10);
+        QTRY_COMPARE_WITH_TIMEOUT(copyState().fields[Jahr], u"1952123"_qs, copyWaitMs);
     }
 
     void removedByEnding_data()
