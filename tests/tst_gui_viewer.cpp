@@ -19,8 +19,11 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using catalogue::Module1;
@@ -315,10 +318,11 @@ private slots:
     }
 
     // A file beyond what a catalogue may take: its whole lines within the
-    // limit are shown, and a box says the rest is not.
+    // limit are shown, and a box says the rest is not. (Lines long enough
+    // that the bytes run out before the lines do.)
     void largeFileShowsItsBeginning()
     {
-        const QByteArray line = QByteArray(99, 'x') + "\r\n";
+        const QByteArray line = QByteArray(1022, 'x') + "\r\n";
         QByteArray file;
         file.reserve(maxLoadBytes + 2 * line.size());
         while (file.size() <= maxLoadBytes)
@@ -340,6 +344,94 @@ private slots:
         QCOMPARE(lines[shownLines - 1], QString::fromLatin1(line.chopped(2)));
         QCOMPARE(lines.last(), QStringLiteral("Gespeichert in liesmich.txt"));
         QVERIFY(!lines.contains(QStringLiteral("letzte Zeile")));
+    }
+
+    // Whatever the text within the bounds, the window keeps answering
+    // while "Text ansehen" reads it and fills it in: a ping of the test's
+    // own never waits a second. Beyond 20 000 lines the rest is not shown,
+    // a line beyond 10 000 characters is shown cut, and one box says so.
+    void answersWhileFilling_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("repeated");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<int>("shownLines"); // of the file, without the viewer's own three
+        QTest::addColumn<QString>("firstShown");
+        QTest::addColumn<QString>("lastShown");
+        QTest::addColumn<QString>("box"); // its text above the file's name; empty: no box
+        const int mib = 1024 * 1024;
+        const QString moreLines = u"liesmich.txt hat mehr als 20.000 Zeilen.\nGezeigt werden nur die ersten "
+                                  "20.000 Zeilen; der Rest der Datei wird nicht angezeigt."_qs;
+        const QString moreBytes = u"liesmich.txt ist größer als 16 MB.\nGezeigt werden nur die Zeilen der "
+                                  "ersten 16 MB; der Rest der Datei wird nicht angezeigt."_qs;
+        const QString x10000(10000, u'x');
+        QTest::newRow("16 MiB of 4-byte lines") << QByteArray() << QByteArray("ab\r\n") << 4 * mib << QByteArray()
+                                                << 20000 << u"ab"_qs << u"ab"_qs << moreLines;
+        QTest::newRow("16 MiB of 4-byte lines from Linux")
+            << QByteArray("erste\n") << QByteArray("abc\n") << 4 * mib - 2 << QByteArray() << 20000 << u"erste"_qs
+            << u"abc"_qs << moreLines;
+        QTest::newRow("one line of 17 MiB")
+            << QByteArray() << QByteArray("x") << 17 * mib << QByteArray() << 1 << x10000 << x10000
+            << moreBytes + u"\nZeile 1 ist länger als 10.000 Zeichen; gezeigt werden nur ihre ersten "
+                           "10.000 Zeichen."_qs;
+        QTest::newRow("16 MiB of lone LFs in one line")
+            << QByteArray("Kopf\r\n") << QByteArray("x\n") << 8 * mib - 3 << QByteArray() << 2 << u"Kopf"_qs
+            << QString(u"x\n"_qs).repeated(5000)
+            << u"Zeile 2 ist länger als 10.000 Zeichen; gezeigt werden nur ihre ersten 10.000 Zeichen."_qs;
+        QTest::newRow("16 MB of lines of 10 000 characters")
+            << QByteArray() << x10000.toLatin1() + "\r\n" << 16 * mib / 10002 << QByteArray() << 16 * mib / 10002
+            << x10000 << x10000 << QString();
+        QTest::newRow("two lines one character too long")
+            << QByteArray("kurz\r\n") << QByteArray(10001, 'z') + "\r\nkurz\r\n" << 2 << QByteArray() << 5
+            << u"kurz"_qs << u"kurz"_qs
+            << u"Zeile 2 und 1 weitere sind länger als 10.000 Zeichen; gezeigt werden nur ihre ersten "
+               "10.000 Zeichen."_qs;
+        QTest::newRow("20 000 lines") << QByteArray() << QByteArray("Zeile\r\n") << 19999 << QByteArray("letzte")
+                                      << 20000 << u"Zeile"_qs << u"letzte"_qs << QString();
+        QTest::newRow("20 001 lines") << QByteArray() << QByteArray("Zeile\r\n") << 20000 << QByteArray("letzte")
+                                      << 20000 << u"Zeile"_qs << u"Zeile"_qs << moreLines;
+    }
+    void answersWhileFilling()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, repeated);
+        QFETCH(int, times);
+        QFETCH(QByteArray, tail);
+        writeBytes(QStringLiteral("liesmich.txt"), head + repeated.repeated(times) + tail);
+        start();
+        BoxAnswerer boxes;
+        click(w->Command1);
+        Form1 *f = w->form1.get();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+
+        QElapsedTimer sincePing;
+        qint64 longestWait = 0;
+        QTimer ping;
+        ping.setInterval(20);
+        connect(&ping, &QTimer::timeout, this, [&] { longestWait = std::max(longestWait, sincePing.restart()); });
+        sincePing.start();
+        ping.start();
+        QTimer::singleShot(0, f->Command1, [f] { click(f->Command1); });
+        // Until the last line is laid out, and the box answered.
+        const QTextDocument *doc = f->txtAnzeige->document();
+        QTRY_VERIFY_WITH_TIMEOUT(!blank(*f) && doc->lastBlock().layout()->lineCount() > 0, 60000);
+        QFETCH(QString, box);
+        QTRY_COMPARE(boxes.seen.size(), box.isEmpty() ? 0 : 1);
+        ping.stop();
+        QVERIFY2(longestWait < 1000, qPrintable(u"the window did not answer for %1 ms"_qs.arg(longestWait)));
+
+        QFETCH(int, shownLines);
+        QFETCH(QString, firstShown);
+        QFETCH(QString, lastShown);
+        QCOMPARE(doc->blockCount(), shownLines + 3);
+        QCOMPARE(doc->firstBlock().text().replace(QChar::LineSeparator, u'\n'), firstShown);
+        QCOMPARE(doc->findBlockByNumber(shownLines - 1).text().replace(QChar::LineSeparator, u'\n'), lastShown);
+        QCOMPARE(doc->lastBlock().text(), QStringLiteral("Gespeichert in liesmich.txt"));
+        if (!box.isEmpty()) {
+            QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
+            QCOMPARE(boxes.seen[0].text, box + u"\nDatei: "_qs + QDir::current().absoluteFilePath(u"liesmich.txt"_qs));
+        }
     }
 
     void paintsWhatWasDrawn()

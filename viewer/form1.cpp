@@ -90,20 +90,66 @@ QTextEdit *textArea(QWidget *parent)
     return t;
 }
 
+// A real report has a few thousand lines at most (the gap list of a full
+// catalogue about 2000, the number list 224), a readme a few hundred. Every
+// line is a paragraph the text area keeps and lays out, so a text of
+// millions of short lines held the window for many seconds: beyond this
+// many lines the rest is not shown.
+constexpr qsizetype maxLines = 20000;
+// A line is laid out in one go, however long: one of several million
+// characters held the window for seconds. No report line comes near this.
+constexpr qsizetype maxLineLength = 10000;
+
+// The first `limit` lines of a text, each as textio::splitLines cuts them,
+// without cutting the whole text into lines: the lines are looked for in a
+// piece of the text that grows until it holds one more. Every line end has
+// a CR or a LF, so a piece with n of them holds at most n line ends.
+QStringList firstLines(const QString &text, qsizetype limit, bool *more)
+{
+    // The rule textio::splitLines(text) applies to the whole text.
+    const bool lfEnds = !text.contains(u'\r');
+    const qsizetype n = text.size();
+    for (qsizetype ends = limit + 1;; ends *= 4) {
+        qsizetype piece = 0;
+        for (qsizetype found = 0; found < ends && piece < n; ++piece) {
+            if (text[piece] == u'\r' || text[piece] == u'\n')
+                ++found;
+        }
+        // A CR LF stays whole.
+        if (piece < n && text[piece - 1] == u'\r' && text[piece] == u'\n')
+            ++piece;
+        QStringList lines = textio::splitLines(QStringView(text).first(piece), lfEnds);
+        *more = lines.size() > limit;
+        if (*more || piece == n) {
+            lines.resize(std::min(lines.size(), limit));
+            return lines;
+        }
+    }
+}
+
 // The lines the window shows for a file: each of its lines, two empty ones
 // and where it is saved. A lone LF, which does not end a line of the file,
-// stays inside its line as a line separator.
-QString viewerText(const QStringList &lines, const QString &name)
+// stays inside its line as a line separator. A line longer than
+// maxLineLength is cut there, and `cut` counts it.
+QString viewerText(const QStringList &lines, const QString &name, gui::TextCut *cut)
 {
     QString text;
     text.reserve(int(lines.size()) * 64 + name.size() + 24);
-    for (const QString &line : lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QStringView line = lines[i];
+        if (line.size() > maxLineLength) {
+            // Not between the two halves of a character.
+            line = line.first(line[maxLineLength - 1].isHighSurrogate() ? maxLineLength - 1 : maxLineLength);
+            if (cut->longLines++ == 0)
+                cut->firstLong = i + 1;
+        }
+        const qsizetype from = text.size();
+        text += line;
         if (line.contains(u'\n'))
-            text += QString(line).replace(u'\n', QChar::LineSeparator);
-        else
-            text += line;
+            std::replace(text.begin() + from, text.end(), QChar(u'\n'), QChar(QChar::LineSeparator));
         text += u'\n';
     }
+    cut->lineLength = maxLineLength;
     text += QStringLiteral("\n\nGespeichert in ");
     text += name;
     return text;
@@ -191,14 +237,20 @@ void Form1::command1Click()
         if (lastEnd >= 0)
             decoded.truncate(lastEnd + 1);
     }
-    txtAnzeige->setPlainText(viewerText(textio::splitLines(decoded), m.textDatei));
+    gui::TextCut cuts;
+    cuts.bytes = cut;
+    bool moreLines = false;
+    const QStringList lines = firstLines(decoded, maxLines, &moreLines);
     decoded = QString();
+    if (moreLines)
+        cuts.lines = maxLines;
+    txtAnzeige->setPlainText(viewerText(lines, m.textDatei, &cuts));
     // At the start, so that a screen reader reads the first line.
     txtAnzeige->moveCursor(QTextCursor::Start);
     txtAnzeige->horizontalScrollBar()->setValue(0);
     focusIntoText->start();
-    if (cut)
-        gui::warnungTextGekuerzt(this, QFileInfo(m.textDatei).absoluteFilePath());
+    if (cuts.bytes || cuts.lines > 0 || cuts.longLines > 0)
+        gui::warnungTextGekuerzt(this, QFileInfo(m.textDatei).absoluteFilePath(), cuts);
 }
 
 void Form1::command2Click()
