@@ -1,4 +1,4 @@
-// Both windows on a screen scaled by 2: the shelf picture is drawn from
+// Both windows on a 1920 x 1080 screen scaled by 2: the shelf picture is drawn from
 // its twice-as-large version pixel for pixel, not blown up from the small
 // one, and the windows keep their layout at twice the pixels.
 
@@ -9,6 +9,7 @@
 #include "viewer/form1.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTest>
 #include <memory>
 
@@ -57,16 +58,27 @@ void TestGuiHiDpi::windowsAtTwiceThePixels()
     Form1 *f = p.w.form1.get();
     QVERIFY(QTest::qWaitForWindowExposed(f));
     f->Command1->click();
-    QCOMPARE(f->grab().toImage().size(), QSize(2 * 622, 2 * 604));
-    QCOMPARE(f->Command2->geometry(), QRect(536, 552, 73, 33));
+    // 1920 x 1080 pixels are 960 x 540 here: the viewer keeps its width
+    // and gives up height, frame and title bar included, so its buttons
+    // stay on the screen at its bottom right.
+    const QRect area = f->screen()->availableGeometry();
+    QCOMPARE(area, QRect(0, 0, 960, 540));
+    QVERIFY(area.contains(f->frameGeometry()));
+    QCOMPARE(f->width(), 622);
+    QVERIFY(f->height() < 540);
+    QCOMPARE(f->grab().toImage().size(), 2 * f->size());
+    QCOMPARE(f->Command2->geometry(), QRect(536, f->height() - 52, 73, 33));
     f->Command2->click();
     QCOMPARE(p.w.Command1->geometry(), QRect(120, 64, 49, 25));
+    QVERIFY(area.contains(p.w.frameGeometry()));
 }
 
 int main(int argc, char *argv[])
 {
-    // The scale must be set before the application starts.
+    // The scale must be set before the application starts, and the screen:
+    // 1920 x 1080, as on a desktop scaled by 2.
     qputenv("QT_SCALE_FACTOR", "2");
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" BIB_SCREENS "/1920x1080.json");
     QApplication app(argc, argv);
     TestGuiHiDpi test;
     return QTest::qExec(&test, argc, argv);

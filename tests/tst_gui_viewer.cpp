@@ -16,6 +16,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QDir>
@@ -174,6 +175,52 @@ private slots:
         f->resize(622, 604);
         QCOMPARE(f->Command1->geometry(), QRect(400, 552, 121, 33));
         QCOMPARE(f->Command2->geometry(), QRect(536, 552, 73, 33));
+    }
+
+    // On any screen at any scale (CTest runs this on 1920 x 1080 and
+    // 1024 x 768 at several), the viewer "Info" opens, with the main window
+    // hidden, lies on the screen whole: at most as drawn, its buttons at its
+    // bottom right, and a long text scrolls to its last line. Opened again,
+    // it is still on the screen.
+    void fitsTheScreen()
+    {
+        QByteArray readme;
+        for (int i = 1; i <= 300; ++i)
+            readme += "Zeile " + QByteArray::number(i) + "\r\n";
+        writeBytes(QStringLiteral("liesmich.txt"), readme);
+        start();
+        BoxAnswerer boxes;
+        for (int round = 1; round <= 2; ++round) {
+            click(w->Command1); // "Info"
+            Form1 *f = w->form1.get();
+            QVERIFY(QTest::qWaitForWindowExposed(f));
+            QVERIFY(!w->isVisible());
+            const QRect area = f->screen()->availableGeometry();
+            const QString where = u"window %1,%2 %3x%4 on %5x%6"_qs.arg(f->frameGeometry().x())
+                                      .arg(f->frameGeometry().y()).arg(f->frameGeometry().width())
+                                      .arg(f->frameGeometry().height()).arg(area.width()).arg(area.height());
+            QVERIFY2(area.contains(f->frameGeometry()), qPrintable(where));
+            QVERIFY2(f->width() <= 622 && f->height() <= 604, qPrintable(where));
+            if (area.width() >= 700 && area.height() >= 700)
+                QCOMPARE(f->size(), QSize(622, 604));
+            for (QPushButton *b : {f->Command1, f->Command2}) {
+                QVERIFY(area.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())));
+                QCOMPARE(b->size(), b == f->Command1 ? QSize(121, 33) : QSize(73, 33));
+                QCOMPARE(f->height() - b->geometry().bottom() - 1, 19);
+            }
+            QCOMPARE(f->width() - f->Command2->geometry().right() - 1, 13);
+            QCOMPARE(f->Command2->x() - f->Command1->geometry().right() - 1, 15);
+            QVERIFY(!f->txtAnzeige->geometry().intersects(f->Command1->geometry()));
+
+            click(f->Command1); // "Text ansehen"
+            QTextEdit *t = f->txtAnzeige;
+            QTRY_VERIFY(t->verticalScrollBar()->isVisible());
+            QTest::keyClick(t, Qt::Key_End, Qt::ControlModifier);
+            QVERIFY(wholeLineInView(t, t->document()->lastBlock()));
+            click(f->Command2); // "Zurück"
+            QVERIFY(w->isVisible());
+        }
+        QVERIFY(boxes.seen.isEmpty());
     }
 
     // A short readme looks as it was drawn: its first line at the left

@@ -10,6 +10,9 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStringList>
@@ -212,6 +215,43 @@ void Form1::resizeEvent(QResizeEvent *event)
     Command2->setGeometry(right - pixels(clientWidth - backLeft), top, pixels(backWidth), pixels(buttonHeight));
     txtAnzeige->setGeometry(0, 0, right, top - pixels(gapAboveButtons));
     QWidget::resizeEvent(event);
+}
+
+void Form1::showEvent(QShowEvent *event)
+{
+    fitIntoScreen();
+    QWidget::showEvent(event);
+}
+
+void Form1::fitIntoScreen()
+{
+    // At scale 2 the window as drawn is taller than a 1920 x 1080 screen:
+    // its buttons would lie below the screen's edge, and after "Info",
+    // which hides the main window, nothing could be clicked. Smaller, the
+    // text area scrolls and the buttons stay at the bottom right.
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect outer = frameGeometry(), inner = geometry();
+    QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                   outer.bottom() - inner.bottom());
+    // Before the window was first on screen its frame is not known: room
+    // for a title bar is kept.
+    const bool frameKnown = !frame.isNull();
+    if (!frameKnown)
+        frame = QMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), 0, 0);
+    const QSize fitted = size().boundedTo(area.size().shrunkBy(frame)).expandedTo(minimumSize());
+    if (fitted != size())
+        resize(fitted);
+    if (frameKnown) {
+        // Where it was before, as far as the screen allows.
+        const QSize whole = fitted.grownBy(frame);
+        const QPoint at(std::clamp(pos().x(), area.left(), std::max(area.left(), area.right() + 1 - whole.width())),
+                        std::clamp(pos().y(), area.top(), std::max(area.top(), area.bottom() + 1 - whole.height())));
+        if (at != pos())
+            move(at);
+    }
 }
 
 void Form1::command1Click()
