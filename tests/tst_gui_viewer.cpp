@@ -157,7 +157,8 @@ private slots:
         QCOMPARE(f->Command1->nextInFocusChain(), f->Command2);
         QVERIFY(blank(*f));
         QVERIFY(f->txtAnzeige->isReadOnly());
-        QCOMPARE(f->txtAnzeige->frameShape(), QFrame::NoFrame);
+        // No frame drawn round the text while the focus is elsewhere.
+        QCOMPARE(f->grab().toImage().pixelColor(0, 100), f->palette().color(QPalette::Window));
         QCOMPARE(f->txtAnzeige->lineWrapMode(), QTextEdit::NoWrap);
         QVERIFY(boxes.seen.isEmpty());
 
@@ -235,12 +236,52 @@ private slots:
         click(f->Command1);
         QTextEdit *t = f->txtAnzeige;
         const QRect first = t->cursorRect(QTextCursor(t->document()->firstBlock()));
-        QCOMPARE(t->viewport()->mapTo(f, first.topLeft()), QPoint(0, 7));
+        QCOMPARE(t->viewport()->mapTo(f, first.topLeft()), QPoint(4, 7));
         QVERIFY(!t->verticalScrollBar()->isVisible());
         QVERIFY(!t->horizontalScrollBar()->isVisible());
         // The text stands on the window's own colour, as if drawn onto it.
         QCOMPARE(t->viewport()->palette().color(t->viewport()->backgroundRole()),
                  f->palette().color(QPalette::Window));
+    }
+
+    // With the focus in the text, a frame in the highlight colour runs
+    // round the text area, and the caret at the start of a line stands
+    // clear of it and of the window's edge; without the focus, no frame.
+    void focusFrame()
+    {
+        writeBytes(QStringLiteral("liesmich.txt"), QByteArray(" Willkommen\r\n"));
+        start();
+        click(w->Command1);
+        Form1 *f = w->form1.get();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        click(f->Command1);
+        QTextEdit *t = f->txtAnzeige;
+        QTRY_COMPARE(QApplication::focusWidget(), t);
+        const QColor frame = f->palette().color(QPalette::Highlight);
+        const QColor window = f->palette().color(QPalette::Window);
+        QVERIFY(frame != window);
+        const QRect area = t->geometry();
+        // The edge of the text area at its left, top and right, and at its
+        // bottom above the buttons.
+        const QList<QPoint> edge = {area.topLeft() + QPoint(0, area.height() / 2),
+                                    area.topLeft() + QPoint(area.width() / 2, 0),
+                                    area.topRight() + QPoint(0, area.height() / 2),
+                                    area.bottomLeft() + QPoint(area.width() / 2, 0)};
+        auto colours = [&] {
+            const QImage shot = f->grab().toImage();
+            QList<QColor> seen;
+            for (const QPoint &at : edge)
+                seen << shot.pixelColor(at);
+            return seen;
+        };
+        QCOMPARE(colours(), QList<QColor>(4, frame));
+        const QRect caret(t->viewport()->mapTo(f, t->cursorRect().topLeft()), t->cursorRect().size());
+        QCOMPARE(t->textCursor().position(), 0);
+        QVERIFY2(caret.left() >= 4, qPrintable(QString::number(caret.left())));
+
+        QTest::keyClick(t, Qt::Key_Tab); // on to "Text ansehen"
+        QCOMPARE(QApplication::focusWidget(), f->Command1);
+        QTRY_COMPARE(colours(), QList<QColor>(4, window));
     }
 
     // The number list of 2000 books is taller and wider than the window:

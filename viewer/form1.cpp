@@ -8,6 +8,8 @@
 #include "textio/readfile.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
+#include <QPainter>
 #include <QFileInfo>
 #include <QResizeEvent>
 #include <QScreen>
@@ -51,20 +53,55 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 }
 
 // The first line stands 100 twips below the top; the margin stays when the
-// text scrolls, as a window's edge does. The text keeps a pixel of room on
-// either side, so that the caret shows at the end of the widest line too;
-// the one on the left lies just outside the window, so the first character
-// still stands at its left edge.
+// text scrolls, as a window's edge does. With the focus in the text a frame
+// in the highlight colour runs round the text area: a caret at the start of
+// a line at the window's very edge could not be told from it. The frame's
+// room stays when the focus leaves, so the text does not move; the first
+// character stands a few pixels in from the left edge, and the text keeps
+// a pixel of room on either side, so that the caret shows at the end of the
+// widest line too.
 class TextArea : public QTextEdit {
 public:
     explicit TextArea(QWidget *parent) : QTextEdit(parent)
     {
+        // A frame of its own, which the scroll bars stand inside; it is
+        // painted over below, in the window's colour without the focus.
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(focusFrame);
         document()->setDocumentMargin(caretRoom);
-        setViewportMargins(-caretRoom, qRound(painting::exactPixels(textTop)) - caretRoom, 0, 0);
+        setViewportMargins(textLeft - focusFrame - caretRoom,
+                           qRound(painting::exactPixels(textTop)) - focusFrame - caretRoom, 0, 0);
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        // The text area's own paint (the viewport paints the text).
+        const bool handled = QTextEdit::event(event);
+        if (event->type() == QEvent::Paint) {
+            QPainter painter(this);
+            const QRect all = rect();
+            const QColor colour = palette().color(hasFocus() ? QPalette::Highlight : QPalette::Base);
+            painter.fillRect(QRect(all.topLeft(), QSize(all.width(), focusFrame)), colour);
+            painter.fillRect(QRect(all.left(), all.bottom() + 1 - focusFrame, all.width(), focusFrame), colour);
+            painter.fillRect(QRect(all.topLeft(), QSize(focusFrame, all.height())), colour);
+            painter.fillRect(QRect(all.right() + 1 - focusFrame, all.top(), focusFrame, all.height()), colour);
+        }
+        return handled;
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QTextEdit::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QTextEdit::focusOutEvent(event);
+        update();
     }
 
 private:
-    static constexpr int caretRoom = 1;
+    static constexpr int focusFrame = 2, textLeft = 4, caretRoom = 1;
 };
 
 // A text edit, not a plain one: a plain text edit tells a screen reader the
@@ -80,7 +117,6 @@ QTextEdit *textArea(QWidget *parent)
     t->setTabChangesFocus(true);
     t->setAcceptRichText(false);
     t->setLineWrapMode(QTextEdit::NoWrap);
-    t->setFrameShape(QFrame::NoFrame);
     t->setFocusPolicy(Qt::StrongFocus);
     // The text stands on the window as if drawn onto it: the window's own
     // colour, the first character at the left edge.
