@@ -71,6 +71,7 @@ public:
         document()->setDocumentMargin(caretRoom);
         setViewportMargins(textLeft - focusFrame - caretRoom,
                            qRound(painting::exactPixels(textTop)) - focusFrame - caretRoom, 0, 0);
+        useWindowText();
     }
 
 protected:
@@ -81,13 +82,19 @@ protected:
         if (event->type() == QEvent::Paint) {
             QPainter painter(this);
             const QRect all = rect();
-            const QColor colour = palette().color(hasFocus() ? QPalette::Highlight : QPalette::Base);
+            const QColor colour = palette().color(hasFocus() ? QPalette::Highlight : QPalette::Window);
             painter.fillRect(QRect(all.topLeft(), QSize(all.width(), focusFrame)), colour);
             painter.fillRect(QRect(all.left(), all.bottom() + 1 - focusFrame, all.width(), focusFrame), colour);
             painter.fillRect(QRect(all.topLeft(), QSize(focusFrame, all.height())), colour);
             painter.fillRect(QRect(all.right() + 1 - focusFrame, all.top(), focusFrame, all.height()), colour);
         }
         return handled;
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QTextEdit::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            useWindowText();
     }
     void focusInEvent(QFocusEvent *event) override
     {
@@ -101,6 +108,24 @@ protected:
     }
 
 private:
+    // Drawn onto the window's colour, the text takes the window's text
+    // colour: a palette may pair dark windows with light fields and dark
+    // text in them. Again after each change of the palette; setting it is a
+    // change too, which then finds nothing to do.
+    void useWindowText()
+    {
+        QPalette p = palette();
+        bool changed = false;
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            if (p.color(group, QPalette::Text) != p.color(group, QPalette::WindowText)) {
+                p.setColor(group, QPalette::Text, p.color(group, QPalette::WindowText));
+                changed = true;
+            }
+        }
+        if (changed)
+            setPalette(p);
+    }
+
     static constexpr int focusFrame = 2, textLeft = 4, caretRoom = 1;
 };
 
@@ -119,11 +144,11 @@ QTextEdit *textArea(QWidget *parent)
     t->setLineWrapMode(QTextEdit::NoWrap);
     t->setFocusPolicy(Qt::StrongFocus);
     // The text stands on the window as if drawn onto it: the window's own
-    // colour, the first character at the left edge.
-    QPalette palette = t->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    t->setPalette(palette);
-    t->setBackgroundRole(QPalette::Base);
+    // colour, by its role, so that it follows a desktop that changes its
+    // palette while the program runs (a colour copied once stayed light
+    // under light text when the desktop turned dark).
+    t->setBackgroundRole(QPalette::Window);
+    t->viewport()->setBackgroundRole(QPalette::Window);
     t->setAutoFillBackground(true);
     t->setAccessibleName(QStringLiteral("Inhalt der Text-Datei"));
     return t;
