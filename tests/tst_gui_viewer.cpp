@@ -224,8 +224,9 @@ private slots:
         QVERIFY(boxes.seen.isEmpty());
     }
 
-    // A short readme looks as it was drawn: its first line at the left
-    // edge, 100 twips below the top of the window, no scroll bar.
+    // A short readme looks as it was drawn: its first line near the left
+    // edge (4 pixels in, clear of the focus frame), 100 twips below the top
+    // of the window, no scroll bar.
     void shortTextAsDrawn()
     {
         writeBytes(QStringLiteral("liesmich.txt"), QByteArray("Willkommen\r\nim Verein\r\n"));

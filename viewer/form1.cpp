@@ -8,16 +8,16 @@
 #include "textio/readfile.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QPainter>
-#include <QFileInfo>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QShowEvent>
-#include <QStyle>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QStringList>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
