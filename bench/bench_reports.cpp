@@ -202,7 +202,7 @@ BENCHMARK(BM_TextAnsehen2000Lines_Floor_ReadDecodeLinesPaint)->Unit(benchmark::k
 
 // "Text ansehen" on a text at the viewer's bounds, until the window answers
 // again: the click that reads the file, keeps its first 20 000 lines or the
-// first 10 000 characters of a line and hands them to the text area, the
+// first 5000 characters of a line and hands them to the text area, the
 // box that says so (closed at once), and the window painted once. The text
 // area lays out the rest later, bit by bit.
 static void textAnsehenAtBounds(benchmark::State &state, const QByteArray &bytes)

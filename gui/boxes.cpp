@@ -418,7 +418,7 @@ void warnungTextGekuerzt(QWidget *parent, const QString &path, const TextCut &cu
     const QString name = QFileInfo(path).fileName();
     // Five digits and more with a dot, as a German reader writes them.
     const QLocale german(QLocale::German, QLocale::Germany);
-    const auto number = [&](qsizetype n) { return german.toString(qint64(n)); };
+    const auto number = [&](qsizetype n) { return n >= 10000 ? german.toString(qint64(n)) : QString::number(n); };
     QStringList parts;
     // Where the lines ran out first, that is the end the user sees.
     if (cut.lines > 0)

@@ -438,7 +438,7 @@ private slots:
     // Whatever the text within the bounds, the window keeps answering
     // while "Text ansehen" reads it and fills it in: a ping of the test's
     // own never waits a second. Beyond 20 000 lines the rest is not shown,
-    // a line beyond 10 000 characters is shown cut, and one box says so.
+    // a line beyond 5000 characters is shown cut, and one box says so.
     void answersWhileFilling_data()
     {
         QTest::addColumn<QByteArray>("head");
@@ -454,28 +454,28 @@ private slots:
                                   "20.000 Zeilen; der Rest der Datei wird nicht angezeigt."_qs;
         const QString moreBytes = u"liesmich.txt ist größer als 16 MB.\nGezeigt werden nur die Zeilen der "
                                   "ersten 16 MB; der Rest der Datei wird nicht angezeigt."_qs;
-        const QString x10000(10000, u'x');
+        const QString x5000(5000, u'x');
         QTest::newRow("16 MiB of 4-byte lines") << QByteArray() << QByteArray("ab\r\n") << 4 * mib << QByteArray()
                                                 << 20000 << u"ab"_qs << u"ab"_qs << moreLines;
         QTest::newRow("16 MiB of 4-byte lines from Linux")
             << QByteArray("erste\n") << QByteArray("abc\n") << 4 * mib - 2 << QByteArray() << 20000 << u"erste"_qs
             << u"abc"_qs << moreLines;
         QTest::newRow("one line of 17 MiB")
-            << QByteArray() << QByteArray("x") << 17 * mib << QByteArray() << 1 << x10000 << x10000
-            << moreBytes + u"\nZeile 1 ist länger als 10.000 Zeichen; gezeigt werden nur ihre ersten "
-                           "10.000 Zeichen."_qs;
+            << QByteArray() << QByteArray("x") << 17 * mib << QByteArray() << 1 << x5000 << x5000
+            << moreBytes + u"\nZeile 1 ist länger als 5000 Zeichen; gezeigt werden nur ihre ersten "
+                           "5000 Zeichen."_qs;
         QTest::newRow("16 MiB of lone LFs in one line")
             << QByteArray("Kopf\r\n") << QByteArray("x\n") << 8 * mib - 3 << QByteArray() << 2 << u"Kopf"_qs
-            << QString(u"x\n"_qs).repeated(5000)
-            << u"Zeile 2 ist länger als 10.000 Zeichen; gezeigt werden nur ihre ersten 10.000 Zeichen."_qs;
-        QTest::newRow("16 MB of lines of 10 000 characters")
-            << QByteArray() << x10000.toLatin1() + "\r\n" << 16 * mib / 10002 << QByteArray() << 16 * mib / 10002
-            << x10000 << x10000 << QString();
+            << QString(u"x\n"_qs).repeated(2500)
+            << u"Zeile 2 ist länger als 5000 Zeichen; gezeigt werden nur ihre ersten 5000 Zeichen."_qs;
+        QTest::newRow("16 MB of lines of 5000 characters")
+            << QByteArray() << x5000.toLatin1() + "\r\n" << 16 * mib / 5002 << QByteArray() << 16 * mib / 5002
+            << x5000 << x5000 << QString();
         QTest::newRow("two lines one character too long")
-            << QByteArray("kurz\r\n") << QByteArray(10001, 'z') + "\r\nkurz\r\n" << 2 << QByteArray() << 5
+            << QByteArray("kurz\r\n") << QByteArray(5001, 'z') + "\r\nkurz\r\n" << 2 << QByteArray() << 5
             << u"kurz"_qs << u"kurz"_qs
-            << u"Zeile 2 und 1 weitere sind länger als 10.000 Zeichen; gezeigt werden nur ihre ersten "
-               "10.000 Zeichen."_qs;
+            << u"Zeile 2 und 1 weitere sind länger als 5000 Zeichen; gezeigt werden nur ihre ersten "
+               "5000 Zeichen."_qs;
         QTest::newRow("20 000 lines") << QByteArray() << QByteArray("Zeile\r\n") << 19999 << QByteArray("letzte")
                                       << 20000 << u"Zeile"_qs << u"letzte"_qs << QString();
         QTest::newRow("20 001 lines") << QByteArray() << QByteArray("Zeile\r\n") << 20000 << QByteArray("letzte")

@@ -161,23 +161,27 @@ QTextEdit *textArea(QWidget *parent)
 // many lines the rest is not shown.
 constexpr qsizetype maxLines = 20000;
 // A line is laid out in one go, however long: one of several million
-// characters held the window for seconds. No report line comes near this.
-constexpr qsizetype maxLineLength = 10000;
+// characters held the window for seconds, and a window full of lines of
+// 10 000 still for a third of one. No report line comes near this, nor
+// does a paragraph that an editor keeps as one line.
+constexpr qsizetype maxLineLength = 5000;
 
 // The first `limit` lines of a text, each as textio::splitLines cuts them,
 // without cutting the whole text into lines: the lines are looked for in a
-// piece of the text that grows until it holds one more. Every line end has
-// a CR or a LF, so a piece with n of them holds at most n line ends.
+// piece of the text that grows until it holds one more.
 QStringList firstLines(const QString &text, qsizetype limit, bool *more)
 {
-    // The rule textio::splitLines(text) applies to the whole text.
+    // The rule textio::splitLines(text) applies to the whole text: LFs end
+    // the lines of a text without any CR; elsewhere every line end has a
+    // CR. So a piece with n of these holds at most n line ends.
     const bool lfEnds = !text.contains(u'\r');
+    const QChar end = lfEnds ? u'\n' : u'\r';
     const qsizetype n = text.size();
     for (qsizetype ends = limit + 1;; ends *= 4) {
         qsizetype piece = 0;
-        for (qsizetype found = 0; found < ends && piece < n; ++piece) {
-            if (text[piece] == u'\r' || text[piece] == u'\n')
-                ++found;
+        for (qsizetype found = 0; found < ends && piece < n; ++found) {
+            const qsizetype at = text.indexOf(end, piece);
+            piece = at < 0 ? n : at + 1;
         }
         // A CR LF stays whole.
         if (piece < n && text[piece - 1] == u'\r' && text[piece] == u'\n')
