@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -198,3 +199,91 @@ static void BM_TextAnsehen2000Lines_Floor_ReadDecodeLinesPaint(benchmark::State 
     }
 }
 BENCHMARK(BM_TextAnsehen2000Lines_Floor_ReadDecodeLinesPaint)->Unit(benchmark::kMicrosecond);
+
+// "Text ansehen" on a text at the viewer's bounds, until the window answers
+// again: the click that reads the file, keeps its first 20 000 lines or the
+// first 5000 characters of a line and hands them to the text area, the
+// box that says so (closed at once), and the window painted once. The text
+// area lays out the rest later, bit by bit.
+static void textAnsehenAtBounds(benchmark::State &state, const QByteArray &bytes)
+{
+    if (!haveApplication()) {
+        state.SkipWithError("no QApplication");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    {
+        QFile file(QStringLiteral("liesmich.txt"));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        file.close();
+        auto m = std::make_unique<Module1>();
+        m->textDatei = QStringLiteral("liesmich.txt");
+        Form1 viewer(*m, nullptr);
+        viewer.show();
+        // The box runs the only event loop here; it is closed as it comes.
+        QTimer closer;
+        closer.setInterval(0);
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                box->close();
+        });
+        closer.start();
+        for (auto _ : state) {
+            viewer.command1Click();
+            benchmark::DoNotOptimize(viewer.grab());
+        }
+    }
+    QDir::setCurrent(before);
+}
+
+// Floor: the same bytes read whole and decoded.
+static void readDecodeFloor(benchmark::State &state, const QByteArray &bytes)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("liesmich.txt"));
+    QFile file(name);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    file.close();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(floors::readDecode(state, name).constData());
+}
+
+static const QByteArray &shortLines16MiB()
+{
+    static const QByteArray bytes = QByteArray("ab\r\n").repeated(4 * 1024 * 1024);
+    return bytes;
+}
+
+static const QByteArray &oneLine16MiB()
+{
+    static const QByteArray bytes(16 * 1024 * 1024, 'x');
+    return bytes;
+}
+
+static void BM_TextAnsehen16MiBShortLines(benchmark::State &state)
+{
+    textAnsehenAtBounds(state, shortLines16MiB());
+}
+BENCHMARK(BM_TextAnsehen16MiBShortLines)->Unit(benchmark::kMillisecond);
+
+static void BM_TextAnsehen16MiBShortLines_Floor_ReadDecode(benchmark::State &state)
+{
+    readDecodeFloor(state, shortLines16MiB());
+}
+BENCHMARK(BM_TextAnsehen16MiBShortLines_Floor_ReadDecode)->Unit(benchmark::kMillisecond);
+
+static void BM_TextAnsehen16MiBOneLine(benchmark::State &state)
+{
+    textAnsehenAtBounds(state, oneLine16MiB());
+}
+BENCHMARK(BM_TextAnsehen16MiBOneLine)->Unit(benchmark::kMillisecond);
+
+static void BM_TextAnsehen16MiBOneLine_Floor_ReadDecode(benchmark::State &state)
+{
+    readDecodeFloor(state, oneLine16MiB());
+}
+BENCHMARK(BM_TextAnsehen16MiBOneLine_Floor_ReadDecode)->Unit(benchmark::kMillisecond);

@@ -5,7 +5,10 @@
 // the number list "Vergebene Buch-Nr." (a full catalogue shows whether every
 // number fits and the viewer reaches the report's end):
 //   screenshot --last main.png viewer.png
-// bench/screenshots.sh does both, on the demo catalogue and a full one.
+// With --dunkel, both windows in a dark palette (as a dark desktop theme
+// gives one); the viewer is shot with the focus in its text, as after a
+// click on "Text ansehen".
+// bench/screenshots.sh does all of it, on the demo catalogue and a full one.
 #include "app/startprogram.h"
 #include "catalogue/module1.h"
 #include "mainwindow/commands.h"
@@ -13,8 +16,11 @@
 #include "viewer/form1.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QPalette>
 #include <QStringList>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
@@ -27,6 +33,28 @@ using mainwindow::command1Click;
 using app::StartedProgram;
 using app::startProgram;
 
+// The colours of a common dark desktop theme, made up here.
+static QPalette darkPalette()
+{
+    const QColor window(0x20, 0x23, 0x26), base(0x14, 0x16, 0x18), text(0xfc, 0xfc, 0xfc);
+    QPalette p(window);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window.lighter(110));
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, QColor(0x29, 0x2c, 0x30));
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Highlight, QColor(0x3d, 0xae, 0xe9));
+    p.setColor(QPalette::HighlightedText, text);
+    p.setColor(QPalette::ToolTipBase, window);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x6e, 0x70, 0x72));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x6e, 0x70, 0x72));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x6e, 0x70, 0x72));
+    return p;
+}
+
 int main(int argc, char *argv[])
 {
     // Offscreen there is no window stack; Qt says so for every raise().
@@ -38,6 +66,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     const bool last = args.removeAll(QStringLiteral("--last")) > 0;
+    if (args.removeAll(QStringLiteral("--dunkel")) > 0)
+        app.setPalette(darkPalette());
     const QString mainOut = args.value(0, QStringLiteral("hauptfenster.png"));
     const QString viewerOut = args.value(1, QStringLiteral("betrachter.png"));
 
@@ -67,7 +97,12 @@ int main(int argc, char *argv[])
         command1Click(window); // "Info"
     }
     window.form1->command1Click(); // "Text ansehen"
-    QApplication::processEvents();
+    // The focus goes into the text half a second after the click.
+    QEventLoop wait;
+    QTimer::singleShot(700, &wait, &QEventLoop::quit);
+    wait.exec();
+    if (QApplication::focusWidget() != window.form1->txtAnzeige)
+        std::fprintf(stderr, "screenshot: the focus did not go into the viewer's text\n");
     if (!window.form1->grab().save(viewerOut)) {
         std::fprintf(stderr, "screenshot: cannot write %s\n", qPrintable(viewerOut));
         return 1;

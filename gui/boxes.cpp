@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QStringList>
 
 #include <cerrno>
@@ -521,12 +522,31 @@ void hinweisTextFehlt(QWidget *parent, const QString &path, int errnum)
     nurOk(parent, QMessageBox::NoIcon, first + u'\n' + dateiUndGrund(path, errnum));
 }
 
-void warnungTextGekuerzt(QWidget *parent, const QString &path)
+void warnungTextGekuerzt(QWidget *parent, const QString &path, const TextCut &cut)
 {
-    warnung(parent, QStringLiteral("%1 ist größer als %3 MB.\n"
-                                   "Gezeigt werden nur die Zeilen der ersten %3 MB; der Rest der Datei "
-                                   "wird nicht angezeigt.\nDatei: %2")
-                        .arg(QFileInfo(path).fileName(), path, QString::number(megabytes(maxLoadBytes))));
+    const QString name = QFileInfo(path).fileName();
+    // Five digits and more with a dot, as a German reader writes them.
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const auto number = [&](qsizetype n) { return n >= 10000 ? german.toString(qint64(n)) : QString::number(n); };
+    QStringList parts;
+    // Where the lines ran out first, that is the end the user sees.
+    if (cut.lines > 0)
+        parts << QStringLiteral("%1 hat mehr als %2 Zeilen.\nGezeigt werden nur die ersten %2 Zeilen; der Rest "
+                                "der Datei wird nicht angezeigt.")
+                     .arg(name, number(cut.lines));
+    else if (cut.bytes)
+        parts << QStringLiteral("%1 ist größer als %2 MB.\nGezeigt werden nur die Zeilen der ersten %2 MB; der "
+                                "Rest der Datei wird nicht angezeigt.")
+                     .arg(name, QString::number(megabytes(maxLoadBytes)));
+    if (cut.longLines == 1)
+        parts << QStringLiteral("Zeile %1 ist länger als %2 Zeichen; gezeigt werden nur ihre ersten %2 Zeichen.")
+                     .arg(number(cut.firstLong), number(cut.lineLength));
+    else if (cut.longLines > 1)
+        parts << QStringLiteral("Zeile %1 und %2 weitere sind länger als %3 Zeichen; gezeigt werden nur ihre "
+                                "ersten %3 Zeichen.")
+                     .arg(number(cut.firstLong), number(cut.longLines - 1), number(cut.lineLength));
+    parts << QStringLiteral("Datei: %1").arg(path);
+    warnung(parent, parts.join(u'\n'));
 }
 
 // The librarian's own catalogue folder

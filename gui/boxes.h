@@ -100,8 +100,18 @@ void warnungPdfNichtGeoeffnet(QWidget *parent, const QString &path);
 // The same words whichever file was asked for, in a box with no icon; below
 // them the file's full name and why it could not be read.
 void hinweisTextFehlt(QWidget *parent, const QString &path, int errnum);
-// The file is larger than the viewer reads: only its beginning is shown.
-void warnungTextGekuerzt(QWidget *parent, const QString &path);
+// What the viewer left out of a text: the rest beyond the bytes it reads
+// or beyond its lines, and the ends of lines too long to lay out.
+struct TextCut {
+    bool bytes = false;        // the file is larger than maxLoadBytes
+    qsizetype lines = 0;       // only this many lines shown (0: all of them)
+    qsizetype lineLength = 0;  // the characters a line keeps
+    qsizetype firstLong = 0;   // the first line cut, counted from 1 (0: none)
+    qsizetype longLines = 0;   // how many lines were cut
+};
+// Only the beginning of the file is shown, or some of its lines are cut: one
+// box says what was left out.
+void warnungTextGekuerzt(QWidget *parent, const QString &path, const TextCut &cut);
 
 // The librarian's own catalogue folder
 // The folder cannot be made or entered: names it and the reason; the program

@@ -16,11 +16,15 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using catalogue::Module1;
@@ -153,7 +157,8 @@ private slots:
         QCOMPARE(f->Command1->nextInFocusChain(), f->Command2);
         QVERIFY(blank(*f));
         QVERIFY(f->txtAnzeige->isReadOnly());
-        QCOMPARE(f->txtAnzeige->frameShape(), QFrame::NoFrame);
+        // No frame drawn round the text while the focus is elsewhere.
+        QCOMPARE(f->grab().toImage().pixelColor(0, 100), f->palette().color(QPalette::Window));
         QCOMPARE(f->txtAnzeige->lineWrapMode(), QTextEdit::NoWrap);
         QVERIFY(boxes.seen.isEmpty());
 
@@ -173,8 +178,55 @@ private slots:
         QCOMPARE(f->Command2->geometry(), QRect(536, 552, 73, 33));
     }
 
-    // A short readme looks as it was drawn: its first line at the left
-    // edge, 100 twips below the top of the window, no scroll bar.
+    // On any screen at any scale (CTest runs this on 1920 x 1080 and
+    // 1024 x 768 at several), the viewer "Info" opens, with the main window
+    // hidden, lies on the screen whole: at most as drawn, its buttons at its
+    // bottom right, and a long text scrolls to its last line. Opened again,
+    // it is still on the screen.
+    void fitsTheScreen()
+    {
+        QByteArray readme;
+        for (int i = 1; i <= 300; ++i)
+            readme += "Zeile " + QByteArray::number(i) + "\r\n";
+        writeBytes(QStringLiteral("liesmich.txt"), readme);
+        start();
+        BoxAnswerer boxes;
+        for (int round = 1; round <= 2; ++round) {
+            click(w->Command1); // "Info"
+            Form1 *f = w->form1.get();
+            QVERIFY(QTest::qWaitForWindowExposed(f));
+            QVERIFY(!w->isVisible());
+            const QRect area = f->screen()->availableGeometry();
+            const QString where = u"window %1,%2 %3x%4 on %5x%6"_qs.arg(f->frameGeometry().x())
+                                      .arg(f->frameGeometry().y()).arg(f->frameGeometry().width())
+                                      .arg(f->frameGeometry().height()).arg(area.width()).arg(area.height());
+            QVERIFY2(area.contains(f->frameGeometry()), qPrintable(where));
+            QVERIFY2(f->width() <= 622 && f->height() <= 604, qPrintable(where));
+            if (area.width() >= 700 && area.height() >= 700)
+                QCOMPARE(f->size(), QSize(622, 604));
+            for (QPushButton *b : {f->Command1, f->Command2}) {
+                QVERIFY(area.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())));
+                QCOMPARE(b->size(), b == f->Command1 ? QSize(121, 33) : QSize(73, 33));
+                QCOMPARE(f->height() - b->geometry().bottom() - 1, 19);
+            }
+            QCOMPARE(f->width() - f->Command2->geometry().right() - 1, 13);
+            QCOMPARE(f->Command2->x() - f->Command1->geometry().right() - 1, 15);
+            QVERIFY(!f->txtAnzeige->geometry().intersects(f->Command1->geometry()));
+
+            click(f->Command1); // "Text ansehen"
+            QTextEdit *t = f->txtAnzeige;
+            QTRY_VERIFY(t->verticalScrollBar()->isVisible());
+            QTest::keyClick(t, Qt::Key_End, Qt::ControlModifier);
+            QVERIFY(wholeLineInView(t, t->document()->lastBlock()));
+            click(f->Command2); // "Zurück"
+            QVERIFY(w->isVisible());
+        }
+        QVERIFY(boxes.seen.isEmpty());
+    }
+
+    // A short readme looks as it was drawn: its first line near the left
+    // edge (4 pixels in, clear of the focus frame), 100 twips below the top
+    // of the window, no scroll bar.
     void shortTextAsDrawn()
     {
         writeBytes(QStringLiteral("liesmich.txt"), QByteArray("Willkommen\r\nim Verein\r\n"));
@@ -185,12 +237,52 @@ private slots:
         click(f->Command1);
         QTextEdit *t = f->txtAnzeige;
         const QRect first = t->cursorRect(QTextCursor(t->document()->firstBlock()));
-        QCOMPARE(t->viewport()->mapTo(f, first.topLeft()), QPoint(0, 7));
+        QCOMPARE(t->viewport()->mapTo(f, first.topLeft()), QPoint(4, 7));
         QVERIFY(!t->verticalScrollBar()->isVisible());
         QVERIFY(!t->horizontalScrollBar()->isVisible());
         // The text stands on the window's own colour, as if drawn onto it.
         QCOMPARE(t->viewport()->palette().color(t->viewport()->backgroundRole()),
                  f->palette().color(QPalette::Window));
+    }
+
+    // With the focus in the text, a frame in the highlight colour runs
+    // round the text area, and the caret at the start of a line stands
+    // clear of it and of the window's edge; without the focus, no frame.
+    void focusFrame()
+    {
+        writeBytes(QStringLiteral("liesmich.txt"), QByteArray(" Willkommen\r\n"));
+        start();
+        click(w->Command1);
+        Form1 *f = w->form1.get();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        click(f->Command1);
+        QTextEdit *t = f->txtAnzeige;
+        QTRY_COMPARE(QApplication::focusWidget(), t);
+        const QColor frame = f->palette().color(QPalette::Highlight);
+        const QColor window = f->palette().color(QPalette::Window);
+        QVERIFY(frame != window);
+        const QRect area = t->geometry();
+        // The edge of the text area at its left, top and right, and at its
+        // bottom above the buttons.
+        const QList<QPoint> edge = {area.topLeft() + QPoint(0, area.height() / 2),
+                                    area.topLeft() + QPoint(area.width() / 2, 0),
+                                    area.topRight() + QPoint(0, area.height() / 2),
+                                    area.bottomLeft() + QPoint(area.width() / 2, 0)};
+        auto colours = [&] {
+            const QImage shot = f->grab().toImage();
+            QList<QColor> seen;
+            for (const QPoint &at : edge)
+                seen << shot.pixelColor(at);
+            return seen;
+        };
+        QCOMPARE(colours(), QList<QColor>(4, frame));
+        const QRect caret(t->viewport()->mapTo(f, t->cursorRect().topLeft()), t->cursorRect().size());
+        QCOMPARE(t->textCursor().position(), 0);
+        QVERIFY2(caret.left() >= 4, qPrintable(QString::number(caret.left())));
+
+        QTest::keyClick(t, Qt::Key_Tab); // on to "Text ansehen"
+        QCOMPARE(QApplication::focusWidget(), f->Command1);
+        QTRY_COMPARE(colours(), QList<QColor>(4, window));
     }
 
     // The number list of 2000 books is taller and wider than the window:
@@ -315,10 +407,11 @@ private slots:
     }
 
     // A file beyond what a catalogue may take: its whole lines within the
-    // limit are shown, and a box says the rest is not.
+    // limit are shown, and a box says the rest is not. (Lines long enough
+    // that the bytes run out before the lines do.)
     void largeFileShowsItsBeginning()
     {
-        const QByteArray line = QByteArray(99, 'x') + "\r\n";
+        const QByteArray line = QByteArray(1022, 'x') + "\r\n";
         QByteArray file;
         file.reserve(maxLoadBytes + 2 * line.size());
         while (file.size() <= maxLoadBytes)
@@ -340,6 +433,94 @@ private slots:
         QCOMPARE(lines[shownLines - 1], QString::fromLatin1(line.chopped(2)));
         QCOMPARE(lines.last(), QStringLiteral("Gespeichert in liesmich.txt"));
         QVERIFY(!lines.contains(QStringLiteral("letzte Zeile")));
+    }
+
+    // Whatever the text within the bounds, the window keeps answering
+    // while "Text ansehen" reads it and fills it in: a ping of the test's
+    // own never waits a second. Beyond 20 000 lines the rest is not shown,
+    // a line beyond 5000 characters is shown cut, and one box says so.
+    void answersWhileFilling_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("repeated");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<int>("shownLines"); // of the file, without the viewer's own three
+        QTest::addColumn<QString>("firstShown");
+        QTest::addColumn<QString>("lastShown");
+        QTest::addColumn<QString>("box"); // its text above the file's name; empty: no box
+        const int mib = 1024 * 1024;
+        const QString moreLines = u"liesmich.txt hat mehr als 20.000 Zeilen.\nGezeigt werden nur die ersten "
+                                  "20.000 Zeilen; der Rest der Datei wird nicht angezeigt."_qs;
+        const QString moreBytes = u"liesmich.txt ist größer als 16 MB.\nGezeigt werden nur die Zeilen der "
+                                  "ersten 16 MB; der Rest der Datei wird nicht angezeigt."_qs;
+        const QString x5000(5000, u'x');
+        QTest::newRow("16 MiB of 4-byte lines") << QByteArray() << QByteArray("ab\r\n") << 4 * mib << QByteArray()
+                                                << 20000 << u"ab"_qs << u"ab"_qs << moreLines;
+        QTest::newRow("16 MiB of 4-byte lines from Linux")
+            << QByteArray("erste\n") << QByteArray("abc\n") << 4 * mib - 2 << QByteArray() << 20000 << u"erste"_qs
+            << u"abc"_qs << moreLines;
+        QTest::newRow("one line of 17 MiB")
+            << QByteArray() << QByteArray("x") << 17 * mib << QByteArray() << 1 << x5000 << x5000
+            << moreBytes + u"\nZeile 1 ist länger als 5000 Zeichen; gezeigt werden nur ihre ersten "
+                           "5000 Zeichen."_qs;
+        QTest::newRow("16 MiB of lone LFs in one line")
+            << QByteArray("Kopf\r\n") << QByteArray("x\n") << 8 * mib - 3 << QByteArray() << 2 << u"Kopf"_qs
+            << QString(u"x\n"_qs).repeated(2500)
+            << u"Zeile 2 ist länger als 5000 Zeichen; gezeigt werden nur ihre ersten 5000 Zeichen."_qs;
+        QTest::newRow("16 MB of lines of 5000 characters")
+            << QByteArray() << x5000.toLatin1() + "\r\n" << 16 * mib / 5002 << QByteArray() << 16 * mib / 5002
+            << x5000 << x5000 << QString();
+        QTest::newRow("two lines one character too long")
+            << QByteArray("kurz\r\n") << QByteArray(5001, 'z') + "\r\nkurz\r\n" << 2 << QByteArray() << 5
+            << u"kurz"_qs << u"kurz"_qs
+            << u"Zeile 2 und 1 weitere sind länger als 5000 Zeichen; gezeigt werden nur ihre ersten "
+               "5000 Zeichen."_qs;
+        QTest::newRow("20 000 lines") << QByteArray() << QByteArray("Zeile\r\n") << 19999 << QByteArray("letzte")
+                                      << 20000 << u"Zeile"_qs << u"letzte"_qs << QString();
+        QTest::newRow("20 001 lines") << QByteArray() << QByteArray("Zeile\r\n") << 20000 << QByteArray("letzte")
+                                      << 20000 << u"Zeile"_qs << u"Zeile"_qs << moreLines;
+    }
+    void answersWhileFilling()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, repeated);
+        QFETCH(int, times);
+        QFETCH(QByteArray, tail);
+        writeBytes(QStringLiteral("liesmich.txt"), head + repeated.repeated(times) + tail);
+        start();
+        BoxAnswerer boxes;
+        click(w->Command1);
+        Form1 *f = w->form1.get();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+
+        QElapsedTimer sincePing;
+        qint64 longestWait = 0;
+        QTimer ping;
+        ping.setInterval(20);
+        connect(&ping, &QTimer::timeout, this, [&] { longestWait = std::max(longestWait, sincePing.restart()); });
+        sincePing.start();
+        ping.start();
+        QTimer::singleShot(0, f->Command1, [f] { click(f->Command1); });
+        // Until the last line is laid out, and the box answered.
+        const QTextDocument *doc = f->txtAnzeige->document();
+        QTRY_VERIFY_WITH_TIMEOUT(!blank(*f) && doc->lastBlock().layout()->lineCount() > 0, 60000);
+        QFETCH(QString, box);
+        QTRY_COMPARE(boxes.seen.size(), box.isEmpty() ? 0 : 1);
+        ping.stop();
+        QVERIFY2(longestWait < 1000, qPrintable(u"the window did not answer for %1 ms"_qs.arg(longestWait)));
+
+        QFETCH(int, shownLines);
+        QFETCH(QString, firstShown);
+        QFETCH(QString, lastShown);
+        QCOMPARE(doc->blockCount(), shownLines + 3);
+        QCOMPARE(doc->firstBlock().text().replace(QChar::LineSeparator, u'\n'), firstShown);
+        QCOMPARE(doc->findBlockByNumber(shownLines - 1).text().replace(QChar::LineSeparator, u'\n'), lastShown);
+        QCOMPARE(doc->lastBlock().text(), QStringLiteral("Gespeichert in liesmich.txt"));
+        if (!box.isEmpty()) {
+            QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
+            QCOMPARE(boxes.seen[0].text, box + u"\nDatei: "_qs + QDir::current().absoluteFilePath(u"liesmich.txt"_qs));
+        }
     }
 
     void paintsWhatWasDrawn()

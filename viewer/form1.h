@@ -33,8 +33,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // No larger than the screen's free area, frame included, and on it.
+    void fitIntoScreen();
+
     QPointer<QWidget> mainWindow;
     // Puts the focus into the text a moment after "Text ansehen".
     QTimer *focusIntoText;
