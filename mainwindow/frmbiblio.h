@@ -20,6 +20,7 @@ namespace mainwindow {
 
 class BackgroundSave;
 class RecoveryKeeper;
+class UndoSteps;
 
 class FrmBiblio : public QWidget, public FormControls {
     Q_OBJECT
@@ -43,6 +44,8 @@ public:
 
     // Keeps the recovery copy of unsaved work; a child of the window.
     RecoveryKeeper *recovery = nullptr;
+    // The steps Ctrl+Z takes back; a child of the window.
+    UndoSteps *undo = nullptr;
     // Waits for the save lock and writes buchkart.dat off the window's
     // thread; a child of the window. "Ende" or closing the window while a
     // save runs ends the program once the save is done.
