@@ -5,16 +5,20 @@
 
 #include "catalogue/cataloguefile.h"
 #include "mainwindow/announce.h"
+#include "mainwindow/backgroundsave.h"
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/recovery.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/guitest.h"
+#include "textio/savelock.h"
 
 #include <QAccessible>
 #include <QFileInfo>
 #include <QTest>
+#include <QTimer>
 #include <functional>
+#include <memory>
 
 using fixtures::readBytes;
 using fixtures::threeBooks;
@@ -115,6 +119,7 @@ private slots:
     void commandUndoneAndRedone();
     void typingUndoneFirst();
     void hundredSteps();
+    void undoWhileSaving();
     void recoveryCopyFollows();
     void takenOverCopyStaysUnsaved();
 };
@@ -315,6 +320,43 @@ void TestGuiUndo::hundredSteps()
     QCOMPARE(records(p), last);
     redoKey(p);
     QCOMPARE(heard.last(), u"Nichts wiederherzustellen"_qs);
+}
+
+// A save writes the catalogue as it was at the click. A step taken back
+// while the save waits for another save leaves the catalogue unsaved, and
+// no step taken back or made again later counts as saved until the next
+// save: the steps cannot tell which state the file now holds.
+void TestGuiUndo::undoWhileSaving()
+{
+    Program p;
+    p.goTo(2);
+    p.w.adrJahr->setText(u"1953"_qs);
+    p.w.cmdVor->click();
+    QList<QStringList> edited = threeBooks();
+    edited[1][3] = u"1953"_qs;
+
+    auto otherSave = std::make_unique<textio::SaveLock>(dataFileName, 0);
+    textio::testing::saveLockWaitMs = 5000;
+    bool undoneWhileSaving = false;
+    QTimer::singleShot(300, &p.w, [&] {
+        undoneWhileSaving = p.w.saver->running();
+        undoKey(p);
+        otherSave.reset();
+    });
+    p.w.cmdSpeichern->click();
+    textio::testing::saveLockWaitMs = 0;
+    QVERIFY(undoneWhileSaving);
+    QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(edited));
+    QCOMPARE(records(p), threeBooks());
+    QVERIFY(p.w.isWindowModified());
+    redoKey(p);
+    QCOMPARE(records(p), edited);
+    QVERIFY(p.w.isWindowModified());
+    undoKey(p);
+    QVERIFY(p.w.isWindowModified());
+    p.w.cmdSpeichern->click();
+    QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(threeBooks()));
+    QVERIFY(!p.w.isWindowModified());
 }
 
 // The recovery copy is written while a step is unsaved and removed once
