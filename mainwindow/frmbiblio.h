@@ -34,9 +34,10 @@ public:
     // saved, what a save must ask first, the recovery copy beside it.
     catalogue::CatalogueFile dataFile;
 
-    // The catalogue changed since it was read or saved (mainwindow/unsaved.h),
-    // and how often it changed in this run: a save tells by it whether what
-    // it wrote is still the catalogue.
+    // The catalogue changed since it was read or saved (mainwindow/unsaved.h;
+    // the steps of Ctrl+Z decide it, mainwindow/undo.h), and how often it
+    // changed in this run, a step taken back or made again included: a save
+    // tells by it whether what it wrote is still the catalogue.
     bool catalogueChanged = false;
     quint64 catalogueRevision = 0;
     // The five fields are being given a record's texts (FieldsRefill).

@@ -67,8 +67,11 @@ bool addRecordShown(FrmBiblio &w)
     // Text at row 0, typed there or shown there from earlier, is the book
     // the user means to add: it becomes the new record, not a blank one.
     const bool fromRowZero = w.m.lfd == 0 && rowZeroHasText(w.m);
+    // What the step changes, for Ctrl+Z: lfd, row 0 and the row that
+    // becomes the new record (at 2000 records nothing changes).
     const qint16 lfd = w.m.lfd;
-    const Row rowZero = w.m.bestand[0], row = w.m.bestand[size_t(qMin(w.m.anzahl + 1, int(catalogue::maxRecords)))];
+    const Row rowZero = w.m.bestand[0];
+    const Row row = w.m.bestand[size_t(qMin(w.m.anzahl + 1, int(catalogue::maxRecords)))];
     if (!(fromRowZero ? addRecordFromRowZero(w.m) : addRecord(w.m)))
         return false;
     w.undo->added(lfd, rowZero, row);

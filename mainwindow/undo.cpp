@@ -131,7 +131,10 @@ private:
 // Where each record came from, so the rows move back and forth once each.
 class SortStep : public Step {
 public:
-    SortStep(Module1 &m, int feld, std::vector<int> from) : Step(m, schrittSortiert(feld)), m_from(std::move(from)) {}
+    SortStep(Module1 &m, int feld, std::vector<int> from)
+        : Step(m, schrittSortiert(feld)), m_from(std::move(from))
+    {
+    }
 
 private:
     void back(Module1 &m) override
