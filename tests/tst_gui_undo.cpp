@@ -117,6 +117,9 @@ private slots:
 
     void commandUndoneAndRedone_data();
     void commandUndoneAndRedone();
+    void noStep_data();
+    void noStep();
+    void newRecordFromRowZero();
     void typingUndoneFirst();
     void hundredSteps();
     void undoWhileSaving();
@@ -244,6 +247,72 @@ void TestGuiUndo::commandUndoneAndRedone()
     QVERIFY(!p.w.isWindowModified());
     // Only the delete asked, once; the steps ask nothing.
     QCOMPARE(boxes.seen.size(), step.endsWith(u"gelöscht"_qs) ? 1 : 0);
+}
+
+void TestGuiUndo::noStep_data()
+{
+    QTest::addColumn<Action>("command");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    const auto row = [](const char *name, Action a, QMessageBox::StandardButton answer = QMessageBox::NoButton) {
+        QTest::newRow(name) << a << answer;
+    };
+    row("the same text written back", [](Program &p) {
+        p.goTo(2);
+        p.w.adrJahr->setText(u"1952"_qs);
+        p.w.cmdVor->click();
+    });
+    row("text written into row 0", [](Program &p) {
+        p.w.adrAutor->setText(u"Notiz"_qs);
+        p.w.cmdVor->click();
+    });
+    row("Eintrag löschen, Nein", [](Program &p) {
+        p.goTo(2);
+        p.w.cndLoesch->click();
+    }, QMessageBox::No);
+    row("a sort that moves nothing", [](Program &p) { p.w.cmdSortierNr->click(); });
+    row("a failed import", [](Program &p) {
+        writeBytes(u"buchkart.csv"_qs, "Neu, Nora;Wolken\r\n");
+        p.w.cmdImport->click();
+    });
+}
+
+// What changes no record is no step: Ctrl+Z after it finds nothing to take
+// back and leaves the window as it is.
+void TestGuiUndo::noStep()
+{
+    QFETCH(Action, command);
+    QFETCH(QMessageBox::StandardButton, answer);
+    BoxAnswerer boxes({answer});
+    Program p;
+    command(p);
+    const View was = view(p);
+    heard.clear();
+    undoKey(p);
+    QCOMPARE(heard, QStringList{u"Nichts mehr rückgängig zu machen"_qs});
+    QCOMPARE(view(p), was);
+    QCOMPARE(records(p), threeBooks());
+}
+
+// Text written into row 0 becomes the new record; taken back, it is in row
+// 0 again, shown there as before.
+void TestGuiUndo::newRecordFromRowZero()
+{
+    Program p;
+    p.w.adrAutor->setText(u"Notiz"_qs);
+    p.goTo(0);
+    const View was = view(p);
+    QCOMPARE(was.fields[0], u"Notiz"_qs);
+    p.w.cmdNeu->click();
+    QCOMPARE(p.row(4)[0], u"Notiz"_qs);
+    QCOMPARE(p.row(0), QStringList(5, QString()));
+
+    undoKey(p);
+    QCOMPARE(view(p), was);
+    QCOMPARE(int(p.m->anzahl), 3);
+    redoKey(p);
+    QCOMPARE(p.w.adrLfd->text(), u"4"_qs);
+    QCOMPARE(p.shown()[0], u"Notiz"_qs);
+    QCOMPARE(p.row(0), QStringList(5, QString()));
 }
 
 // Typing not yet written back is taken back first, key by key as in any
