@@ -13,11 +13,11 @@ int sortFieldNumber(const QString &sortFeld)
     return ok && feld >= 1 && feld <= fieldCount ? feld : int(Autor);
 }
 
-void sortCatalogue(Module1 &m, int feld)
+std::vector<int> sortCatalogue(Module1 &m, int feld)
 {
     const int n = qBound(0, int(m.anzahl), maxRecords);
     if (n < 2)
-        return;
+        return {};
     if (feld < 1 || feld > fieldCount)
         feld = Autor;
 
@@ -59,6 +59,7 @@ void sortCatalogue(Module1 &m, int feld)
         records[r] = std::move(m.bestand[r]);
     for (int r = 1; r <= n; ++r)
         m.bestand[r] = std::move(records[from[r]]);
+    return from;
 }
 
 } // namespace catalogue

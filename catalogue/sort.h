@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace catalogue {
 
 // The field a sort goes by: sortFeld "1" to "5"; anything else, the empty
@@ -24,7 +26,9 @@ inline bool keyGreater(const QString &x, const QString &y)
 // equal keys end up exactly where the exchange procedure puts them: for
 // each row a from the first on, every later row b whose key is smaller than
 // that of row a is exchanged with it. Rows 0 and above anzahl stay as they
-// are; lfd is not touched.
-void sortCatalogue(Module1 &m, int feld);
+// are; lfd is not touched. The result says where each record came from:
+// row r now holds what row result[r] held (1 to anzahl; empty when fewer
+// than two records left nothing to sort), so that the sort can be taken back.
+std::vector<int> sortCatalogue(Module1 &m, int feld);
 
 } // namespace catalogue

@@ -172,6 +172,8 @@ void describeControls(FrmBiblio &w)
     // The caption "!" says nothing when read aloud.
     w.cmdAkt->setAccessibleName(QStringLiteral("Fächer neu zählen"));
 
+    // The commands whose change Ctrl+Z takes back say so.
+    const QString undoKeys = QStringLiteral(" (Strg+Z nimmt es zurück, Strg+Y stellt es wieder her)");
     const struct {
         QPushButton *button;
         QString tip;
@@ -179,18 +181,21 @@ void describeControls(FrmBiblio &w)
         {w.Command1, QStringLiteral("Zeigt die Hinweise aus %1 im Textfenster (F1)").arg(readmeFileName)},
         {w.cmdAkt, QStringLiteral("Zählt die Fächer neu: vorhanden, fehlend, Station und Großformat")},
         {w.cmdSortierNr, QStringLiteral("Sortiert alle Einträge nach dem darüber gewählten Feld, "
-                                        "ohne Wahl nach Autor")},
-        {w.cmdzurueck, QStringLiteral("Übernimmt die Eingaben und zeigt den vorigen Eintrag (Bild auf)")},
-        {w.cmdVor, QStringLiteral("Übernimmt die Eingaben und zeigt den nächsten Eintrag (Bild ab)")},
-        {w.cndLoesch, QStringLiteral("Löscht den angezeigten Eintrag nach einer Rückfrage")},
+                                        "ohne Wahl nach Autor%1")
+                             .arg(undoKeys)},
+        {w.cmdzurueck, QStringLiteral("Übernimmt die Eingaben und zeigt den vorigen Eintrag (Bild auf; "
+                                      "Strg+Z nimmt die Übernahme zurück)")},
+        {w.cmdVor, QStringLiteral("Übernimmt die Eingaben und zeigt den nächsten Eintrag (Bild ab; "
+                                  "Strg+Z nimmt die Übernahme zurück)")},
+        {w.cndLoesch, QStringLiteral("Löscht den angezeigten Eintrag nach einer Rückfrage%1").arg(undoKeys)},
         {w.cmddrucken, QStringLiteral("Druckt die Karte des angezeigten Eintrags")},
-        {w.cmdNeu, QStringLiteral("Legt am Ende des Katalogs einen leeren Eintrag an und zeigt ihn")},
+        {w.cmdNeu, QStringLiteral("Legt am Ende des Katalogs einen leeren Eintrag an und zeigt ihn%1").arg(undoKeys)},
         {w.cmdNr, QStringLiteral("Schreibt die vergebenen Buch-Nummern in die Datei %1 und öffnet sie "
                                  "im Textfenster")
                       .arg(path(numberListFileName))},
         {w.cmdImport, QStringLiteral("Ersetzt den Katalog durch die Zeilen der Datei %1; "
-                                     "gespeichert wird erst mit „Datei speichern“")
-                          .arg(path(importFileName))},
+                                     "gespeichert wird erst mit „Datei speichern“%2")
+                          .arg(path(importFileName), undoKeys)},
         {w.cmdDrukAll, QStringLiteral("Druckt die Liste aller Einträge")},
         {w.cmdSpeichern, QStringLiteral("Übernimmt die Eingaben und speichert den Katalog in der Datei %1 "
                                         "(Strg+S)")
@@ -220,14 +225,14 @@ void describeControls(FrmBiblio &w)
     } descriptions[] = {
         {w.Command1, u"Zeigt die Hinweise im Textfenster (F1)"},
         {w.cmdAkt, u"Zählt die Fächer neu"},
-        {w.cmdSortierNr, u"Sortiert nach dem gewählten Feld"},
+        {w.cmdSortierNr, u"Sortiert nach dem gewählten Feld (rückgängig: Strg+Z)"},
         {w.cmdzurueck, u"Übernimmt die Eingaben, zeigt den vorigen Eintrag (Bild auf)"},
         {w.cmdVor, u"Übernimmt die Eingaben, zeigt den nächsten Eintrag (Bild ab)"},
-        {w.cndLoesch, u"Löscht den angezeigten Eintrag nach einer Rückfrage"},
+        {w.cndLoesch, u"Löscht den Eintrag nach einer Rückfrage (rückgängig: Strg+Z)"},
         {w.cmddrucken, u"Druckt die Karte des angezeigten Eintrags"},
-        {w.cmdNeu, u"Legt am Ende einen leeren Eintrag an"},
+        {w.cmdNeu, u"Legt am Ende einen leeren Eintrag an (rückgängig: Strg+Z)"},
         {w.cmdNr, u"Schreibt die vergebenen Buch-Nummern und zeigt sie"},
-        {w.cmdImport, u"Ersetzt den Katalog durch die Tabelle"},
+        {w.cmdImport, u"Ersetzt den Katalog durch die Tabelle (rückgängig: Strg+Z)"},
         {w.cmdDrukAll, u"Druckt die Liste aller Einträge"},
         {w.cmdSpeichern, u"Speichert den Katalog (Strg+S)"},
         {w.cmdSuchen, u"Zeigt den nächsten Eintrag mit dem Suchtext"},

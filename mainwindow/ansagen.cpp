@@ -25,6 +25,12 @@ QString name(const QString &datei)
     return QFileInfo(datei).fileName();
 }
 
+QString feldName(int feld)
+{
+    static const char16_t *const felder[] = {u"Autor", u"Titel", u"Buch-Nr", u"Jahr", u"Fach"};
+    return QString::fromUtf16(felder[qBound(1, feld, 5) - 1]);
+}
+
 } // namespace
 
 QString ansageEintrag(const Module1 &m)
@@ -55,8 +61,7 @@ QString ansageGeloescht(int anzahl)
 
 QString ansageSortiert(int feld)
 {
-    static const char16_t *const felder[] = {u"Autor", u"Titel", u"Buch-Nr", u"Jahr", u"Fach"};
-    return QStringLiteral("Sortiert nach %1").arg(QString::fromUtf16(felder[qBound(1, feld, 5) - 1]));
+    return QStringLiteral("Sortiert nach %1").arg(feldName(feld));
 }
 
 QString ansageGezaehlt(const ShelfCounts &c)
@@ -101,6 +106,51 @@ QString ansageGedruckt(const QString &dokument, const QString &drucker)
 QString ansageDruckWirdUebergeben()
 {
     return QStringLiteral("Druck wird übergeben, danach wird das Programm beendet");
+}
+
+QString ansageRueckgaengig(const QString &schritt)
+{
+    return QStringLiteral("Rückgängig: %1").arg(schritt);
+}
+
+QString ansageWiederhergestellt(const QString &schritt)
+{
+    return QStringLiteral("Wiederhergestellt: %1").arg(schritt);
+}
+
+QString ansageNichtsRueckgaengig()
+{
+    return QStringLiteral("Nichts mehr rückgängig zu machen");
+}
+
+QString ansageNichtsWiederherzustellen()
+{
+    return QStringLiteral("Nichts wiederherzustellen");
+}
+
+QString schrittGeaendert(int lfd)
+{
+    return QStringLiteral("Eintrag %1 geändert").arg(lfd);
+}
+
+QString schrittNeuerEintrag(int lfd)
+{
+    return QStringLiteral("Eintrag %1 neu angelegt").arg(lfd);
+}
+
+QString schrittGeloescht(int lfd)
+{
+    return QStringLiteral("Eintrag %1 gelöscht").arg(lfd);
+}
+
+QString schrittSortiert(int feld)
+{
+    return QStringLiteral("nach %1 sortiert").arg(feldName(feld));
+}
+
+QString schrittImportiert(int anzahl)
+{
+    return QStringLiteral("%1 importiert").arg(eintraege(anzahl));
 }
 
 } // namespace mainwindow

@@ -30,4 +30,17 @@ QString ansageGedruckt(const QString &dokument, const QString &drucker);
 // "Ende" while a print is still being handed on.
 QString ansageDruckWirdUebergeben();
 
+// A step of the catalogue taken back (Strg+Z) or made again (Strg+Y), the
+// step said by one of the schritt... texts: "Rückgängig: Eintrag 3 gelöscht".
+QString ansageRueckgaengig(const QString &schritt);
+QString ansageWiederhergestellt(const QString &schritt);
+// Strg+Z with no step left to take back, Strg+Y with none to make again.
+QString ansageNichtsRueckgaengig();
+QString ansageNichtsWiederherzustellen();
+QString schrittGeaendert(int lfd);
+QString schrittNeuerEintrag(int lfd);
+QString schrittGeloescht(int lfd);
+QString schrittSortiert(int feld);
+QString schrittImportiert(int anzahl);
+
 } // namespace mainwindow

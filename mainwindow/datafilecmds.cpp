@@ -11,6 +11,7 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/recovery.h"
+#include "mainwindow/undo.h"
 #include "mainwindow/unsaved.h"
 
 #include <QDir>
@@ -106,6 +107,7 @@ void geaendert(FrmBiblio &w)
 {
     Module1 &m = w.m;
     Row &row = m.bestand[m.lfd];
+    const Row before = row;
     bool changed = false;
     for (int f = 1; f <= fieldCount; ++f) {
         QString text = storableLine(w.edit(f)->text());
@@ -118,7 +120,7 @@ void geaendert(FrmBiblio &w)
     // and the rows above anzahl are never saved. Only row lfd can change
     // here, so only it is looked at, however large the catalogue.
     if (changed && m.lfd >= 1 && m.lfd <= m.anzahl)
-        markModified(w);
+        w.undo->edited(m.lfd, before);
 }
 
 // Text in the fields at row 0 belongs to no record, and a save would keep
@@ -226,7 +228,7 @@ static bool saveAsked(FrmBiblio &w)
         if (w.catalogueRevision == revision)
             markSaved(w);
         else
-            refreshModified(w);
+            markSavedEarlierState(w);
         w.recovery->saved();
         gui::warnungNachDemSchreiben(&w, dataFileName, outcome.result);
         warnDatedCopy(w, outcome);

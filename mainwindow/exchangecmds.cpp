@@ -7,7 +7,7 @@
 #include "gui/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
-#include "mainwindow/unsaved.h"
+#include "mainwindow/undo.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -31,6 +31,10 @@ void cmdImportClick(FrmBiblio &w)
 {
     Module1 &m = w.m;
     const bool atRowZero = m.lfd == 0;
+    // What the import may overwrite, for Ctrl+Z: the texts are shared, so
+    // the copy costs a reference count a field.
+    QList<catalogue::Row> rows(m.bestand.begin() + 1, m.bestand.end());
+    const qint16 anzahl = m.anzahl;
     int line = 0, errnum = 0;
     const QString path = QFileInfo(importFileName).absoluteFilePath();
     switch (importFile(m, importFileName, &line, &errnum)) {
@@ -55,7 +59,7 @@ void cmdImportClick(FrmBiblio &w)
         gui::warnungImport(&w, gui::grundZuGross(), path);
         return;
     }
-    markModified(w);
+    w.undo->imported(std::move(rows), anzahl, w.lblAnzahl->text());
     if (atRowZero)
         geaendert(w);
     const QString count = QString::number(m.anzahl);

@@ -7,6 +7,7 @@
 #include "mainwindow/fieldaccess.h"
 #include "mainwindow/keyboard.h"
 #include "mainwindow/recovery.h"
+#include "mainwindow/undo.h"
 #include "mainwindow/unsaved.h"
 #include "viewer/form1.h"
 
@@ -34,11 +35,13 @@ FrmBiblio::FrmBiblio(catalogue::Module1 &state, QWidget *parent) : QWidget(paren
     // "[*]" is where Qt shows the mark of unsaved changes.
     setWindowTitle(QStringLiteral("Quellborn-Bibliothek[*]"));
     recovery = new RecoveryKeeper(*this);
+    undo = new UndoSteps(*this);
     saver = new BackgroundSave(this);
     buildControls();
     wireCommands();
     describeControls(*this);
     wireKeys(*this);
+    undo->watchKeys();
 }
 
 void FrmBiblio::buildControls()

@@ -20,6 +20,7 @@ namespace mainwindow {
 
 class BackgroundSave;
 class RecoveryKeeper;
+class UndoSteps;
 
 class FrmBiblio : public QWidget, public FormControls {
     Q_OBJECT
@@ -33,9 +34,10 @@ public:
     // saved, what a save must ask first, the recovery copy beside it.
     catalogue::CatalogueFile dataFile;
 
-    // The catalogue changed since it was read or saved (mainwindow/unsaved.h),
-    // and how often it changed in this run: a save tells by it whether what
-    // it wrote is still the catalogue.
+    // The catalogue changed since it was read or saved (mainwindow/unsaved.h;
+    // the steps of Ctrl+Z decide it, mainwindow/undo.h), and how often it
+    // changed in this run, a step taken back or made again included: a save
+    // tells by it whether what it wrote is still the catalogue.
     bool catalogueChanged = false;
     quint64 catalogueRevision = 0;
     // The five fields are being given a record's texts (FieldsRefill).
@@ -43,6 +45,8 @@ public:
 
     // Keeps the recovery copy of unsaved work; a child of the window.
     RecoveryKeeper *recovery = nullptr;
+    // The steps Ctrl+Z takes back; a child of the window.
+    UndoSteps *undo = nullptr;
     // Waits for the save lock and writes buchkart.dat off the window's
     // thread; a child of the window. "Ende" or closing the window while a
     // save runs ends the program once the save is done.

@@ -8,6 +8,7 @@
 #include "gui/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/undo.h"
 #include "mainwindow/unsaved.h"
 
 using catalogue::Autor;
@@ -66,9 +67,14 @@ bool addRecordShown(FrmBiblio &w)
     // Text at row 0, typed there or shown there from earlier, is the book
     // the user means to add: it becomes the new record, not a blank one.
     const bool fromRowZero = w.m.lfd == 0 && rowZeroHasText(w.m);
+    // What the step changes, for Ctrl+Z: lfd, row 0 and the row that
+    // becomes the new record (at 2000 records nothing changes).
+    const qint16 lfd = w.m.lfd;
+    const Row rowZero = w.m.bestand[0];
+    const Row row = w.m.bestand[size_t(qMin(w.m.anzahl + 1, int(catalogue::maxRecords)))];
     if (!(fromRowZero ? addRecordFromRowZero(w.m) : addRecord(w.m)))
         return false;
-    markModified(w);
+    w.undo->added(lfd, rowZero, row);
     // lblAnzahl keeps the old count until it is clicked.
     anzeigen(w);
     return true;
@@ -97,8 +103,10 @@ void cndLoeschClick(FrmBiblio &w)
     const Row &record = w.m.bestand[w.m.lfd];
     if (!gui::frageLoeschen(&w, w.m.lfd, record[Autor], record[Titel]))
         return;
+    const int deleted = w.m.lfd;
+    const Row kept = record;
     deleteCurrentRecord(w.m);
-    markModified(w);
+    w.undo->deleted(deleted, kept, w.lblAnzahl->text());
     w.mAnzahl->setText(QString::number(w.m.anzahl));
     w.lblAnzahl->setText(QString::number(w.m.anzahl));
     anzeigen(w);

@@ -6,7 +6,7 @@
 #include "mainwindow/ansagen.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
-#include "mainwindow/unsaved.h"
+#include "mainwindow/undo.h"
 
 #include <QApplication>
 
@@ -58,11 +58,8 @@ void cmdSortierNrClick(FrmBiblio &w)
     if (m.sortFeld.isEmpty())
         m.sortFeld = QString::number(Autor);
     m.lfd = 0;
-    {
-        // A sort that leaves every record in its row changes nothing.
-        const CatalogueWatch watch(w);
-        sortCatalogue(m, sortFieldNumber(m.sortFeld));
-    }
+    // A sort that leaves every record in its row changes nothing.
+    w.undo->sorted(sortFieldNumber(m.sortFeld), sortCatalogue(m, sortFieldNumber(m.sortFeld)));
     anzeigen(w);
     announce(&w, ansageSortiert(sortFieldNumber(m.sortFeld)));
 }

@@ -3,24 +3,14 @@
 #include "catalogue/records.h"
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/recovery.h"
+#include "mainwindow/undo.h"
 
-using catalogue::Module1;
 using catalogue::Row;
 using catalogue::fieldCount;
 using catalogue::maxRecords;
 using catalogue::storableLine;
 
 namespace mainwindow {
-
-namespace {
-
-QList<Row> records(const Module1 &m)
-{
-    const int count = qBound(0, int(m.anzahl), maxRecords);
-    return QList<Row>(m.bestand.begin() + 1, m.bestand.begin() + 1 + count);
-}
-
-} // namespace
 
 void markModified(FrmBiblio &w)
 {
@@ -32,6 +22,13 @@ void markModified(FrmBiblio &w)
 void markSaved(FrmBiblio &w)
 {
     w.catalogueChanged = false;
+    w.undo->saved();
+    refreshModified(w);
+}
+
+void markSavedEarlierState(FrmBiblio &w)
+{
+    w.undo->savedEarlierState();
     refreshModified(w);
 }
 
@@ -75,15 +72,6 @@ FieldsRefill::~FieldsRefill()
         m_window.edit(f)->setCursorPosition(0);
     m_window.refillingFields = false;
     refreshModified(m_window);
-}
-
-// Rows share their texts, so the copy costs a reference count a field.
-CatalogueWatch::CatalogueWatch(FrmBiblio &w) : m_window(w), m_records(records(w.m)) {}
-
-CatalogueWatch::~CatalogueWatch()
-{
-    if (records(m_window.m) != m_records)
-        markModified(m_window);
 }
 
 } // namespace mainwindow

@@ -15,11 +15,15 @@ namespace mainwindow {
 
 class FrmBiblio;
 
-// The catalogue changed: an edit written back into a record, a new or
-// deleted record, a sort that moved a row, an import.
+// The catalogue changed in a way no step of Ctrl+Z takes back. (The
+// commands' changes are steps, mainwindow/undo.h, which keep the mark.)
 void markModified(FrmBiblio &w);
 // The catalogue is what the data file holds: read at start, or just saved.
 void markSaved(FrmBiblio &w);
+// A save wrote the catalogue as it was when the save began, and it changed
+// while the save ran: it is unsaved, and stays so whatever step is taken
+// back or made again.
+void markSavedEarlierState(FrmBiblio &w);
 bool isModified(const FrmBiblio &w);
 
 // An edit field's text differs from row lfd as geaendert would store it.
@@ -45,20 +49,6 @@ public:
 
 private:
     FrmBiblio &m_window;
-};
-
-// Marks the window modified when the catalogue differs, at the end of the
-// watch's scope, from what it was when the watch was made.
-class CatalogueWatch {
-public:
-    explicit CatalogueWatch(FrmBiblio &w);
-    ~CatalogueWatch();
-    CatalogueWatch(const CatalogueWatch &) = delete;
-    CatalogueWatch &operator=(const CatalogueWatch &) = delete;
-
-private:
-    FrmBiblio &m_window;
-    QList<catalogue::Row> m_records;
 };
 
 } // namespace mainwindow

@@ -1,0 +1,369 @@
+#include "mainwindow/undo.h"
+
+#include "catalogue/records.h"
+#include "mainwindow/announce.h"
+#include "mainwindow/ansagen.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/frmbiblio.h"
+#include "mainwindow/unsaved.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QUndoCommand>
+
+#include <optional>
+#include <utility>
+
+using catalogue::Module1;
+using catalogue::Row;
+using catalogue::deleteCurrentRecord;
+using catalogue::maxRecords;
+
+namespace mainwindow {
+
+namespace {
+
+// One step. The command has made it already when it is pushed, so the
+// first redo, which QUndoStack calls on push, does nothing.
+class Step : public QUndoCommand {
+public:
+    Step(Module1 &m, const QString &what) : m_m(m) { setText(what); }
+
+    void undo() final { back(m_m); }
+    void redo() final
+    {
+        if (!std::exchange(m_pushed, false))
+            forward(m_m);
+    }
+
+    // What lblAnzahl shows after the step is taken back or made again, for
+    // the commands that write it ("Eintrag löschen", the import).
+    virtual std::optional<QString> countShown(bool undone) const
+    {
+        Q_UNUSED(undone);
+        return std::nullopt;
+    }
+
+protected:
+    // Each leaves lfd at the row to show.
+    virtual void back(Module1 &m) = 0;
+    virtual void forward(Module1 &m) = 0;
+
+private:
+    Module1 &m_m;
+    bool m_pushed = true;
+};
+
+// A few rows with new texts, the count and lfd: an edit, a new record.
+class RowsStep : public Step {
+public:
+    struct Rows {
+        QList<int> numbers;
+        QList<Row> texts;
+        qint16 anzahl = 0;
+        qint16 lfd = 0;
+    };
+
+    RowsStep(Module1 &m, const QString &what, Rows before, Rows after)
+        : Step(m, what), m_before(std::move(before)), m_after(std::move(after))
+    {
+    }
+
+private:
+    static void put(Module1 &m, const Rows &rows)
+    {
+        for (qsizetype i = 0; i < rows.numbers.size(); ++i)
+            m.bestand[size_t(rows.numbers[i])] = rows.texts[i];
+        m.anzahl = rows.anzahl;
+        m.lfd = rows.lfd;
+    }
+    void back(Module1 &m) override { put(m, m_before); }
+    void forward(Module1 &m) override { put(m, m_after); }
+
+    Rows m_before, m_after;
+};
+
+RowsStep::Rows rowsNow(const Module1 &m, const QList<int> &numbers)
+{
+    RowsStep::Rows rows{numbers, {}, m.anzahl, m.lfd};
+    for (int r : numbers)
+        rows.texts.append(m.bestand[size_t(r)]);
+    return rows;
+}
+
+// Only the deleted record is kept: taking the step back moves the records
+// after it down one row again, which also gives the last row the record it
+// held (the delete left a copy of it there).
+class DeleteStep : public Step {
+public:
+    DeleteStep(Module1 &m, int row, Row record, QString countShown)
+        : Step(m, schrittGeloescht(row)), m_row(row), m_record(std::move(record)),
+          m_countShown(std::move(countShown)), m_anzahlAfter(m.anzahl)
+    {
+    }
+
+    std::optional<QString> countShown(bool undone) const override
+    {
+        return undone ? m_countShown : QString::number(m_anzahlAfter);
+    }
+
+private:
+    void back(Module1 &m) override
+    {
+        for (int r = m.anzahl + 1; r > m_row; --r)
+            m.bestand[size_t(r)] = m.bestand[size_t(r - 1)];
+        m.bestand[size_t(m_row)] = m_record;
+        ++m.anzahl;
+        m.lfd = qint16(m_row);
+    }
+    void forward(Module1 &m) override
+    {
+        m.lfd = qint16(m_row);
+        deleteCurrentRecord(m);
+    }
+
+    int m_row;
+    Row m_record;
+    QString m_countShown;
+    int m_anzahlAfter;
+};
+
+// Where each record came from, so the rows move back and forth once each.
+class SortStep : public Step {
+public:
+    SortStep(Module1 &m, int feld, std::vector<int> from)
+        : Step(m, schrittSortiert(feld)), m_from(std::move(from))
+    {
+    }
+
+private:
+    void back(Module1 &m) override
+    {
+        const int n = int(m_from.size()) - 1;
+        std::vector<Row> records(size_t(n) + 1);
+        for (int r = 1; r <= n; ++r)
+            records[size_t(m_from[size_t(r)])] = std::move(m.bestand[size_t(r)]);
+        for (int r = 1; r <= n; ++r)
+            m.bestand[size_t(r)] = std::move(records[size_t(r)]);
+        m.lfd = 0;
+    }
+    void forward(Module1 &m) override
+    {
+        const int n = int(m_from.size()) - 1;
+        std::vector<Row> records(size_t(n) + 1);
+        for (int r = 1; r <= n; ++r)
+            records[size_t(r)] = std::move(m.bestand[size_t(r)]);
+        for (int r = 1; r <= n; ++r)
+            m.bestand[size_t(r)] = std::move(records[size_t(m_from[size_t(r)])]);
+        m.lfd = 0;
+    }
+
+    std::vector<int> m_from;
+};
+
+// The rows the import wrote, before and after; the rows above the imported
+// ones it left alone. The texts are shared, so each row costs its six
+// references.
+class ImportStep : public Step {
+public:
+    ImportStep(Module1 &m, QList<Row> before, QList<Row> after, qint16 anzahlBefore, QString countShown)
+        : Step(m, schrittImportiert(int(after.size()))), m_before(std::move(before)), m_after(std::move(after)),
+          m_anzahlBefore(anzahlBefore), m_countShown(std::move(countShown))
+    {
+    }
+
+    std::optional<QString> countShown(bool undone) const override
+    {
+        return undone ? m_countShown : QString::number(m_after.size());
+    }
+
+private:
+    static void put(Module1 &m, const QList<Row> &rows)
+    {
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            m.bestand[size_t(i) + 1] = rows[i];
+    }
+    void back(Module1 &m) override
+    {
+        put(m, m_before);
+        m.anzahl = m_anzahlBefore;
+        m.lfd = 0;
+    }
+    void forward(Module1 &m) override
+    {
+        put(m, m_after);
+        m.anzahl = qint16(m_after.size());
+        m.lfd = 0;
+    }
+
+    QList<Row> m_before, m_after;
+    qint16 m_anzahlBefore;
+    QString m_countShown;
+};
+
+enum class Way { None, Back, Again };
+
+Way way(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_Z && mods == Qt::ControlModifier)
+        return Way::Back;
+    if ((key.key() == Qt::Key_Y && mods == Qt::ControlModifier)
+        || (key.key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier)))
+        return Way::Again;
+    return Way::None;
+}
+
+} // namespace
+
+UndoSteps::UndoSteps(FrmBiblio &w) : QObject(&w), m_window(w)
+{
+    m_stack.setUndoLimit(keptSteps);
+}
+
+void UndoSteps::watchKeys()
+{
+    // A line edit takes Ctrl+Z for its own typing, so the keys are looked
+    // at before it gets them; the buttons leave them to the window.
+    m_window.installEventFilter(this);
+    for (QLineEdit *e : m_window.findChildren<QLineEdit *>())
+        e->installEventFilter(this);
+}
+
+bool UndoSteps::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const Way w = way(*static_cast<QKeyEvent *>(event));
+    if (w == Way::None)
+        return false;
+    if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
+        if (w == Way::Back && edit->isUndoAvailable()) {
+            edit->undo();
+            return true;
+        }
+        if (w == Way::Again && edit->isRedoAvailable()) {
+            edit->redo();
+            return true;
+        }
+    }
+    if (w == Way::Back)
+        undo();
+    else
+        redo();
+    return true;
+}
+
+void UndoSteps::beforeStep()
+{
+    if (m_window.catalogueRevision != m_revision)
+        m_stack.resetClean();
+}
+
+void UndoSteps::afterStep()
+{
+    m_revision = ++m_window.catalogueRevision;
+    m_window.catalogueChanged = !m_stack.isClean();
+}
+
+void UndoSteps::push(QUndoCommand *step)
+{
+    beforeStep();
+    m_stack.push(step);
+    afterStep();
+    refreshModified(m_window);
+}
+
+void UndoSteps::undo()
+{
+    if (!m_stack.canUndo()) {
+        announce(&m_window, ansageNichtsRueckgaengig());
+        return;
+    }
+    const auto *step = static_cast<const Step *>(m_stack.command(m_stack.index() - 1));
+    beforeStep();
+    m_stack.undo();
+    afterStep();
+    anzeigen(m_window);
+    if (const std::optional<QString> count = step->countShown(true))
+        m_window.lblAnzahl->setText(*count);
+    announce(&m_window, ansageRueckgaengig(step->text()));
+}
+
+void UndoSteps::redo()
+{
+    if (!m_stack.canRedo()) {
+        announce(&m_window, ansageNichtsWiederherzustellen());
+        return;
+    }
+    const auto *step = static_cast<const Step *>(m_stack.command(m_stack.index()));
+    beforeStep();
+    m_stack.redo();
+    afterStep();
+    anzeigen(m_window);
+    if (const std::optional<QString> count = step->countShown(false))
+        m_window.lblAnzahl->setText(*count);
+    announce(&m_window, ansageWiederhergestellt(step->text()));
+}
+
+void UndoSteps::saved()
+{
+    m_stack.setClean();
+    m_revision = m_window.catalogueRevision;
+}
+
+void UndoSteps::savedEarlierState()
+{
+    m_stack.resetClean();
+    m_window.catalogueChanged = true;
+    m_revision = m_window.catalogueRevision;
+}
+
+void UndoSteps::edited(int row, const Row &before)
+{
+    Module1 &m = m_window.m;
+    RowsStep::Rows was = rowsNow(m, {row});
+    was.texts[0] = before;
+    push(new RowsStep(m, schrittGeaendert(row), std::move(was), rowsNow(m, {row})));
+}
+
+void UndoSteps::added(qint16 lfdBefore, const Row &rowZeroBefore, const Row &rowBefore)
+{
+    Module1 &m = m_window.m;
+    const QList<int> rows{0, int(m.anzahl)};
+    RowsStep::Rows was{rows, {rowZeroBefore, rowBefore}, qint16(m.anzahl - 1), lfdBefore};
+    push(new RowsStep(m, schrittNeuerEintrag(m.anzahl), std::move(was), rowsNow(m, rows)));
+}
+
+void UndoSteps::deleted(int row, const Row &record, const QString &countShown)
+{
+    push(new DeleteStep(m_window.m, row, record, countShown));
+}
+
+void UndoSteps::sorted(int feld, const std::vector<int> &from)
+{
+    // Records with equal texts may change places; that moves nothing.
+    const Module1 &m = m_window.m;
+    const int n = int(from.size()) - 1;
+    std::vector<int> to(from.size());
+    for (int r = 1; r <= n; ++r)
+        to[size_t(from[size_t(r)])] = r;
+    for (int r = 1; r <= n; ++r) {
+        if (m.bestand[size_t(r)] != m.bestand[size_t(to[size_t(r)])]) {
+            push(new SortStep(m_window.m, feld, from));
+            return;
+        }
+    }
+}
+
+void UndoSteps::imported(QList<Row> rows, qint16 anzahlBefore, const QString &countShown)
+{
+    Module1 &m = m_window.m;
+    const qsizetype n = qBound(0, int(m.anzahl), maxRecords);
+    rows.resize(n);
+    rows.squeeze();
+    QList<Row> after(m.bestand.begin() + 1, m.bestand.begin() + 1 + n);
+    push(new ImportStep(m, std::move(rows), std::move(after), anzahlBefore, countShown));
+}
+
+} // namespace mainwindow
