@@ -1,6 +1,7 @@
 #include "app/appsetup.h"
 
 #include "app/commandline.h"
+#include "gui/altkeys.h"
 #include "painting/formunits.h"
 
 #include "resources/windowicon.h"
@@ -40,6 +41,9 @@ void setupApplication(QApplication &app)
     // "Ja", "Nein" and "OK" on the message boxes, whatever the system's
     // language: every other text of the program is German too.
     installGermanQtTexts(app);
+
+    // Alt and a button's letter click it at once, in every window and box.
+    gui::clickAltKeysAtOnce(app);
 
     // Task bars and window lists show the program's icon, at the two sizes
     // they use. Raw pixels built in, not the PNGs of the icon theme: a PNG

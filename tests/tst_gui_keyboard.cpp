@@ -504,7 +504,8 @@ void TestGuiKeyboard::altKeys()
         QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
         QSignalSpy clicked(button, &QPushButton::clicked);
         press(Qt::Key(key), Qt::AltModifier);
-        QTRY_COMPARE(clicked.count(), 1);
+        // At once, not after Qt's tenth of a second of a pressed look.
+        QCOMPARE(clicked.count(), 1);
         QCOMPARE(QApplication::focusWidget(), start);
     } else {
         auto *box = qobject_cast<QLineEdit *>(target);
