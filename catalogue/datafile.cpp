@@ -18,6 +18,10 @@ namespace {
 
 constexpr int lineLimit = maxRecords * fieldCount;
 constexpr qint64 chunkSize = 64 * 1024;
+// A file up to this size is kept as it is looked through, so that a real
+// catalogue is read once; of a larger one only what is to be kept is read
+// again, so that a file no catalogue fits in costs no memory.
+constexpr qint64 keptWhileLooking = 2 * 1024 * 1024;
 
 // How the lines of a file come out under one rule of line ends, counted as
 // the file is looked through: a CR LF or a CR alone ends a line under both
@@ -261,14 +265,22 @@ LoadReport loadCatalogue(Module1 &m, QIODevice &in)
     // Looked through first and kept only once it is known what to keep;
     // a device that cannot go back is kept as it is read, up to the limit.
     QByteArray kept;
+    bool keeping = true;
     QByteArray chunk(chunkSize, Qt::Uninitialized);
     Survey survey;
+    textio::ContentHasher hasher;
     qint64 scanned = 0;
     int bomBytes = -1;
     qint64 n = 0;
     while ((n = in.read(chunk.data(), chunkSize)) > 0) {
         QByteArrayView got(chunk.constData(), n);
-        if (!seekable && kept.size() <= maxLoadBytes)
+        hasher.add(got);
+        if (keeping && kept.size() + n > (seekable ? keptWhileLooking : maxLoadBytes + chunkSize)) {
+            keeping = false;
+            if (seekable)
+                kept = QByteArray();
+        }
+        if (keeping)
             kept.append(got);
         if (bomBytes < 0) {
             // The mark is not part of the first line.
@@ -284,6 +296,7 @@ LoadReport loadCatalogue(Module1 &m, QIODevice &in)
             break;
     }
     report.bytesRead = scanned;
+    report.bytesHash = hasher.result();
     if (n < 0) {
         report.status = textio::ReadStatus::Unreadable;
         report.errnum = EIO;
@@ -318,7 +331,10 @@ LoadReport loadCatalogue(Module1 &m, QIODevice &in)
     report.notReadToEnd = rule->cut >= 0 && !rule->textAfter && !atEnd;
 
     QByteArray head;
-    if (seekable) {
+    if (kept.size() >= end) {
+        head = kept.left(end);
+        kept = QByteArray();
+    } else if (seekable) {
         if (!in.seek(start) || !readHead(in, end, &head) || head.size() != end) {
             report.status = textio::ReadStatus::Unreadable;
             report.errnum = EIO;
@@ -408,13 +424,12 @@ LoadReport loadCatalogueFile(Module1 &m, const QString &name)
     report.state = opened;
     if (report.status == textio::ReadStatus::Unreadable && errno != 0)
         report.errnum = errno;
-    // What the load looked at, for the check before the next save: read
-    // once more from its start, in pieces. The rest of a larger file is
-    // told by its size and times.
-    if (report.status == textio::ReadStatus::Ok && !textio::hashFile(file, &report.state, report.bytesRead)) {
-        loadNothing(m);
-        report.status = textio::ReadStatus::Unreadable;
-        report.errnum = EIO;
+    // What the load looked at, for the check before the next save, as it
+    // was read. The rest of a larger file is told by its size and times.
+    if (report.status == textio::ReadStatus::Ok) {
+        report.state.readable = true;
+        report.state.hash = report.bytesHash;
+        report.state.hashed = report.bytesRead;
     }
     return report;
 }

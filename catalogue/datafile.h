@@ -37,6 +37,7 @@ struct LoadReport {
     bool notReadToEnd = false;
     bool tooLarge = false;             // the first 2000 records exceed maxLoadBytes
     qint64 bytesRead = 0;              // how much of the file the load looked at
+    quint64 bytesHash = 0;             // their fingerprint (textio::ContentHasher)
     textio::FileState state;           // what the file held when it was read
 };
 

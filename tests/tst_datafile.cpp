@@ -4,6 +4,7 @@
 #include "catalogue/datafile.h"
 #include "support/fixtures.h"
 #include "textio/codepage.h"
+#include "textio/posixfile.h"
 #include "textio/readfile.h"
 
 #include <QBuffer>
@@ -43,6 +44,8 @@ private slots:
     void hugeFileLoadsItsHead();
     void capacity_data();
     void capacity();
+    void readOnce_data();
+    void readOnce();
     void convertedTwice_data();
     void convertedTwice();
     void staleRowsAreNotWritten();
@@ -390,6 +393,55 @@ void TestDataFile::capacity()
     QCOMPARE(report.lastRecordIncomplete, cutShort);
     QCOMPARE(m->bestand[loaded][Autor], u"A%1"_qs.arg(loaded));
     QCOMPARE(catalogueBytes(*m), firstLoaded + (cutShort ? QByteArray("A\r\n\r\n\r\n\r\n\r\n") : QByteArray()));
+}
+
+// A device that counts what is read from it.
+class CountingBuffer : public QBuffer {
+public:
+    qint64 bytesRead = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = QBuffer::readData(data, maxSize);
+        bytesRead += qMax<qint64>(n, 0);
+        return n;
+    }
+};
+
+// A real catalogue is read once, not looked through and then read again;
+// of a larger file only what is kept is read a second time.
+void TestDataFile::readOnce_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("fieldLength");
+    QTest::addColumn<bool>("once");
+    QTest::newRow("2000 books") << 2000 << 20 << true;
+    QTest::newRow("2000 books of 300 characters a field") << 2000 << 300 << false;
+}
+
+void TestDataFile::readOnce()
+{
+    QFETCH(int, records);
+    QFETCH(int, fieldLength);
+    QFETCH(bool, once);
+    QByteArray file;
+    const QByteArray field(fieldLength, 'x');
+    for (int r = 0; r < records * fieldCount; ++r)
+        file += field + "\r\n";
+    CountingBuffer in;
+    in.setData(file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    auto m = std::make_unique<Module1>();
+    const LoadReport report = loadCatalogue(*m, in);
+    QCOMPARE(int(m->anzahl), records);
+    QCOMPARE(report.bytesRead, qint64(file.size()));
+    QCOMPARE(in.bytesRead, once ? qint64(file.size()) : 2 * qint64(file.size()));
+    // The fingerprint taken as it was read is the one a save looks for.
+    textio::ContentHasher whole;
+    whole.add(file);
+    QCOMPARE(report.bytesHash, textio::contentHash(file));
+    QCOMPARE(report.bytesHash, whole.result());
 }
 
 // A file whose every line end is CR CR LF, as two conversions to Windows

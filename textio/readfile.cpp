@@ -72,6 +72,29 @@ quint64 contentHash(const char *data, qsizetype size, quint64 seed)
     return quint64(h);
 }
 
+void ContentHasher::add(QByteArrayView bytes)
+{
+    while (!bytes.isEmpty()) {
+        if (m_piece.isEmpty() && bytes.size() >= hashPiece) {
+            m_hash = contentHash(bytes.data(), hashPiece, m_hash);
+            bytes = bytes.sliced(hashPiece);
+            continue;
+        }
+        const qsizetype take = qMin(hashPiece - m_piece.size(), bytes.size());
+        m_piece.append(bytes.data(), take);
+        bytes = bytes.sliced(take);
+        if (m_piece.size() == hashPiece) {
+            m_hash = contentHash(m_piece.constData(), hashPiece, m_hash);
+            m_piece.clear();
+        }
+    }
+}
+
+quint64 ContentHasher::result() const
+{
+    return m_piece.isEmpty() ? m_hash : contentHash(m_piece.constData(), m_piece.size(), m_hash);
+}
+
 quint64 contentHash(const QByteArray &bytes)
 {
     return contentHash(bytes.constData(), bytes.size());

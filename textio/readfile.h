@@ -3,6 +3,7 @@
 // file held when it was read, to notice a change by another program.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,18 @@ ReadStatus readFile(const QString &name, QByteArray *bytes, int *errnum = nullpt
 // Opens the named file for reading piece by piece, with the same care:
 // `state` gets which file it is, its size and time, not yet its hash.
 ReadStatus openForReading(const QString &name, QFile *file, int *errnum, FileState *state);
+
+// The fingerprint of bytes that come in pieces of any size: the same as
+// hashFile() gives for them, so that a load can take it as it reads.
+class ContentHasher {
+public:
+    void add(QByteArrayView bytes);
+    quint64 result() const;
+
+private:
+    QByteArray m_piece; // the start of a piece not yet whole
+    quint64 m_hash = 0;
+};
 
 // Completes `state` with the hash of the first `limit` bytes of the open
 // file (all of them by default), read in pieces from its start; false when
