@@ -98,11 +98,19 @@ wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 log "the menu entry made $folder with the readme and opened \"$main_title\" (WM_CLASS $wm_class)"
 
 step="Karte drucken"
-# No printer can be used here, so the card ends in a box.
+# No printer can be used here: the box offers the card as a PDF beside the
+# catalogue ("Ja" preselected), then offers to open it (Escape: not opened).
 click "$main" 7440 3360 1575 495 # "Karte drucken"
 wait_window "Warnung"
-answer_box Warnung Return
-log "\"Karte drucken\" without a printer showed its box"
+wait_until "the box \"Warnung\" to take the keyboard focus" focus_is "$win_id"
+asked=$win_id
+xdotool key Return || fail "xdotool key Return failed"
+pdf_written() { [ "$(head -c 5 "$folder/Karte.pdf" 2>/dev/null)" = "%PDF-" ]; }
+wait_until "Karte.pdf in $folder" pdf_written
+offered() { xdotool search --name '^Warnung$' 2>/dev/null | grep -qvx "$asked"; }
+wait_until "the box that offers to open Karte.pdf" offered
+answer_box Warnung Escape
+log "\"Karte drucken\" without a printer wrote Karte.pdf ($(stat -c %s "$folder/Karte.pdf") bytes)"
 
 step="Info, Text ansehen"
 click "$main" 1800 960 735 375 # "Info"
