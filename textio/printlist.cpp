@@ -61,19 +61,22 @@ QString quotedLine(const QList<QString> &texts)
     // Sized once and filled in place: the export writes 2000 of these.
     qsizetype length = 2;
     for (const QString &t : texts)
-        length += t.size() + 3;
+        length += t.size() + t.count(u'"') + 3;
     QString line;
     line.reserve(length);
     for (qsizetype i = 0; i < texts.size(); ++i) {
         if (i > 0)
             line += u',';
         line += u'"';
-        // Doubled, as spreadsheets read a quote inside a quoted field.
-        for (QChar c : texts[i]) {
-            if (c == u'"')
-                line += u'"';
-            line += c;
+        // Doubled, as spreadsheets read a quote inside a quoted field: each
+        // run up to and with a quote is appended whole, then the quote again.
+        const QStringView text = texts[i];
+        qsizetype from = 0;
+        for (qsizetype q; (q = text.indexOf(u'"', from)) >= 0; from = q + 1) {
+            line += text.sliced(from, q + 1 - from);
+            line += u'"';
         }
+        line += text.sliced(from);
         line += u'"';
     }
     line += u"\r\n";
