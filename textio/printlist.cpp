@@ -100,8 +100,13 @@ void PrintTarget::print(const PrintList &list)
             // Drawn widths are not whole columns, and a font's average width
             // may differ from its glyphs' by a rounding step: within a
             // hundredth of a column counts as standing on the column.
-            const double c = column();
             const double n = item.value;
+            if (surelyPast(n + 0.01)) {
+                endLine();
+                moveToColumn(item.value);
+                break;
+            }
+            const double c = column();
             if (c < n - 0.01) {
                 moveToColumn(item.value);
             } else if (c > n + 0.01) {
