@@ -128,7 +128,9 @@ qsizetype SurfaceTarget::shownLength(const QString &text, double x) const
     // Eight columns past the edge: a letter that begins before the edge
     // ends before that, shaped as in the whole text.
     const double room = m_edge + 8 * columnWidth() - x;
-    qsizetype guess = room > 0 ? qsizetype(room / columnWidth()) * 3 + 8 : 0;
+    // A column is a character on average; where the guess falls short,
+    // the next one goes as much further as the letters so far were narrow.
+    qsizetype guess = room > 0 ? qsizetype(room / columnWidth()) + 8 : 0;
     for (;;) {
         qsizetype n = qMax(guess, least);
         if (n >= text.size())
@@ -136,9 +138,12 @@ qsizetype SurfaceTarget::shownLength(const QString &text, double x) const
         n = boundaryFrom(text, n);
         if (n >= text.size())
             return text.size();
-        if (room <= 0 || m_metrics.horizontalAdvance(text.left(n)) >= room)
+        if (room <= 0)
             return n;
-        guess = 2 * n;
+        const double width = m_metrics.horizontalAdvance(text.left(n));
+        if (width >= room)
+            return n;
+        guess = qsizetype(double(n) * room / qMax(width, columnWidth())) + 8;
     }
 }
 
