@@ -1,54 +1,61 @@
-// Loading and saving the catalogue data file at 2000 records, each beside
-// its floor: the same bytes read, decoded and cut into lines, and the same
-// bytes written to a new file, synced, the old one kept as the backup, the
-// new one renamed over it and the folder synced.
+// Loading and saving the catalogue data file, each beside its floor: the
+// same bytes read, decoded and cut into the strings a table holds, and the
+// same text made into bytes and written to a new file, synced, the old one
+// kept as the backup, the new one renamed over it and the folder synced.
 
 #include "bench/catalogue_data.h"
 #include "bench/floors.h"
+#include "bench/registry.h"
+#include "catalogue/cataloguefile.h"
 #include "catalogue/datafile.h"
 #include "textio/codepage.h"
 #include "textio/textfile.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
 
+using benchdata::Set;
+using catalogue::CatalogueFile;
 using catalogue::Module1;
 using catalogue::catalogueBytes;
 using catalogue::loadCatalogueFile;
 using catalogue::maxRecords;
-using catalogue::saveCatalogueFile;
 
 namespace {
 
+// A folder of its own for each catalogue, with its data file.
 struct Files {
     QTemporaryDir dir;
     QString dat = dir.filePath(QStringLiteral("buchkart.dat"));
     QString floorFile = dir.filePath(QStringLiteral("floor.dat"));
-    std::unique_ptr<Module1> full = std::make_unique<Module1>();
     QByteArray bytes;
 
-    Files()
+    explicit Files(Set set)
     {
-        benchdata::fillFull(*full);
-        bytes = catalogueBytes(*full);
+        bytes = catalogueBytes(benchreg::catalogueOf(set));
         QFile f(dat);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
             qFatal("cannot write the benchmark catalogue");
     }
 };
 
-Files &files()
+Files &files(Set set)
 {
-    static Files f;
-    return f;
+    static std::map<Set, std::unique_ptr<Files>> made;
+    auto &f = made[set];
+    if (!f)
+        f = std::make_unique<Files>(set);
+    return *f;
 }
 
 // The load runs once at start-up, on a blank table: each round gets a fresh
 // one, made and thrown away outside the timing.
-void BM_Load(benchmark::State &state)
+void load(benchmark::State &state, Set set)
 {
-    Files &f = files();
+    Files &f = files(set);
     std::unique_ptr<Module1> m;
     for (auto _ : state) {
         state.PauseTiming();
@@ -61,44 +68,66 @@ void BM_Load(benchmark::State &state)
         state.SkipWithError("the catalogue did not load whole");
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
-BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
 
-// Floor of the load: the file read whole, decoded and cut into lines.
-void BM_Load_Floor_ReadDecodeLines(benchmark::State &state)
+void loadFloor(benchmark::State &state, Set set)
 {
-    Files &f = files();
+    Files &f = files(set);
     for (auto _ : state)
-        floors::readDecodeLines(state, f.dat);
+        floors::readDecodeStrings(state, f.dat);
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
-BENCHMARK(BM_Load_Floor_ReadDecodeLines)->Unit(benchmark::kMicrosecond);
 
-void BM_Save(benchmark::State &state)
+// "Datei speichern" as the command runs it: the catalogue file of the
+// working folder, its save lock taken, the file on disk looked at (and its
+// bytes hashed) to see that no other program changed it, then written.
+void save(benchmark::State &state, Set set)
 {
-    Files &f = files();
-    for (auto _ : state) {
-        if (!saveCatalogueFile(*f.full, f.dat))
-            state.SkipWithError("saving failed");
+    Files &f = files(set);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(f.dir.path());
+    {
+        auto m = std::make_unique<Module1>();
+        CatalogueFile file;
+        file.take(CatalogueFile::open(), *m);
+        if (m->anzahl != maxRecords)
+            state.SkipWithError("the catalogue did not load whole");
+        for (auto _ : state) {
+            if (file.save(*m).status != catalogue::SaveOutcome::Saved) {
+                state.SkipWithError("saving failed");
+                break;
+            }
+        }
     }
+    QDir::setCurrent(before);
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
-BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
 
-// Floor of the save: the same bytes, already encoded, written to a new
+// Floor of the save: the file's text made into bytes, written to a new
 // file and synced, the old file kept as the backup, the new one renamed
 // over it and the folder synced.
-void BM_Save_Floor_SyncedReplaceBackup(benchmark::State &state)
+void saveFloor(benchmark::State &state, Set set)
 {
-    Files &f = files();
+    Files &f = files(set);
+    const QString text = textio::decode(f.bytes);
     QFile old(f.floorFile);
     if (!old.open(QIODevice::WriteOnly) || old.write(f.bytes) != f.bytes.size())
         state.SkipWithError("cannot write the file to replace");
     old.close();
     const QString backup = f.dir.filePath(QStringLiteral("floor.bak"));
     for (auto _ : state)
-        floors::syncedReplace(state, f.floorFile, f.bytes, backup);
+        floors::syncedReplace(state, f.floorFile, floors::encodeFloor(text), backup);
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
-BENCHMARK(BM_Save_Floor_SyncedReplaceBackup)->Unit(benchmark::kMicrosecond);
+
+const bool registered = [] {
+    for (const auto &[set, name] : benchdata::sets()) {
+        const Set s = set;
+        benchreg::add("BM_Load", name, "", [s](benchmark::State &st) { load(st, s); });
+        benchreg::add("BM_Load", name, "_Floor_ReadDecodeStrings", [s](benchmark::State &st) { loadFloor(st, s); });
+        benchreg::add("BM_Save", name, "", [s](benchmark::State &st) { save(st, s); });
+        benchreg::add("BM_Save", name, "_Floor_EncodeSyncedReplaceBackup", [s](benchmark::State &st) { saveFloor(st, s); });
+    }
+    return true;
+}();
 
 } // namespace

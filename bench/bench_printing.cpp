@@ -1,11 +1,13 @@
-// The printed lists at 2000 records: building the print lists alone; what
-// "Liste drucken Alle" does on the window's thread (the document taken
-// down, to be printed on the printer's thread); and laying it out on A4
-// landscape pages of a 1200 dpi PDF in memory, as the printer's engine gets
-// them, which the printer's thread does while the window goes on.
+// The printed lists at 2000 records, on each of the benchmarks'
+// catalogues: building the print lists alone; what "Liste drucken Alle"
+// does on the window's thread (the document taken down, to be printed on
+// the printer's thread); and laying it out on A4 landscape pages of a
+// 1200 dpi PDF in memory, as the printer's engine gets them, which the
+// printer's thread does while the window goes on.
 
 #include "bench/application.h"
 #include "bench/catalogue_data.h"
+#include "bench/registry.h"
 #include "painting/formunits.h"
 #include "painting/pageprinter.h"
 #include "reports/printing.h"
@@ -16,12 +18,9 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
-namespace {
+using benchdata::Set;
 
-void needApplication()
-{
-    benchapp::ensureApplication();
-}
+namespace {
 
 class CountingPrinter : public reports::TextPrinter {
 public:
@@ -32,34 +31,31 @@ public:
     qsizetype items = 0;
 };
 
-void BM_PrintListItems(benchmark::State &state)
+void printListItems(benchmark::State &state, Set set)
 {
-    const auto m = benchdata::fullCatalogue();
+    const catalogue::Module1 &m = benchreg::catalogueOf(set);
     for (auto _ : state) {
         CountingPrinter p;
-        reports::printList(*m, p, reports::ListKind::Alle);
+        reports::printList(m, p, reports::ListKind::Alle);
         benchmark::DoNotOptimize(p.items);
     }
 }
-BENCHMARK(BM_PrintListItems)->Unit(benchmark::kMillisecond);
 
-void BM_PrintListAlle_WindowThread(benchmark::State &state)
+void printListWindowThread(benchmark::State &state, Set set)
 {
-    const auto m = benchdata::fullCatalogue();
+    const catalogue::Module1 &m = benchreg::catalogueOf(set);
     for (auto _ : state) {
         reports::PrintJob job;
-        reports::printList(*m, job, reports::ListKind::Alle);
+        reports::printList(m, job, reports::ListKind::Alle);
         benchmark::DoNotOptimize(&job);
     }
 }
-BENCHMARK(BM_PrintListAlle_WindowThread)->Unit(benchmark::kMillisecond);
 
-void BM_PrintListPages(benchmark::State &state)
+void printListPages(benchmark::State &state, Set set)
 {
-    needApplication();
-    const auto m = benchdata::fullCatalogue();
+    benchapp::ensureApplication();
     reports::PrintJob job;
-    reports::printList(*m, job, reports::ListKind::Alle);
+    reports::printList(benchreg::catalogueOf(set), job, reports::ListKind::Alle);
     for (auto _ : state) {
         QBuffer out;
         out.open(QIODevice::WriteOnly);
@@ -72,6 +68,15 @@ void BM_PrintListPages(benchmark::State &state)
         state.counters["pages"] = p.pages();
     }
 }
-BENCHMARK(BM_PrintListPages)->Unit(benchmark::kMillisecond);
+
+const bool registered = [] {
+    for (const auto &[set, name] : benchdata::sets()) {
+        const Set s = set;
+        benchreg::add("BM_PrintListItems", name, "", [s](benchmark::State &st) { printListItems(st, s); });
+        benchreg::add("BM_PrintListAlle_WindowThread", name, "", [s](benchmark::State &st) { printListWindowThread(st, s); });
+        benchreg::add("BM_PrintListPages", name, "", [s](benchmark::State &st) { printListPages(st, s); });
+    }
+    return true;
+}();
 
 } // namespace

@@ -1,22 +1,23 @@
-// The record commands at a full table of 2000 records; each must stay well
-// within one frame (16 ms).
+// The record commands at a full table of 2000 records, on each of the
+// benchmarks' catalogues.
 
 #include "bench/catalogue_data.h"
+#include "bench/registry.h"
 #include "catalogue/records.h"
 #include "catalogue/search.h"
 #include "catalogue/sort.h"
 #include "catalogue/stats.h"
-
-#include "bench/floors.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <random>
 
+using benchdata::Set;
 using catalogue::Autor;
 using catalogue::Module1;
 using catalogue::Row;
+using catalogue::Titel;
 using catalogue::countShelves;
 using catalogue::deleteCurrentRecord;
 using catalogue::findNext;
@@ -27,14 +28,19 @@ using catalogue::sortCatalogue;
 
 namespace {
 
-// The same 2000 records in the three orders a sort meets: already sorted,
-// reversed (its slowest case, as built above) and shuffled.
+// The rows in the three orders a sort meets: already sorted, reversed (the
+// exchange sort's slowest case: every comparison leads to an exchange) and
+// shuffled. The plain catalogue is made with keys from high to low and a
+// long common prefix, so that each comparison is as long as it gets with
+// fields of the length real ones have.
 enum class Order { Sorted, Reversed, Random };
 
-std::unique_ptr<Module1> catalogueIn(Order order)
+std::unique_ptr<Module1> catalogueIn(Set set, Order order)
 {
-    auto m = benchdata::descendingCatalogue();
+    auto m = set == Set::Plain ? benchdata::descendingCatalogue() : std::make_unique<Module1>(benchreg::catalogueOf(set));
     Row *first = &m->bestand[1], *last = &m->bestand[maxRecords] + 1;
+    if (set != Set::Plain)
+        std::stable_sort(first, last, [](const Row &a, const Row &b) { return keyGreater(a[Autor], b[Autor]); });
     if (order == Order::Sorted)
         std::reverse(first, last);
     else if (order == Order::Random)
@@ -42,9 +48,9 @@ std::unique_ptr<Module1> catalogueIn(Order order)
     return m;
 }
 
-void sortBench(benchmark::State &state, Order order)
+void sortBench(benchmark::State &state, Set set, Order order)
 {
-    const auto original = catalogueIn(order);
+    const auto original = catalogueIn(set, order);
     auto m = std::make_unique<Module1>();
     for (auto _ : state) {
         state.PauseTiming();
@@ -55,11 +61,14 @@ void sortBench(benchmark::State &state, Order order)
     }
 }
 
-// Floor of the sort: the exchange procedure on the keys' ranks, worked out
-// beforehand, so only the two million comparisons and the exchanges remain.
-void sortFloor(benchmark::State &state, Order order)
+// Beside the sort, its own procedure on integer ranks of the keys, worked
+// out beforehand: the same comparisons and exchanges, each comparison of
+// two keys made a comparison of two integers. It is no floor (it leaves
+// out the comparing of texts, which a sort cannot), but shows what the
+// comparisons of texts cost.
+void exchangeOnRanks(benchmark::State &state, Set set, Order order)
 {
-    const auto m = catalogueIn(order);
+    const auto m = catalogueIn(set, order);
     std::vector<int> rows(maxRecords);
     for (int r = 1; r <= maxRecords; ++r)
         rows[r - 1] = r;
@@ -76,17 +85,22 @@ void sortFloor(benchmark::State &state, Order order)
         state.PauseTiming();
         work = ranks;
         state.ResumeTiming();
-        floors::exchangeOnRanks(work);
+        const int n = int(work.size()) - 1;
+        for (int a = 1; a < n; ++a)
+            for (int b = a + 1; b <= n; ++b)
+                if (work[a] > work[b])
+                    std::swap(work[a], work[b]);
+        benchmark::DoNotOptimize(work.data());
     }
 }
 
-// Beside the floor, what a sort of n log n comparisons costs on the same
+// Beside the sort, what a sort of n log n comparisons costs on the same
 // rows: a stable sort of their keys by the same order of characters. The
 // program keeps its exchange procedure, whose order of equal keys is the
 // one the librarian knows; this shows what that costs.
-void stableSortBench(benchmark::State &state, Order order)
+void stableSortBench(benchmark::State &state, Set set, Order order)
 {
-    const auto m = catalogueIn(order);
+    const auto m = catalogueIn(set, order);
     std::vector<int> rows(maxRecords);
     for (auto _ : state) {
         state.PauseTiming();
@@ -100,33 +114,20 @@ void stableSortBench(benchmark::State &state, Order order)
     }
 }
 
-void BM_Sortieren_Sorted(benchmark::State &state) { sortBench(state, Order::Sorted); }
-BENCHMARK(BM_Sortieren_Sorted)->Unit(benchmark::kMillisecond);
-void BM_Sortieren_Sorted_Floor_RankExchange(benchmark::State &state) { sortFloor(state, Order::Sorted); }
-BENCHMARK(BM_Sortieren_Sorted_Floor_RankExchange)->Unit(benchmark::kMillisecond);
-void BM_Sortieren_Sorted_StableSort(benchmark::State &state) { stableSortBench(state, Order::Sorted); }
-BENCHMARK(BM_Sortieren_Sorted_StableSort)->Unit(benchmark::kMillisecond);
-
-void BM_Sortieren_WorstCase(benchmark::State &state) { sortBench(state, Order::Reversed); }
-BENCHMARK(BM_Sortieren_WorstCase)->Unit(benchmark::kMillisecond);
-void BM_Sortieren_WorstCase_Floor_RankExchange(benchmark::State &state) { sortFloor(state, Order::Reversed); }
-BENCHMARK(BM_Sortieren_WorstCase_Floor_RankExchange)->Unit(benchmark::kMillisecond);
-void BM_Sortieren_WorstCase_StableSort(benchmark::State &state) { stableSortBench(state, Order::Reversed); }
-BENCHMARK(BM_Sortieren_WorstCase_StableSort)->Unit(benchmark::kMillisecond);
-
-void BM_Sortieren_Random(benchmark::State &state) { sortBench(state, Order::Random); }
-BENCHMARK(BM_Sortieren_Random)->Unit(benchmark::kMillisecond);
-void BM_Sortieren_Random_Floor_RankExchange(benchmark::State &state) { sortFloor(state, Order::Random); }
-BENCHMARK(BM_Sortieren_Random_Floor_RankExchange)->Unit(benchmark::kMillisecond);
-void BM_Sortieren_Random_StableSort(benchmark::State &state) { stableSortBench(state, Order::Random); }
-BENCHMARK(BM_Sortieren_Random_StableSort)->Unit(benchmark::kMillisecond);
-
-// Only the last record matches: from no current record all 2000 rows are
-// searched before the hit.
-void BM_Suchen_HitAtEnd(benchmark::State &state)
+// Only the last record matches, at the end of its title: from no current
+// record all 2000 rows are searched before the hit.
+void searchHitAtEnd(benchmark::State &state, Set set)
 {
-    const auto m = benchdata::descendingCatalogue();
-    m->suchText = searchForm(QStringLiteral("HEINZ 0000"));
+    std::unique_ptr<Module1> m;
+    if (set == Set::Plain) {
+        m = benchdata::descendingCatalogue();
+        m->suchText = searchForm(QStringLiteral("HEINZ 0000"));
+    } else {
+        m = std::make_unique<Module1>(benchreg::catalogueOf(set));
+        QString &title = m->bestand[maxRecords][Titel];
+        title = title.left(title.size() - 14) + QStringLiteral("Quastenflosser");
+        m->suchText = searchForm(QStringLiteral("QUASTENFLOSSER"));
+    }
     m->lfd = 0;
     int found = 0;
     for (auto _ : state)
@@ -134,33 +135,49 @@ void BM_Suchen_HitAtEnd(benchmark::State &state)
     if (found != maxRecords)
         state.SkipWithError("the hit is not the last record");
 }
-BENCHMARK(BM_Suchen_HitAtEnd)->Unit(benchmark::kMillisecond);
 
-// No record matches: all 2000 rows, five fields each, are lower-cased and
-// searched.
-void BM_Suchen_NoHit(benchmark::State &state)
+// No record matches: all 2000 rows, five fields each, are searched.
+void searchNoHit(benchmark::State &state, Set set)
 {
-    const auto m = benchdata::descendingCatalogue();
+    auto m = set == Set::Plain ? benchdata::descendingCatalogue() : std::make_unique<Module1>(benchreg::catalogueOf(set));
     m->suchText = searchForm(QStringLiteral("zauberberg"));
     m->lfd = 1000;
+    int found = -1;
     for (auto _ : state)
-        benchmark::DoNotOptimize(findNext(*m));
+        benchmark::DoNotOptimize(found = findNext(*m));
+    if (found != 0)
+        state.SkipWithError("something matched");
 }
-BENCHMARK(BM_Suchen_NoHit)->Unit(benchmark::kMillisecond);
 
-void BM_zaehlen(benchmark::State &state)
+// Beside the search: the same text looked for in every field by Qt's
+// case-insensitive find, which folds case (so "ß" would find "ss" there,
+// which the search must not). Both look at every character once.
+void caseInsensitiveFind(benchmark::State &state, Set set)
 {
-    const auto m = benchdata::descendingCatalogue();
+    const auto m = set == Set::Plain ? benchdata::descendingCatalogue() : std::make_unique<Module1>(benchreg::catalogueOf(set));
+    const QString typed = QStringLiteral("zauberberg");
+    for (auto _ : state) {
+        int found = 0;
+        for (int r = 1; r <= maxRecords && !found; ++r)
+            for (int f = 1; f <= catalogue::fieldCount; ++f)
+                if (m->bestand[r][f].contains(typed, Qt::CaseInsensitive))
+                    found = r;
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void countBench(benchmark::State &state, Set set)
+{
+    const auto m = set == Set::Plain ? benchdata::descendingCatalogue() : std::make_unique<Module1>(benchreg::catalogueOf(set));
     for (auto _ : state)
         benchmark::DoNotOptimize(countShelves(*m));
 }
-BENCHMARK(BM_zaehlen)->Unit(benchmark::kMillisecond);
 
 // Deleting record 1 moves the other 1999 up. The row left behind keeps its
 // copy, so putting anzahl back gives the same work again.
-void BM_EintragLoeschen_Record1(benchmark::State &state)
+void deleteFirst(benchmark::State &state, Set set)
 {
-    const auto m = benchdata::descendingCatalogue();
+    const auto m = set == Set::Plain ? benchdata::descendingCatalogue() : std::make_unique<Module1>(benchreg::catalogueOf(set));
     for (auto _ : state) {
         m->anzahl = maxRecords;
         m->lfd = 1;
@@ -168,6 +185,26 @@ void BM_EintragLoeschen_Record1(benchmark::State &state)
         benchmark::DoNotOptimize(m->bestand[1][Autor].constData());
     }
 }
-BENCHMARK(BM_EintragLoeschen_Record1)->Unit(benchmark::kMillisecond);
+
+const bool registered = [] {
+    const std::pair<Order, const char *> orders[] = {
+        {Order::Sorted, "Sorted"}, {Order::Reversed, "WorstCase"}, {Order::Random, "Random"}};
+    for (const auto &[set, name] : benchdata::sets()) {
+        const Set s = set;
+        for (const auto &[order, orderName] : orders) {
+            const Order o = order;
+            const std::string sort = std::string("BM_Sortieren_") + orderName;
+            benchreg::add(sort, name, "", [s, o](benchmark::State &st) { sortBench(st, s, o); });
+            benchreg::add(sort, name, "_ExchangeOnRanks", [s, o](benchmark::State &st) { exchangeOnRanks(st, s, o); });
+            benchreg::add(sort, name, "_StableSort", [s, o](benchmark::State &st) { stableSortBench(st, s, o); });
+        }
+        benchreg::add("BM_Suchen_HitAtEnd", name, "", [s](benchmark::State &st) { searchHitAtEnd(st, s); });
+        benchreg::add("BM_Suchen_NoHit", name, "", [s](benchmark::State &st) { searchNoHit(st, s); });
+        benchreg::add("BM_Suchen_NoHit", name, "_CaseInsensitiveFind", [s](benchmark::State &st) { caseInsensitiveFind(st, s); });
+        benchreg::add("BM_zaehlen", name, "", [s](benchmark::State &st) { countBench(st, s); });
+        benchreg::add("BM_EintragLoeschen_Record1", name, "", [s](benchmark::State &st) { deleteFirst(st, s); });
+    }
+    return true;
+}();
 
 } // namespace

@@ -1,15 +1,18 @@
-// The recovery copy at 2000 records: made and written while the user types,
-// so it must cost no more than a save. Its floor is the same bytes written
-// to a new file, synced and renamed over the old one.
+// The recovery copy at 2000 records, on each of the benchmarks'
+// catalogues: made and written while the user types, so it must cost no
+// more than a save. Its floor is the same text made into UTF-8, written to
+// a new file, synced and renamed over the old one.
 
 #include "bench/catalogue_data.h"
 #include "bench/floors.h"
+#include "bench/registry.h"
 #include "catalogue/recovery.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
+using benchdata::Set;
 using catalogue::Autor;
 using catalogue::Module1;
 using catalogue::Row;
@@ -22,30 +25,23 @@ struct RecoveryFiles {
     QTemporaryDir dir;
     QString copy = dir.filePath(QStringLiteral("buchkart.dat.wiederherstellung"));
     QString floorFile = dir.filePath(QStringLiteral("floor.dat"));
-    std::unique_ptr<Module1> full = std::make_unique<Module1>();
+    std::unique_ptr<Module1> full;
     Row fields;
     textio::FileState written; // the copy written last, which the next replaces
 
-    RecoveryFiles()
+    explicit RecoveryFiles(Set set) : full(std::make_unique<Module1>(benchreg::catalogueOf(set)))
     {
-        benchdata::fillFull(*full);
         full->lfd = 1000;
         fields = full->bestand[1000];
         fields[Autor] += QStringLiteral(" (geändert)");
     }
 };
 
-RecoveryFiles &files()
-{
-    static RecoveryFiles f;
-    return f;
-}
-
 // What the program does a moment after a change: the bytes made from the
 // table and the edit fields, and written as every file is.
-void BM_RecoveryCopy(benchmark::State &state)
+void recoveryCopy(benchmark::State &state, Set set)
 {
-    RecoveryFiles &f = files();
+    RecoveryFiles f(set);
     for (auto _ : state) {
         const textio::WriteResult r = writeRecoveryFile(recoveryBytes(*f.full, f.fields), f.copy, f.written);
         if (!r) {
@@ -55,24 +51,33 @@ void BM_RecoveryCopy(benchmark::State &state)
         f.written = r.written;
     }
 }
-BENCHMARK(BM_RecoveryCopy)->Unit(benchmark::kMicrosecond);
 
-void BM_RecoveryCopy_Floor_SyncedReplace(benchmark::State &state)
+void recoveryFloor(benchmark::State &state, Set set)
 {
-    RecoveryFiles &f = files();
-    const QByteArray bytes = recoveryBytes(*f.full, f.fields);
+    RecoveryFiles f(set);
+    // The copy is UTF-8, so that it loses no character: Qt's UTF-8 encoder
+    // is the least it can cost.
+    const QString text = QString::fromUtf8(recoveryBytes(*f.full, f.fields));
     for (auto _ : state)
-        floors::syncedReplace(state, f.floorFile, bytes);
+        floors::syncedReplace(state, f.floorFile, text.toUtf8());
 }
-BENCHMARK(BM_RecoveryCopy_Floor_SyncedReplace)->Unit(benchmark::kMicrosecond);
 
 // The bytes alone.
-void BM_RecoveryBytes(benchmark::State &state)
+void recoveryBytesBench(benchmark::State &state, Set set)
 {
-    RecoveryFiles &f = files();
+    RecoveryFiles f(set);
     for (auto _ : state)
         benchmark::DoNotOptimize(recoveryBytes(*f.full, f.fields));
 }
-BENCHMARK(BM_RecoveryBytes)->Unit(benchmark::kMicrosecond);
+
+const bool registered = [] {
+    for (const auto &[set, name] : benchdata::sets()) {
+        const Set s = set;
+        benchreg::add("BM_RecoveryCopy", name, "", [s](benchmark::State &st) { recoveryCopy(st, s); });
+        benchreg::add("BM_RecoveryCopy", name, "_Floor_EncodeSyncedReplace", [s](benchmark::State &st) { recoveryFloor(st, s); });
+        benchreg::add("BM_RecoveryBytes", name, "", [s](benchmark::State &st) { recoveryBytesBench(st, s); });
+    }
+    return true;
+}();
 
 } // namespace

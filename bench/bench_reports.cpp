@@ -1,8 +1,10 @@
-// The book-number reports and the viewer at a full catalogue of 2000 records.
+// The book-number reports and the viewer at a full catalogue of 2000
+// records, on each of the benchmarks' catalogues.
 
 #include "bench/application.h"
 #include "bench/catalogue_data.h"
 #include "bench/floors.h"
+#include "bench/registry.h"
 #include "catalogue/module1.h"
 #include "app/appsetup.h"
 #include "mainwindow/commands.h"
@@ -22,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+using benchdata::Set;
 using catalogue::Module1;
 using viewer::Form1;
 using mainwindow::FrmBiblio;
@@ -35,17 +38,16 @@ bool haveApplication()
     return benchapp::ensureApplication();
 }
 
-QString textOfLines(int count)
+// The reports of the plain catalogue are made on its numbering with gaps,
+// so that the gap list has lines of both kinds; the others have gaps.
+std::unique_ptr<Module1> reportCatalogue(Set set)
 {
-    QString text;
-    for (int i = 1; i <= count; ++i)
-        text += QStringLiteral("Zeile %1: A-001       A-002       A-005       A-006       A-007\r\n").arg(i);
-    return text;
+    return set == Set::Plain ? benchdata::catalogueWithGaps() : std::make_unique<Module1>(benchreg::catalogueOf(set));
 }
 
-void reportText(benchmark::State &state, void (*print)(const Module1 &, textio::PrintTarget &))
+void reportText(benchmark::State &state, Set set, void (*print)(const Module1 &, textio::PrintTarget &))
 {
-    const auto m = benchdata::catalogueWithGaps();
+    const auto m = reportCatalogue(set);
     for (auto _ : state) {
         textio::FileTarget file;
         print(*m, file);
@@ -54,7 +56,7 @@ void reportText(benchmark::State &state, void (*print)(const Module1 &, textio::
 }
 
 // The whole click: the report written to its file and the viewer shown.
-void reportCommand(benchmark::State &state, void (*command)(FrmBiblio &))
+void reportCommand(benchmark::State &state, Set set, void (*command)(FrmBiblio &))
 {
     if (!haveApplication()) {
         state.SkipWithError("no QApplication");
@@ -64,7 +66,7 @@ void reportCommand(benchmark::State &state, void (*command)(FrmBiblio &))
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir.path());
     {
-        const auto m = benchdata::catalogueWithGaps();
+        const auto m = reportCatalogue(set);
         FrmBiblio w(*m);
         for (auto _ : state)
             command(w);
@@ -72,59 +74,32 @@ void reportCommand(benchmark::State &state, void (*command)(FrmBiblio &))
     QDir::setCurrent(before);
 }
 
-} // namespace
-
-static void BM_NumberListText2000(benchmark::State &state)
-{
-    reportText(state, reports::printNumberList);
-}
-BENCHMARK(BM_NumberListText2000)->Unit(benchmark::kMicrosecond);
-
-static void BM_GapListText2000(benchmark::State &state)
-{
-    reportText(state, reports::printGapList);
-}
-BENCHMARK(BM_GapListText2000)->Unit(benchmark::kMicrosecond);
-
-static void BM_VergebeneBuchNrClick2000(benchmark::State &state)
-{
-    reportCommand(state, cmdNrClick);
-}
-BENCHMARK(BM_VergebeneBuchNrClick2000)->Unit(benchmark::kMicrosecond);
-
-// Floor of a report: its bytes, already made, written to a new file,
+// Floor of a report: its text made into bytes, written to a new file,
 // synced and renamed over the old one, and the folder synced.
-static void reportFloor(benchmark::State &state, void (*print)(const Module1 &, textio::PrintTarget &))
+void reportFloor(benchmark::State &state, Set set, void (*print)(const Module1 &, textio::PrintTarget &))
 {
     QTemporaryDir dir;
     textio::FileTarget file;
-    print(*benchdata::catalogueWithGaps(), file);
+    print(*reportCatalogue(set), file);
     const QString name = dir.filePath(QStringLiteral("report.txt"));
     for (auto _ : state)
-        floors::syncedReplace(state, name, file.bytes());
+        floors::syncedReplace(state, name, floors::encodeFloor(file.text()));
 }
 
-static void BM_VergebeneBuchNrClick2000_Floor_SyncedReplace(benchmark::State &state)
+// The file "Text ansehen" shows: the longest report of the catalogue, the
+// list of every book number.
+void writeViewedReport(Set set, const QString &name)
 {
-    reportFloor(state, reports::printNumberList);
+    textio::FileTarget file;
+    reports::printNumberList(*reportCatalogue(set), file);
+    QFile out(name);
+    if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes()) != file.bytes().size())
+        qFatal("cannot write the viewer's file");
 }
-BENCHMARK(BM_VergebeneBuchNrClick2000_Floor_SyncedReplace)->Unit(benchmark::kMicrosecond);
 
-static void BM_FehlendeBuchNrClick2000(benchmark::State &state)
-{
-    reportCommand(state, cmdNrfehlClick);
-}
-BENCHMARK(BM_FehlendeBuchNrClick2000)->Unit(benchmark::kMicrosecond);
-
-static void BM_FehlendeBuchNrClick2000_Floor_SyncedReplace(benchmark::State &state)
-{
-    reportFloor(state, reports::printGapList);
-}
-BENCHMARK(BM_FehlendeBuchNrClick2000_Floor_SyncedReplace)->Unit(benchmark::kMicrosecond);
-
-// "Text ansehen" on a 2000-line file: read, decode, split, set into the
-// text area; then the window painted once.
-static void BM_TextAnsehen2000Lines(benchmark::State &state)
+// "Text ansehen" on the report: read, decode, split, set into the text
+// area; then the window painted once.
+void textAnsehen(benchmark::State &state, Set set)
 {
     if (!haveApplication()) {
         state.SkipWithError("no QApplication");
@@ -134,10 +109,7 @@ static void BM_TextAnsehen2000Lines(benchmark::State &state)
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir.path());
     {
-        QFile file(QStringLiteral("liesmich.txt"));
-        file.open(QIODevice::WriteOnly);
-        file.write(textOfLines(2000).toLatin1());
-        file.close();
+        writeViewedReport(set, QStringLiteral("liesmich.txt"));
         auto m = std::make_unique<Module1>();
         m->textDatei = QStringLiteral("liesmich.txt");
         Form1 viewer(*m, nullptr);
@@ -149,7 +121,6 @@ static void BM_TextAnsehen2000Lines(benchmark::State &state)
     }
     QDir::setCurrent(before);
 }
-BENCHMARK(BM_TextAnsehen2000Lines)->Unit(benchmark::kMicrosecond);
 
 // The least a window can do to show lines of text: paint those that fit,
 // one below the other, in the viewer's face.
@@ -176,7 +147,7 @@ protected:
 
 // Floor of "Text ansehen": the same file read whole, decoded and cut into
 // lines, and a window of the viewer's size painted with them once.
-static void BM_TextAnsehen2000Lines_Floor_ReadDecodeLinesPaint(benchmark::State &state)
+void textAnsehenFloor(benchmark::State &state, Set set)
 {
     if (!haveApplication()) {
         state.SkipWithError("no QApplication");
@@ -184,10 +155,7 @@ static void BM_TextAnsehen2000Lines_Floor_ReadDecodeLinesPaint(benchmark::State 
     }
     QTemporaryDir dir;
     const QString name = dir.filePath(QStringLiteral("liesmich.txt"));
-    QFile file(name);
-    file.open(QIODevice::WriteOnly);
-    file.write(textOfLines(2000).toLatin1());
-    file.close();
+    writeViewedReport(set, name);
     LinesWindow window;
     window.face = painting::textFont();
     window.resize(painting::pixels(9330), painting::pixels(9060));
@@ -198,7 +166,25 @@ static void BM_TextAnsehen2000Lines_Floor_ReadDecodeLinesPaint(benchmark::State 
         benchmark::DoNotOptimize(window.grab());
     }
 }
-BENCHMARK(BM_TextAnsehen2000Lines_Floor_ReadDecodeLinesPaint)->Unit(benchmark::kMicrosecond);
+const bool registered = [] {
+    for (const auto &[set, name] : benchdata::sets()) {
+        const Set s = set;
+        benchreg::add("BM_NumberListText", name, "", [s](benchmark::State &st) { reportText(st, s, reports::printNumberList); });
+        benchreg::add("BM_GapListText", name, "", [s](benchmark::State &st) { reportText(st, s, reports::printGapList); });
+        benchreg::add("BM_VergebeneBuchNrClick", name, "", [s](benchmark::State &st) { reportCommand(st, s, cmdNrClick); });
+        benchreg::add("BM_VergebeneBuchNrClick", name, "_Floor_EncodeSyncedReplace",
+                      [s](benchmark::State &st) { reportFloor(st, s, reports::printNumberList); });
+        benchreg::add("BM_FehlendeBuchNrClick", name, "", [s](benchmark::State &st) { reportCommand(st, s, cmdNrfehlClick); });
+        benchreg::add("BM_FehlendeBuchNrClick", name, "_Floor_EncodeSyncedReplace",
+                      [s](benchmark::State &st) { reportFloor(st, s, reports::printGapList); });
+        benchreg::add("BM_TextAnsehen", name, "", [s](benchmark::State &st) { textAnsehen(st, s); });
+        benchreg::add("BM_TextAnsehen", name, "_Floor_ReadDecodeLinesPaint",
+                      [s](benchmark::State &st) { textAnsehenFloor(st, s); });
+    }
+    return true;
+}();
+
+} // namespace
 
 // "Text ansehen" on a text at the viewer's bounds, until the window answers
 // again: the click that reads the file, keeps its first 20 000 lines or the
@@ -287,3 +273,4 @@ static void BM_TextAnsehen16MiBOneLine_Floor_ReadDecode(benchmark::State &state)
     readDecodeFloor(state, oneLine16MiB());
 }
 BENCHMARK(BM_TextAnsehen16MiBOneLine_Floor_ReadDecode)->Unit(benchmark::kMillisecond);
+

@@ -1,13 +1,18 @@
 #pragma once
 // The benchmarks' catalogues, all made here: 2000 made-up books with
 // umlauts and the mix of shelf codes a real catalogue has, in the orders
-// and numberings that the slow cases of some commands need.
+// and numberings that the slow cases of some commands need; a catalogue as
+// a club's librarian types it (typography, authors with many books); and
+// the longest one a load takes.
 
+#include "catalogue/datafile.h"
 #include "catalogue/module1.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace benchdata {
 
@@ -74,6 +79,100 @@ inline std::unique_ptr<catalogue::Module1> catalogueWithGaps()
         number += (r % 7 == 0) ? 2 : 1;
         const QChar group = QChar(u'A' + (r - 1) / 100);
         m->bestand[r][catalogue::Nr] = QString(group) + u'-' + QStringLiteral("%1").arg(number % 1000, 3, 10, QLatin1Char('0'));
+    }
+    return m;
+}
+
+// A catalogue as a club's librarian types it: „ “ and – in the titles,
+// umlauts, an author with many books beside many with one (so keys repeat,
+// as sorting by Autor meets them), shelf codes with books missing, and
+// book numbers in groups with gaps where books went lost.
+inline void fillGerman(catalogue::Module1 &m)
+{
+    static const QStringList surnames = {
+        QStringLiteral("Brandstätter"), QStringLiteral("Kühn"), QStringLiteral("Weißenborn"), QStringLiteral("Özdemir"),
+        QStringLiteral("Lindqvist"), QStringLiteral("Hölzl"), QStringLiteral("Grünwald"), QStringLiteral("Faltermeier"),
+        QStringLiteral("Jäckel"), QStringLiteral("Sommerfeld"), QStringLiteral("Dörfler"), QStringLiteral("Vogelsang"),
+        QStringLiteral("Überall"), QStringLiteral("Rößler"), QStringLiteral("Tannhäuser"), QStringLiteral("Quandt"),
+        QStringLiteral("Albrecht"), QStringLiteral("Eichhorn"), QStringLiteral("Mühlberger"), QStringLiteral("Zöllner")};
+    static const QStringList firstNames = {
+        QStringLiteral("Hedwig"), QStringLiteral("Jörg"), QStringLiteral("Ümran"), QStringLiteral("Käthe"),
+        QStringLiteral("Anton"), QStringLiteral("Märta"), QStringLiteral("Björn"), QStringLiteral("Gretel"),
+        QStringLiteral("Lukas"), QStringLiteral("Renée"), QStringLiteral("Franz Xaver"), QStringLiteral("Ida")};
+    static const QStringList titles = {
+        QStringLiteral("„Die Mühle am Kaltenbach“ – Roman"), QStringLiteral("Sternenstaub über Lübeck"),
+        QStringLiteral("Märchen aus aller Welt – Band %1"), QStringLiteral("„Äpfel im Herbst“ und andere Erzählungen"),
+        QStringLiteral("Kochbuch für Groß und Klein"), QStringLiteral("Gedichte 1950–1970"),
+        QStringLiteral("Die Straße nach Süden"), QStringLiteral("Wanderungen durch das Allgäu – Teil %1"),
+        QStringLiteral("„Wer war’s?“ – Ein Krimi aus Köln"), QStringLiteral("Das große Buch der Vögel")};
+    static const QStringList codes = {QStringLiteral("S"), QStringLiteral("T"), QStringLiteral("SG"), QString(),
+                                      QStringLiteral("TU"), QStringLiteral("G"), QStringLiteral("S"), QStringLiteral("U")};
+    std::mt19937 random(20120503);
+    // A few authors wrote most of the books: the square of an even draw.
+    std::uniform_real_distribution<double> even(0.0, 1.0);
+    int number = 0;
+    for (int r = 1; r <= catalogue::maxRecords; ++r) {
+        catalogue::Row &row = m.bestand[r];
+        const double u = even(random);
+        const int author = int(u * u * 240);
+        row[catalogue::Autor] = surnames[author % 20] + QStringLiteral(", ") + firstNames[author / 20];
+        const QString title = titles[random() % titles.size()];
+        row[catalogue::Titel] = title.contains(QStringLiteral("%1")) ? title.arg(1 + random() % 12) : title;
+        number += random() % 9 == 0 ? 2 : 1;
+        const QChar group = QChar(u'A' + (number - 1) / 300);
+        row[catalogue::Nr] = QStringLiteral("%1-%2").arg(group).arg((number - 1) % 300 + 1, 3, 10, QLatin1Char('0'));
+        row[catalogue::Jahr] = QString::number(1950 + random() % 75);
+        row[catalogue::Kz] = codes[random() % codes.size()];
+    }
+    m.anzahl = catalogue::maxRecords;
+}
+
+// The longest fields a load takes: every field of the plausible catalogue
+// filled up to 1675 characters with more of the same text, so that the
+// file stays just under the 16 MB a load reads.
+constexpr int longestField = 1675;
+
+inline void fillLongest(catalogue::Module1 &m)
+{
+    fillGerman(m);
+    const QString more = QStringLiteral(" – „Fortsetzung“ über Größe, Maß und Bücherei;");
+    for (int r = 1; r <= catalogue::maxRecords; ++r) {
+        for (int f = 1; f <= catalogue::fieldCount; ++f) {
+            QString &field = m.bestand[r][f];
+            field.reserve(longestField);
+            while (field.size() < longestField)
+                field += more;
+            field.truncate(longestField);
+        }
+    }
+    static_assert(qint64(catalogue::maxRecords) * catalogue::fieldCount * (longestField + 2) < catalogue::maxLoadBytes
+                      && qint64(catalogue::maxRecords) * catalogue::fieldCount * (longestField + 3) > catalogue::maxLoadBytes,
+                  "the longest fields a load takes");
+}
+
+// The three catalogues every command is measured on: the plain one above,
+// the plausible one, and the longest.
+enum class Set { Plain, German, Longest };
+inline const std::vector<std::pair<Set, const char *>> &sets()
+{
+    static const std::vector<std::pair<Set, const char *>> all{
+        {Set::Plain, "Plain"}, {Set::German, "German"}, {Set::Longest, "Longest"}};
+    return all;
+}
+
+inline std::unique_ptr<catalogue::Module1> catalogueOf(Set set)
+{
+    auto m = std::make_unique<catalogue::Module1>();
+    switch (set) {
+    case Set::Plain:
+        fillFull(*m);
+        break;
+    case Set::German:
+        fillGerman(*m);
+        break;
+    case Set::Longest:
+        fillLongest(*m);
+        break;
     }
     return m;
 }

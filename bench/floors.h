@@ -9,12 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QStringList>
 #include <QStringView>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
-#include <vector>
 
 namespace floors {
 
@@ -39,13 +39,43 @@ inline QString readDecode(benchmark::State &state, const QString &name)
     return textio::decode(file.readAll());
 }
 
-inline void readDecodeLines(benchmark::State &state, const QString &name)
+// What a load or an import must do before it has a table: the file read
+// whole, decoded, and cut into the strings the table keeps, one a line, or
+// with a separator `fields` strings a line.
+inline void readDecodeStrings(benchmark::State &state, const QString &name, QChar separator = QChar(), int fields = 5)
 {
     const QString text = readDecode(state, name);
-    const QList<QStringView> lines = lineViews(text);
-    benchmark::DoNotOptimize(lines.constData());
-    if (lines.size() < 2)
+    QList<QString> strings;
+    for (QStringView line : QStringView(text).tokenize(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (separator.isNull()) {
+            strings.append(line.toString());
+            continue;
+        }
+        // The fields a table keeps, cut at the first separators: quotes
+        // and what follows the last field are the import's own work.
+        qsizetype from = 0;
+        for (int f = 1; f < fields; ++f) {
+            const qsizetype at = line.indexOf(separator, from);
+            if (at < 0)
+                break;
+            strings.append(line.sliced(from, at - from).toString());
+            from = at + 1;
+        }
+        strings.append(line.sliced(from).toString());
+    }
+    benchmark::DoNotOptimize(strings.constData());
+    if (strings.size() < 2)
         state.SkipWithError("no lines read");
+}
+
+// The least a text costs to become the bytes of a file: one byte a
+// character, as fast as Qt makes Latin-1. (Windows-1252 also needs its
+// typography looked up; this is what no encoder can beat.)
+inline QByteArray encodeFloor(const QString &text)
+{
+    return text.toLatin1();
 }
 
 // What every command that saves must do at the least: the bytes, already
@@ -77,19 +107,6 @@ inline void syncedReplace(benchmark::State &state, const QString &name, const QB
         ::close(dir);
     if (!ok)
         state.SkipWithError("synced replace failed");
-}
-
-// The sort's exchange procedure on integer ranks of the keys: rows a and b
-// change places whenever the rank of a is greater. It gives the same order
-// as the procedure on the keys themselves.
-inline void exchangeOnRanks(std::vector<int> &rank)
-{
-    const int n = int(rank.size()) - 1; // rank[0] is unused, rows 1 to n
-    for (int a = 1; a < n; ++a)
-        for (int b = a + 1; b <= n; ++b)
-            if (rank[a] > rank[b])
-                std::swap(rank[a], rank[b]);
-    benchmark::DoNotOptimize(rank.data());
 }
 
 } // namespace floors

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the benchmark suite five times and prints each command's median time
-# beside its floor's, with the ratio and the two goals: under 16 ms, and
-# within 3 times the floor where there is one. Each run measures every
+# beside its floor's, with the ratio, one table for each catalogue, marking
+# what misses the goal: one frame (16 ms) on plausible data, 100 ms at the
+# longest fields. Each run measures every
 # benchmark once, right before its floor, so that what the machine does
 # meanwhile weighs on both alike.
 #   bash bench/report.sh [BUILD_DIR] [extra benchmark options...]
@@ -20,11 +21,10 @@ for run in 1 2 3 4 5; do
 done
 
 echo "$(date +%F), $(nproc --all) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
-echo
-echo "| benchmark (2000 records) | median | floor | ratio |"
-echo "|---|---:|---:|---:|"
-# Times in ms, the median of the five runs; a row named X_Floor_Y is the
-# floor of X.
+# Times in ms, the median of the five runs. A row named X_<catalogue> is a
+# command on that catalogue, X_<catalogue>_Floor_Y its floor, and
+# X_<catalogue>_Y a peer shown beside it. One table a catalogue; the goal
+# is one frame (16 ms) on the first two, 100 ms on the longest fields.
 awk '
     function median(name,    k, m, i, j, t, v) {
         m = runs[name]
@@ -45,17 +45,31 @@ awk '
     }
     END {
         for (i = 1; i <= n; i++) ms[order[i]] = median(order[i])
-        for (i = 1; i <= n; i++) {
-            name = order[i]
-            if (name ~ /_Floor_/) continue
-            floor = ""; ratio = ""
-            for (j = 1; j <= n; j++) {
-                if (index(order[j], name "_Floor_") == 1) {
-                    f = ms[order[j]]
-                    floor = sprintf("%.3f ms (%s)", f, substr(order[j], length(name) + 8))
-                    ratio = sprintf("%.1f", ms[name] / f)
+        split("Plain German Longest", sets, " ")
+        title["Plain"] = "2000 plain records: short fields, distinct keys"
+        title["German"] = "2000 plausible records: „ “ – and umlauts, authors with many books"
+        title["Longest"] = "2000 records, every field 1675 characters (a 16 MB file)"
+        goal["Plain"] = 16; goal["German"] = 16; goal["Longest"] = 100
+        for (k = 1; k <= 3; k++) {
+            s = sets[k]
+            printf "\n| %s | median | floor | ratio |\n|---|---:|---:|---:|\n", title[s]
+            for (i = 1; i <= n; i++) {
+                name = order[i]
+                if (name ~ /_Floor_/) continue
+                at = index(name, "_" s)
+                rest = substr(name, at + length(s) + 1)
+                if (at == 0 || (rest != "" && substr(rest, 1, 1) != "_")) continue
+                shown = substr(name, 4, at - 4) rest
+                floor = ""; ratio = ""
+                for (j = 1; j <= n; j++) {
+                    if (index(order[j], name "_Floor_") == 1) {
+                        f = ms[order[j]]
+                        floor = sprintf("%.3f ms (%s)", f, substr(order[j], length(name) + 8))
+                        ratio = sprintf("%.1f", ms[name] / f)
+                    }
                 }
+                over = rest == "" && ms[name] >= goal[s] ? sprintf(" (over %d ms)", goal[s]) : ""
+                printf "| %s | %.3f ms%s | %s | %s |\n", shown, ms[name], over, floor, ratio
             }
-            printf "| %s | %.3f ms%s | %s | %s |\n", substr(name, 4), ms[name], (ms[name] >= 16 ? " (over 16 ms)" : ""), floor, ratio
         }
     }' "$work/out.txt"

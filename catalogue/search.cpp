@@ -11,81 +11,68 @@ QString searchForm(const QString &text)
 
 namespace {
 
-// The small form of the character at text[i], as QString::toLower makes it,
-// written to out (one or two UTF-16 units, their number in *count); gives
-// how many units of text the character takes. Lower case maps one character
-// to one, except İ, whose small form is i and a combining dot above.
-qsizetype smallAt(QStringView text, qsizetype i, char16_t out[2], int *count)
-{
-    char32_t c = text[i].unicode();
-    qsizetype took = 1;
-    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-        c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-        took = 2;
-    }
-    if (c < 0x80) {
-        out[0] = char16_t(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
-        *count = 1;
-    } else if (c == 0x0130) {
-        out[0] = u'i';
-        out[1] = 0x0307;
-        *count = 2;
-    } else {
-        const char32_t small = QChar::toLower(c);
-        if (QChar::requiresSurrogates(small)) {
-            out[0] = QChar::highSurrogate(small);
-            out[1] = QChar::lowSurrogate(small);
-            *count = 2;
-        } else {
-            out[0] = char16_t(small);
-            *count = 1;
+// Marks a unit whose small form a lookup cannot give: a surrogate (its
+// character takes two units) or İ (its small form is i and a combining dot
+// above). It is itself a surrogate, which no other small form is.
+constexpr char16_t ask = 0xDC00;
+
+// The small form of every unit that is a character on its own, as
+// QChar::toLower gives it: one lookup a unit instead of a call, as a search
+// lowers all 10 000 fields.
+struct SmallUnits {
+    char16_t of[0x10000];
+    SmallUnits()
+    {
+        for (char32_t u = 0; u < 0x10000; ++u) {
+            const char32_t small = QChar::toLower(u);
+            of[u] = QChar::isSurrogate(u) || u == 0x0130 || small > 0xFFFF ? ask : char16_t(small);
         }
     }
-    return took;
+};
+
+const SmallUnits &smallUnits()
+{
+    static const SmallUnits table;
+    return table;
 }
 
-// Whether the small form of `field` holds `suchText`, worked out character
-// by character: a search runs over 10 000 fields, and a small copy of each
-// cost more than the comparing.
-bool fieldContains(QStringView field, QStringView suchText)
+// Puts the small form of `field` into `out`, exactly as QString::toLower
+// makes it; `out` is reused from field to field, so most fields cost no
+// allocation.
+void lowerInto(const QString &field, QString &out, const SmallUnits &table)
 {
-    // QString finds the empty text even in an empty field; here it must not.
+    const qsizetype n = field.size();
+    out.resize(n);
+    const char16_t *from = reinterpret_cast<const char16_t *>(field.constData());
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t small = table.of[from[i]];
+        if (small == ask) {
+            // Rare: Qt itself for the whole field.
+            out = field.toLower();
+            return;
+        }
+        to[i] = small;
+    }
+}
+
+// Whether the small form of `field` holds `suchText`. QString finds the
+// empty text even in an empty field; here it must not.
+bool fieldContains(const QString &field, QStringView suchText, QString &small, const SmallUnits &table)
+{
     if (field.isEmpty())
         return false;
     if (suchText.isEmpty())
         return true;
-    for (qsizetype start = 0; start < field.size();) {
-        // Both units set: the copy below takes the second also where the
-        // small form has only one.
-        char16_t first[2] = {};
-        int firstCount = 0;
-        const qsizetype took = smallAt(field, start, first, &firstCount);
-        // A match may begin inside a character's small form (the dot of İ).
-        for (int o = 0; o < firstCount; ++o) {
-            if (first[o] != suchText[0])
-                continue;
-            char16_t unit[2] = {first[0], first[1]};
-            int units = firstCount;
-            int at = o + 1;
-            qsizetype next = start + took;
-            qsizetype k = 1;
-            while (k < suchText.size()) {
-                if (at == units) {
-                    if (next >= field.size())
-                        break;
-                    next += smallAt(field, next, unit, &units);
-                    at = 0;
-                }
-                if (unit[at] != suchText[k])
-                    break;
-                ++at;
-                ++k;
-            }
-            if (k == suchText.size())
-                return true;
-        }
-        start += took;
-    }
+    lowerInto(field, small, table);
+    return QStringView(small).indexOf(suchText) >= 0;
+}
+
+bool matches(const Row &row, QStringView suchText, QString &small, const SmallUnits &table)
+{
+    for (int f = 1; f <= fieldCount; ++f)
+        if (fieldContains(row[f], suchText, small, table))
+            return true;
     return false;
 }
 
@@ -93,24 +80,24 @@ bool fieldContains(QStringView field, QStringView suchText)
 
 bool recordMatches(const Row &row, const QString &suchText)
 {
-    for (int f = 1; f <= fieldCount; ++f)
-        if (fieldContains(row[f], suchText))
-            return true;
-    return false;
+    QString small;
+    return matches(row, suchText, small, smallUnits());
 }
 
 int findNext(const Module1 &m)
 {
+    const SmallUnits &table = smallUnits();
+    QString small;
     const int start = m.lfd;
     const int last = qBound(0, int(m.anzahl), maxRecords);
     for (int r = qMax(start + 1, 1); r <= last; ++r)
-        if (recordMatches(m.bestand[r], m.suchText))
+        if (matches(m.bestand[r], m.suchText, small, table))
             return r;
     // From the top again; the starting row comes last. Rows above anzahl up
     // to lfd are tested too, but never a row beyond the table.
     const int end = qMin(start, maxRecords);
     for (int r = 1; r <= end; ++r)
-        if (recordMatches(m.bestand[r], m.suchText))
+        if (matches(m.bestand[r], m.suchText, small, table))
             return r;
     return 0;
 }

@@ -51,6 +51,11 @@ void PagePrinter::setBold(bool bold)
 
 void PagePrinter::print(const textio::PrintList &list)
 {
+    // The paper's right edge, from where the painter's x starts (the left
+    // margin): a text that runs into the margin still shows there.
+    const QPageLayout layout = m_paged.pageLayout();
+    const double points = layout.fullRect(QPageLayout::Point).width() - layout.paintRect(QPageLayout::Point).left();
+    setEdge(points * m_paged.logicalDpiX() / 72.0);
     SurfaceTarget::print(list);
 }
 

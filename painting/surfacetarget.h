@@ -25,9 +25,13 @@ public:
     void setFont(const QFont &font);
     const QFont &font() const { return m_font; }
     void setPosition(QPointF topLeft);
-    QPointF position() const { return m_pos; }
+    QPointF position() const;
     double columnWidth() const;
     double lineHeight() const;
+    // Where the paper ends, as an x position: what a text would draw past
+    // it does not show, so it is not drawn, and a long text costs no more
+    // than what fits before the edge. No edge by default.
+    void setEdge(double x) { m_edge = x; }
 
 protected:
     // Draws one piece of text with its top-left corner at `topLeft`.
@@ -37,18 +41,29 @@ protected:
     virtual void lineEnded() {}
 
     double column() const override;
+    bool surelyPast(double n) const override;
     void writeText(const QString &text) override;
     void moveToColumn(int n) override;
     void endLine() override;
 
     QPaintDevice *m_device;
     QFont m_font;
-    QPointF m_pos;
+    // While texts past the edge are not measured yet, x is less than where
+    // the line really ends, but past the edge.
+    mutable QPointF m_pos;
 
 private:
+    qsizetype shownLength(const QString &text, double x) const;
+    // Adds the widths of the texts written past the edge, only when the
+    // exact column is asked for.
+    void measure() const;
+
     // Measuring is the costly part of drawing a long list; the metrics of
     // the current font are set up once per font change, not per item.
     QFontMetricsF m_metrics;
+    double m_edge;
+    mutable double m_measuredX = 0;
+    mutable QList<QString> m_unmeasured;
 };
 
 } // namespace painting

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -36,6 +37,62 @@ void printNumbered(reports::TextPrinter &p, int count)
         p.print(textio::PrintList() << textio::Tab{2} << QStringLiteral("Zeile %1").arg(i));
 }
 
+// Draws every text whole where its print list puts it, on one page: what
+// the paper shows when nothing is cut.
+class WholeTexts : public reports::TextPrinter, private painting::SurfaceTarget {
+public:
+    explicit WholeTexts(QPdfWriter &writer) : SurfaceTarget(&writer), m_painter(&writer)
+    {
+        apply(painting::printFace());
+    }
+    void setFontSize(int points) override
+    {
+        QFont f = font();
+        f.setPointSize(points);
+        apply(f);
+    }
+    void setBold(bool bold) override
+    {
+        QFont f = font();
+        f.setBold(bold);
+        apply(f);
+    }
+    void print(const textio::PrintList &list) override { SurfaceTarget::print(list); }
+    void endDoc() override { m_painter.end(); }
+
+private:
+    void apply(const QFont &f)
+    {
+        setFont(f);
+        m_painter.setFont(f);
+        m_ascent = QFontMetricsF(f, m_device).ascent();
+    }
+    void drawText(QPointF topLeft, const QString &text) override
+    {
+        m_painter.drawText(QPointF(topLeft.x(), topLeft.y() + m_ascent), text);
+    }
+
+    QPainter m_painter;
+    double m_ascent = 0;
+};
+
+// The words pdftotext finds on the pages, each with its box.
+QStringList wordBoxes(const QString &pdf)
+{
+    QStringList words;
+    for (const QString &line : pdftext::run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}).split(u'\n'))
+        if (line.trimmed().startsWith(QStringLiteral("<word")))
+            words << line.trimmed();
+    return words;
+}
+
+QImage pageImage(const QString &pdf)
+{
+    pdftext::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                                              QStringLiteral("-singlefile"), pdf, pdf});
+    return QImage(pdf + QStringLiteral(".png"));
+}
+
 } // namespace
 
 class TestPagePrinter : public QObject {
@@ -49,6 +106,8 @@ private slots:
     void fullListLineStandsWhole();
     void takenDownJobPrintsTheSame_data();
     void takenDownJobPrintsTheSame();
+    void longestFieldsLookAsDrawnWhole_data();
+    void longestFieldsLookAsDrawnWhole();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -201,6 +260,61 @@ void TestPagePrinter::takenDownJobPrintsTheSame()
     const QList<QStringList> now = pdftext::pages(QStringLiteral("sofort.pdf"), points);
     QVERIFY(!now.isEmpty() && !now[0].isEmpty());
     QCOMPARE(pdftext::pages(QStringLiteral("spaeter.pdf"), points), now);
+}
+
+// Fields as long as the bounds allow run far past the paper's edge; what
+// shows of them is what showed when every text was drawn whole: the same
+// words in the same boxes, the same pixels.
+void TestPagePrinter::longestFieldsLookAsDrawnWhole_data()
+{
+    QTest::addColumn<int>("command"); // 0 card, 1 Alle
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("Liste drucken Alle, German typography") << 1 << u"Müller-Lüdenscheidt „Straße“ – Band 7; "_qs;
+    QTest::newRow("Liste drucken Alle, wide letters") << 1 << u"WMW"_qs;
+    QTest::newRow("Liste drucken Alle, accents and blanks") << 1 << u"e\u0301 \u00e0  A\u0308 "_qs;
+    QTest::newRow("Karte drucken") << 0 << u"Müller-Lüdenscheidt „Straße“ – Band 7; "_qs;
+}
+
+void TestPagePrinter::longestFieldsLookAsDrawnWhole()
+{
+    QFETCH(int, command);
+    QFETCH(QString, pattern);
+    QString field;
+    while (field.size() < 1675)
+        field += pattern;
+    field.truncate(1675);
+    auto m = std::make_unique<Module1>();
+    QStringList record;
+    for (int f = 0; f < 5; ++f)
+        record << QString::number(f) + field.left(1674);
+    fixtures::setRecords(*m, {record});
+    m->lfd = 1;
+    const auto document = [&](reports::TextPrinter &p) {
+        if (command == 0)
+            reports::printCard(*m, p);
+        else
+            reports::printList(*m, p, reports::ListKind::Alle);
+    };
+    {
+        QPdfWriter writer(QStringLiteral("gedruckt.pdf"));
+        setUpPage(writer);
+        painting::PagePrinter p(writer, painting::printFace());
+        document(p);
+        QVERIFY(p.ok());
+        QCOMPARE(p.pages(), 1);
+    }
+    {
+        QPdfWriter writer(QStringLiteral("ganz.pdf"));
+        setUpPage(writer);
+        WholeTexts p(writer);
+        document(p);
+    }
+    const QStringList words = wordBoxes(QStringLiteral("gedruckt.pdf"));
+    QVERIFY2(words.size() > 5, qPrintable(words.join(u'\n')));
+    QCOMPARE(words, wordBoxes(QStringLiteral("ganz.pdf")));
+    const QImage printed = pageImage(QStringLiteral("gedruckt.pdf"));
+    QVERIFY(!printed.isNull());
+    QVERIFY(printed == pageImage(QStringLiteral("ganz.pdf")));
 }
 
 QTEST_MAIN(TestPagePrinter)

@@ -98,6 +98,20 @@ void TstPrintList::quoted_data()
     QTest::newRow("a quote inside is doubled, a comma stays")
         << QList<QList<QString>>{{u"Das \"rote\" Buch"_qs, u" a, b "_qs}}
         << QByteArray("\"Das \"\"rote\"\" Buch\",\" a, b \"\r\n");
+    // The longest fields the bounds allow, quotes at both ends, in runs and
+    // alone, and a field of quotes only.
+    const QString ends = u'"' + QString(1673, u'ä') + u'"';
+    QString inside = QString(1675, u'x');
+    for (qsizetype i : {1, 2, 3, 500, 837, 838, 1600, 1673})
+        inside[i] = u'"';
+    const QString quotes(1675, u'"');
+    auto quotedBytes = [](const QString &text) {
+        return '"' + text.toLatin1().replace('"', QByteArray("\"\"")) + '"';
+    };
+    QTest::newRow("longest fields with quotes")
+        << QList<QList<QString>>{{ends, inside, quotes, QString(1675, u'z')}}
+        << quotedBytes(ends) + ',' + quotedBytes(inside) + ',' + quotedBytes(quotes) + ','
+            + quotedBytes(QString(1675, u'z')) + "\r\n";
     QTest::newRow("two lines, umlaut") << QList<QList<QString>>{{u"Öl"_qs}, {u"x"_qs}}
                                        << QByteArray("\"\xd6l\"\r\n\"x\"\r\n");
 }

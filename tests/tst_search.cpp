@@ -39,6 +39,8 @@ private slots:
     void letterCases_data();
     void letterCases();
     void everyCharacterAsQtLowersIt();
+    void eachFieldOnItsOwn_data();
+    void eachFieldOnItsOwn();
     void findNext_data();
     void findNext();
     void startOutsideTable_data();
@@ -97,6 +99,11 @@ void TestSearch::letterCases_data()
     QTest::newRow("dotless ı stays") << u"ılık"_qs << u"ILIK"_qs << false;
     QTest::newRow("Σ at a word's end is σ") << u"ΟΔΟΣ"_qs << u"οδοσ"_qs << true;
     QTest::newRow("final ς is not σ") << u"ΟΔΟΣ"_qs << u"οδος"_qs << false;
+    // Case folding would find these; the small form does not.
+    QTest::newRow("micro sign is not mu") << u"5 \u00B5g"_qs << u"5 \u03BCg"_qs << false;
+    QTest::newRow("long s is not s") << u"Me\u017F\u017Fe"_qs << u"messe"_qs << false;
+    QTest::newRow("stored ς is not σ") << u"οδος"_qs << u"ΟΔΟΣ"_qs << false;
+    QTest::newRow("İ alone is two small units") << u"İ"_qs << u"İ"_qs << true;
     QTest::newRow("Kelvin sign is k") << u"5 \u212A"_qs << u"5 k"_qs << true;
     QTest::newRow("beyond 16 bits") << u"\U00010400\U00010401"_qs << u"\U00010401"_qs << true;
     QTest::newRow("a lone surrogate stays") << QString(QChar(0xD801)) + u"A"_qs << QString(QChar(0xD801)) + u"a"_qs << true;
@@ -137,6 +144,38 @@ void TestSearch::everyCharacterAsQtLowersIt()
         }
     }
     QVERIFY2(wrong == 0, qPrintable(u"%1 searches differ, the first at U+%2"_qs.arg(wrong).arg(first)));
+}
+
+// A search text is found inside one field, never across two, and a short
+// field is searched as it is, whatever longer field came before it.
+void TestSearch::eachFieldOnItsOwn_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("not across two fields") << QStringList{u"Grimm"_qs, u"Märchen"_qs} << u"mmmä"_qs << false;
+    QTest::newRow("a short field after a long one") << QStringList{u"Heinrichsen"_qs, u"Ost"_qs} << u"ostn"_qs << false;
+    QTest::newRow("after an İ field") << QStringList{u"İİİİ"_qs, u"ab"_qs} << u"abi"_qs << false;
+    QTest::newRow("the last field") << QStringList{u"Heinrichsen"_qs, u"Ost"_qs, QString(), u"1999"_qs, u"ÄÖ"_qs} << u"äö"_qs << true;
+    QTest::newRow("the end of a long field") << QStringList{QString(1675, u'X') + u"Ende"_qs} << u"xende"_qs << true;
+}
+
+void TestSearch::eachFieldOnItsOwn()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QString, typed);
+    QFETCH(bool, matches);
+    Row row;
+    for (qsizetype f = 0; f < fields.size(); ++f)
+        row[int(f) + 1] = fields[f];
+    QCOMPARE(recordMatches(row, catalogue::searchForm(typed)), matches);
+    // The same through "Suchen", after a record with the longest field.
+    auto m = std::make_unique<Module1>();
+    m->bestand[1][Titel] = QString(1675, u'ü');
+    m->bestand[2] = row;
+    m->anzahl = 2;
+    m->suchText = catalogue::searchForm(typed);
+    QCOMPARE(catalogue::findNext(*m), matches ? 2 : 0);
 }
 
 void TestSearch::findNext_data()

@@ -65,6 +65,8 @@ private slots:
     void surfaceProportional_data();
     void surfaceProportional();
     void surfaceFontChangeMidLine();
+    void edgeCutsLongTexts_data();
+    void edgeCutsLongTexts();
 };
 
 // Each row: print lists, then what was drawn (line, column, text) and the
@@ -217,6 +219,90 @@ void TstSurfaceTarget::surfaceFontChangeMidLine()
     // Tab(3) behind the column: a new line one large line height down.
     QVERIFY(qAbs(target.pieces[2].first.x() - 2 * largeWidth) < 1e-9);
     QCOMPARE(target.pieces[2].first.y(), target.lineHeight());
+}
+
+// With an edge, a text is drawn only as far as it can show: each piece
+// starts where it did without the edge, is the start of what was drawn
+// then and reaches past the edge, and the lines and columns come out the
+// same; a long text costs no more than what fits before the edge.
+void TstSurfaceTarget::edgeCutsLongTexts_data()
+{
+    QTest::addColumn<QList<PrintList>>("lists");
+    QTest::addColumn<bool>("cut"); // some piece is cut short
+    const QString longest = QString(1675, u'W');
+    QString german;
+    while (german.size() < 1675)
+        german += u"Müller-Lüdenscheidt „Straße“ – "_qs;
+    german.truncate(1675);
+    const QString marks = QString(1675, u'e').replace(u"ee"_qs, u"e\u0301"_qs);
+    QTest::newRow("the list's line, every field long")
+        << QList<PrintList>{list({Tb(3), N(1), Tb(12), T(german), T(u"  "_qs), Tb(27), T(longest), T(u"  "_qs),
+                                  Tb(60), T(german), T(u"  "_qs), Tb(110), T(german)})}
+        << true;
+    QTest::newRow("short texts are drawn whole")
+        << QList<PrintList>{list({Tb(3), T(u"kurz"_qs), Tb(12), T(u"auch"_qs)})} << false;
+    QTest::newRow("a tab beyond the edge after a long text: new line")
+        << QList<PrintList>{list({T(german), Tb(400), T(u"X"_qs)})} << true;
+    QTest::newRow("a tab beyond the edge after a text that ends before it")
+        << QList<PrintList>{list({T(QString(600, u'i')), Tb(400), T(u"X"_qs)})} << true;
+    QTest::newRow("texts after a long one on the same line")
+        << QList<PrintList>{list({T(german), T(u"a"_qs), N(12), T(u"   b"_qs), T(german)}, true), list({T(u"c"_qs)})}
+        << true;
+    QTest::newRow("blanks before the first mark")
+        << QList<PrintList>{list({T(QString(1600, u' ') + u'x' + german)}), list({T(QString(1675, u' '))})} << true;
+    QTest::newRow("accents and a CR LF inside")
+        << QList<PrintList>{list({T(marks + u"\r\n"_qs + marks), Tb(5), T(u"x"_qs)})} << true;
+    QTest::newRow("right-to-left text is drawn whole")
+        << QList<PrintList>{list({T(QString(1675, QChar(0x05D0))), Tb(3), T(u"x"_qs)})} << false;
+}
+
+void TstSurfaceTarget::edgeCutsLongTexts()
+{
+    QFETCH(QList<PrintList>, lists);
+    QFETCH(bool, cut);
+    QImage surface = surfaceAt(1200);
+    const QFont font = fontOf(u"Liberation Sans"_qs, 10);
+    RecordingTarget whole(&surface);
+    RecordingTarget edged(&surface);
+    whole.setFont(font);
+    edged.setFont(font);
+    const double edge = 130 * edged.columnWidth();
+    edged.setEdge(edge);
+    for (const PrintList &l : lists) {
+        whole.print(l);
+        edged.print(l);
+        QCOMPARE(edged.position(), whole.position());
+    }
+    QCOMPARE(edged.linesEnded, whole.linesEnded);
+    QCOMPARE(edged.pieces.size(), whole.pieces.size());
+    const QFontMetricsF fm(font, &surface);
+    bool wasCut = false;
+    for (qsizetype i = 0; i < whole.pieces.size(); ++i) {
+        const auto &[at, text] = whole.pieces[i];
+        const QString &drawn = edged.pieces[i].second;
+        const QString where = QStringLiteral("piece %1").arg(i);
+        QVERIFY2(text.startsWith(drawn), qPrintable(where));
+        QVERIFY2(drawn.trimmed().isEmpty() == text.trimmed().isEmpty(), qPrintable(where));
+        // What starts before the edge starts where it did; the rest shows
+        // nowhere, wherever it is drawn past the edge.
+        if (at.x() < edge)
+            QCOMPARE(edged.pieces[i].first, at);
+        else
+            QVERIFY2(edged.pieces[i].first.x() > edge, qPrintable(where));
+        if (drawn.size() == text.size())
+            continue;
+        wasCut = true;
+        // Cut only past the edge, and not far past it: a few columns, or
+        // as far as the first mark of a text of blanks.
+        qsizetype mark = 0;
+        while (mark < text.size() && text[mark].isSpace())
+            ++mark;
+        const qsizetype most = qMax<qsizetype>(at.x() < edge ? 600 : 10, mark + 2);
+        QVERIFY2(drawn.size() <= most, qPrintable(where + QStringLiteral(": %1 drawn").arg(drawn.size())));
+        if (at.x() < edge)
+            QVERIFY2(at.x() + fm.horizontalAdvance(drawn) > edge + edged.columnWidth(), qPrintable(where));
+    }
+    QCOMPARE(wasCut, cut);
 }
 
 QTEST_MAIN(TstSurfaceTarget)

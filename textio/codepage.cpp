@@ -1,7 +1,6 @@
 #include "textio/codepage.h"
 
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <algorithm>
 
 namespace textio {
@@ -127,25 +126,25 @@ QString decodeFile(const QByteArray &bytes)
     return decode(bytes);
 }
 
-// Slow path, only for text that holds unencodable characters: each code
-// point on its own, so the one that fails can be replaced by "?".
-static QByteArray encodeEachChar(QStringView text)
+// The characters of the bytes 0x80 to 0x9F, where Windows-1252 is not
+// Latin-1. The five bytes it leaves unassigned stand for themselves (U+0081
+// is written as 0x81), as they are decoded.
+static constexpr char16_t highControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The byte of one UTF-16 unit, or -1 when Windows-1252 has none for it.
+static int byteOf(char16_t u)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        qsizetype len = 1;
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            len = 2;
-        QStringEncoder one(codePage);
-        const QByteArray b = one.encode(text.mid(i, len));
-        if (one.hasError() || b.size() != 1)
-            out.append('?');
-        else
-            out.append(b);
-        i += len - 1;
-    }
-    return out;
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    if (u < 0xA0)
+        return highControls[u - 0x80] == u ? u : -1;
+    for (int k = 0; k < 32; ++k)
+        if (highControls[k] == u)
+            return 0x80 + k;
+    return -1;
 }
 
 // Windows-1252 is Latin-1 except for 0x80 to 0x9F, so text that keeps out
@@ -164,16 +163,27 @@ QByteArray encode(QStringView text, bool *lossy)
 {
     if (latin1Compatible(text))
         return text.toLatin1();
-    QStringEncoder encoder(codePage);
-    QByteArray out = encoder.encode(text);
-    // A high surrogate at the very end is no error to the encoder, which
-    // waits for its second half, and would vanish from the file unnoticed.
-    const bool cutPair = !text.isEmpty() && text.back().isHighSurrogate();
-    if (!encoder.hasError() && !cutPair)
-        return out;
-    if (lossy)
+    // One byte a character: a character beyond 16 bits (a surrogate pair)
+    // becomes one "?", and so does a surrogate without its other half.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *to = out.data();
+    bool lost = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        int b = byteOf(u);
+        if (b < 0) {
+            b = '?';
+            lost = true;
+            if (QChar::isHighSurrogate(u) && i + 1 < n && text[i + 1].isLowSurrogate())
+                ++i;
+        }
+        *to++ = char(b);
+    }
+    out.truncate(to - out.constData());
+    if (lost && lossy)
         *lossy = true;
-    return encodeEachChar(text);
+    return out;
 }
 
 } // namespace textio

@@ -61,19 +61,22 @@ QString quotedLine(const QList<QString> &texts)
     // Sized once and filled in place: the export writes 2000 of these.
     qsizetype length = 2;
     for (const QString &t : texts)
-        length += t.size() + 3;
+        length += t.size() + t.count(u'"') + 3;
     QString line;
     line.reserve(length);
     for (qsizetype i = 0; i < texts.size(); ++i) {
         if (i > 0)
             line += u',';
         line += u'"';
-        // Doubled, as spreadsheets read a quote inside a quoted field.
-        for (QChar c : texts[i]) {
-            if (c == u'"')
-                line += u'"';
-            line += c;
+        // Doubled, as spreadsheets read a quote inside a quoted field: each
+        // run up to and with a quote is appended whole, then the quote again.
+        const QStringView text = texts[i];
+        qsizetype from = 0;
+        for (qsizetype q; (q = text.indexOf(u'"', from)) >= 0; from = q + 1) {
+            line += text.sliced(from, q + 1 - from);
+            line += u'"';
         }
+        line += text.sliced(from);
         line += u'"';
     }
     line += u"\r\n";
@@ -97,8 +100,13 @@ void PrintTarget::print(const PrintList &list)
             // Drawn widths are not whole columns, and a font's average width
             // may differ from its glyphs' by a rounding step: within a
             // hundredth of a column counts as standing on the column.
-            const double c = column();
             const double n = item.value;
+            if (surelyPast(n + 0.01)) {
+                endLine();
+                moveToColumn(item.value);
+                break;
+            }
+            const double c = column();
             if (c < n - 0.01) {
                 moveToColumn(item.value);
             } else if (c > n + 0.01) {

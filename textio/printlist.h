@@ -75,6 +75,9 @@ public:
 
 protected:
     virtual double column() const = 0;          // 1 at the start of a line
+    // Whether the line certainly reaches past column n already; a target
+    // that has not measured all it wrote can often tell without measuring.
+    virtual bool surelyPast(double n) const { (void)n; return false; }
     virtual void writeText(const QString &text) = 0;
     virtual void moveToColumn(int n) = 0;       // only ever forward on this line
     virtual void endLine() = 0;
