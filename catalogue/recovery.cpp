@@ -4,13 +4,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -260,47 +257,9 @@ bool mayReplace(const RecoveryName &at, const textio::FileState &replaces)
 
 const char tempSuffix[] = ".tmp";
 
-// "<base>.XXXXXX.tmp": a temporary copy of a write under way, or of one
-// that was killed.
-bool isTemporaryOf(const QByteArray &entry, const QByteArray &base)
-{
-    if (entry.size() != base.size() + 11 || !entry.startsWith(base + '.') || !entry.endsWith(tempSuffix))
-        return false;
-    return std::all_of(entry.begin() + base.size() + 1, entry.begin() + base.size() + 7,
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
-}
-
-// Temporary copies a killed write left behind. Every write holds a lock on
-// its own from before it has a name, so one whose lock can be taken belongs
-// to no write that still runs.
-void clearAbandoned(const QByteArray &folder, const QByteArray &base)
-{
-    DIR *dir = ::opendir(folder.constData());
-    if (!dir)
-        return;
-    while (const dirent *e = ::readdir(dir)) {
-        const QByteArray entry(e->d_name);
-        if (!isTemporaryOf(entry, base))
-            continue;
-        const QByteArray path = folder + '/' + entry;
-        textio::Fd fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat held, named;
-        if (!fd.ok() || ::fstat(fd.fd, &held) != 0 || !S_ISREG(held.st_mode)
-            || ::flock(fd.fd, LOCK_EX | LOCK_NB) != 0)
-            continue;
-        if (::lstat(path.constData(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
-            ::unlink(path.constData());
-    }
-    ::closedir(dir);
-}
-
 QByteArray randomName(const QByteArray &folder, const QByteArray &base)
 {
-    static const char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray part(6, 'x');
-    for (char &c : part)
-        c = chars[QRandomGenerator::global()->bounded(int(sizeof chars - 1))];
-    return folder + '/' + base + '.' + part + tempSuffix;
+    return folder + '/' + base + '.' + textio::randomPart() + tempSuffix;
 }
 
 // A new, empty file of this write's own, locked, not yet under any name
@@ -325,9 +284,7 @@ bool makeCopyFile(const QByteArray &folder, const QByteArray &base, const QStrin
     }
     if (::flock(fd->fd, LOCK_EX) != 0)
         return false;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode_t mode = 0666 & ~mask; // as a new catalogue is made
+    mode_t mode = 0666 & ~textio::processUmask(); // as a new catalogue is made
     struct stat model, mine;
     if (::stat(QFile::encodeName(modelName).constData(), &model) == 0 && S_ISREG(model.st_mode)
         && ::fstat(fd->fd, &mine) == 0) {
@@ -444,7 +401,7 @@ textio::WriteResult writeRecoveryFile(const QByteArray &bytes, const QString &na
     if (!mayReplace(nameAt(path), replaces))
         return failed(textio::WriteStep::Permission, EEXIST, path);
     const QByteArray folder = folderOf(path), base = baseOf(path);
-    clearAbandoned(folder, base);
+    textio::clearAbandoned(folder, base);
     textio::Fd fd;
     QByteArray temp;
     const auto fail = [&](textio::WriteStep step) {

@@ -43,6 +43,15 @@ quint64 contentHash(const QByteArray &bytes);
 bool readAll(int fd, QByteArray *bytes, qint64 sizeHint, qint64 limit = std::numeric_limits<qint64>::max(),
              bool *more = nullptr);
 
+// The temporary files of a write: "<base>.XXXXXX.tmp" beside the file, the
+// six characters of the write's own.
+QByteArray randomPart();
+bool isTemporaryOf(const QByteArray &entry, const QByteArray &base);
+// Removes the temporary files of `base` in `folder` that a killed write
+// left. Every running write holds a lock on its temporary file (from before
+// the file has a name), so a file whose lock can be taken belongs to no one.
+void clearAbandoned(const QByteArray &folder, const QByteArray &base);
+
 // The process's umask, read without changing it: a umask(0) to look would
 // give files made meanwhile on another thread (a save runs on one of its
 // own) no mask at all.

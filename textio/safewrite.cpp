@@ -119,6 +119,8 @@ QString shown(const QByteArray &path)
     return QDir::cleanPath(QDir::currentPath() + u'/' + QFile::decodeName(path));
 }
 
+} // namespace
+
 // The six characters that make a temporary name this write's own.
 QByteArray randomPart()
 {
@@ -168,8 +170,6 @@ void clearAbandoned(const QByteArray &folder, const QByteArray &base)
     }
     ::closedir(dir);
 }
-
-} // namespace
 
 mode_t processUmask()
 {
