@@ -70,6 +70,28 @@ awk '
                 }
                 over = rest == "" && ms[name] >= goal[s] ? sprintf(" (over %d ms)", goal[s]) : ""
                 printf "| %s | %.3f ms%s | %s | %s |\n", shown, ms[name], over, floor, ratio
+                done_[name] = 1
             }
+        }
+        # What is measured on data of its own (Ctrl+Z at 2000 books, the
+        # viewer at the bounds of what it shows): one more table, the goal
+        # one frame.
+        printf "\n| other data: Ctrl+Z at 2000 books, Text ansehen at its bounds | median | floor | ratio |\n|---|---:|---:|---:|\n"
+        for (i = 1; i <= n; i++) {
+            name = order[i]
+            if (name ~ /_Floor_/ || (name in done_)) continue
+            plain = 1
+            for (k = 1; k <= 3; k++) if (index(name, "_" sets[k])) plain = 0
+            if (!plain) continue
+            floor = ""; ratio = ""
+            for (j = 1; j <= n; j++) {
+                if (index(order[j], name "_Floor_") == 1) {
+                    f = ms[order[j]]
+                    floor = sprintf("%.3f ms (%s)", f, substr(order[j], length(name) + 8))
+                    ratio = sprintf("%.1f", ms[name] / f)
+                }
+            }
+            over = ms[name] >= 16 ? " (over 16 ms)" : ""
+            printf "| %s | %.3f ms%s | %s | %s |\n", substr(name, 4), ms[name], over, floor, ratio
         }
     }' "$work/out.txt"
