@@ -289,6 +289,9 @@ keys ctrl+f
 hear "the search box" "^Suchtext"
 mark
 xdotool type --delay 40 "Zzyzx Quatsch" || fail "xdotool type failed"
+# The echo of the typed letters is over before Return, as a listener waits
+# for it; on a busy machine the keys would otherwise pile up.
+wait_silent
 keys Return
 hear "the miss" "Nicht gefunden: Zzyzx Quatsch"
 
