@@ -123,13 +123,16 @@ for role, name in [("text", "Autor"), ("text", "Titel"), ("text", "Buch-Nr"), ("
                    ("image", "Bücherregal"), ("push button", "Fächer neu zählen")]:
     control(main, role, name)
 ok("every field, option, count and the picture has its name")
-for field, label in [("Autor", "Autor:"), ("Titel", "Titel:"), ("Buch-Nr", "Buch-Nr"), ("Jahr", "Jahr"),
+# Each label says after its caption where the window stands: at start no
+# book is chosen.
+for field, label in [("Autor", "Autor"), ("Titel", "Titel"), ("Buch-Nr", "Buch-Nr"), ("Jahr", "Jahr"),
                      ("Fach", "Fach")]:
+    label += ": Kein Buch gewählt, 3 Einträge"
     relations = control(main, "text", field).getRelationSet()
     by = [r.getTarget(0).name for r in relations if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
     if by != [label]:
         fail("the field %s is labelled by %r, not %r" % (field, by, label))
-ok("each edit field is labelled by the label above it")
+ok("each edit field is labelled by the label above it, which says where the window stands")
 if not control(main, "image", "Bücherregal").description:
     fail("the picture has no description")
 save = control(main, "push button", "Datei speichern").description

@@ -3,6 +3,8 @@
 #include "catalogue/datafile.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
+#include "catalogue/module1.h"
+#include "mainwindow/ansagen.h"
 #include "mainwindow/frmbiblio.h"
 #include "reports/booknumbers.h"
 #include "viewer/form1.h"
@@ -11,6 +13,7 @@
 #include <QAccessibleWidget>
 #include <QDir>
 #include <QEvent>
+#include <QTimer>
 
 using catalogue::dataFileName;
 using catalogue::exportFileName;
@@ -102,6 +105,40 @@ private:
     bool m_modified;
 };
 
+// The field that is taking the focus, while its text is selected for it.
+QObject *fieldEntered = nullptr;
+
+class FocusEntry : public QObject {
+public:
+    explicit FocusEntry(QObject *parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            // The field selects its text after this filter has seen the
+            // event, and its screen reader is told of the focus later in
+            // the same call; the next turn of the event loop is after both.
+            fieldEntered = watched;
+            QTimer::singleShot(0, this, [] { fieldEntered = nullptr; });
+        }
+        return false;
+    }
+};
+
+QAccessible::UpdateHandler passedOn = nullptr;
+
+// Every event for a screen reader passes here; what is held back goes no
+// further, the rest goes where it went before.
+void sendUnlessHeldBack(QAccessibleEvent *event)
+{
+    if (heldBack(*event))
+        return;
+    QAccessible::installUpdateHandler(passedOn);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(sendUnlessHeldBack);
+}
+
 // A file the command writes or reads, named with its full path: the working
 // folder is fixed before the window is built.
 QString path(const QString &name)
@@ -111,15 +148,58 @@ QString path(const QString &name)
 
 } // namespace
 
+bool heldBack(const QAccessibleEvent &event)
+{
+    auto *edit = qobject_cast<QLineEdit *>(event.object());
+    auto *window = edit ? qobject_cast<FrmBiblio *>(edit->window()) : nullptr;
+    if (!window)
+        return false;
+    switch (event.type()) {
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+        if (edit == fieldEntered)
+            return true;
+        [[fallthrough]];
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::ValueChanged:
+        if (!window->refillingFields)
+            return false;
+        for (int f = 1; f <= catalogue::fieldCount; ++f)
+            if (window->edit(f) == edit)
+                return true;
+        return false;
+    default:
+        return false;
+    }
+}
+
+void describePosition(FrmBiblio &w)
+{
+    const QString where = ansageLage(w.m);
+    for (QLabel *label : {w.lblAutor, w.lblTitel, w.lblNr, w.lblJahr, w.lblKz}) {
+        // The caption as shown, without the mark of its Alt key.
+        QString caption = QString(label->text()).remove(u'&');
+        if (caption.endsWith(u':'))
+            caption.chop(1);
+        label->setAccessibleName(caption + QStringLiteral(": ") + where);
+    }
+}
+
 void describeControls(FrmBiblio &w)
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(countLabelFactory);
         QAccessible::installFactory(frameFactory);
+        passedOn = QAccessible::installUpdateHandler(sendUnlessHeldBack);
         return true;
     }();
     Q_UNUSED(factoryInstalled);
     new TitleMarkWatch(&w);
+    auto *entry = new FocusEntry(&w);
+    for (QLineEdit *e : w.findChildren<QLineEdit *>())
+        e->installEventFilter(entry);
 
     // The edit fields are named after the labels above them.
     const struct {

@@ -44,6 +44,23 @@ QString ansageEintrag(const Module1 &m)
     return QStringLiteral("Eintrag %1 von %2: %3").arg(m.lfd).arg(m.anzahl).arg(was);
 }
 
+QString ansageLage(const Module1 &m)
+{
+    if (m.lfd == 0)
+        return QStringLiteral("Kein Buch gewählt, %1").arg(eintraege(m.anzahl));
+    return QStringLiteral("Eintrag %1 von %2").arg(m.lfd).arg(m.anzahl);
+}
+
+QString ansageNichtsZuLoeschen()
+{
+    return QStringLiteral("Kein Buch gewählt, nichts zu löschen");
+}
+
+QString ansageAnzahl(int anzahl)
+{
+    return eintraege(anzahl);
+}
+
 QString ansageNichtGefunden(const QString &suchtext)
 {
     return QStringLiteral("Nicht gefunden: %1").arg(suchtext);

@@ -4,6 +4,7 @@
 #include "catalogue/cataloguefile.h"
 #include "catalogue/datafile.h"
 #include "catalogue/records.h"
+#include "mainwindow/accessibility.h"
 #include "mainwindow/announce.h"
 #include "mainwindow/ansagen.h"
 #include "mainwindow/backgroundsave.h"
@@ -76,6 +77,7 @@ static void showLoaded(FrmBiblio &w, OpenedCatalogue reading)
     w.lblAnzahl->setText(QString::number(m.anzahl));
     w.adrLfd->setText(QString::number(m.lfd));
     showRowHint(w, m.lfd == 0);
+    describePosition(w);
     markSaved(w);
     offerRecoveryAtStart(w);
 }
@@ -101,6 +103,7 @@ void anzeigen(FrmBiblio &w)
             w.edit(f)->setText(m.bestand[m.lfd][f]);
     }
     showRowHint(w, m.lfd == 0);
+    describePosition(w);
 }
 
 void geaendert(FrmBiblio &w)

@@ -19,8 +19,11 @@ namespace {
 
 // Where `text` is cut into pieces of the boundary type, from 0 to its end.
 // The boundary finder is only ever moved forwards: it reports -1 past the
-// end, so the walk ends. Words alternate with what lies between them (a
-// blank, a comma and a blank), as with Qt's own line edits.
+// end, so the walk ends. A word runs from its start to the start of the
+// next one, with what follows it (a blank, a comma and a blank): Ctrl+Right
+// leaves the caret at the next word's start, and a screen reader speaks
+// the word it passed only when that word reaches up to the caret. What
+// stands before the first word is a piece of its own.
 QList<int> cuts(const QString &text, QAccessible::TextBoundaryType type)
 {
     const int n = int(text.size());
@@ -39,9 +42,8 @@ QList<int> cuts(const QString &text, QAccessible::TextBoundaryType type)
                                                                   : QTextBoundaryFinder::Sentence;
         QTextBoundaryFinder finder(finderType, text);
         for (qsizetype p = finder.toNextBoundary(); p > 0 && p < n; p = finder.toNextBoundary()) {
-            const bool itemEdge = finder.boundaryReasons()
-                & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem);
-            if (type != QAccessible::WordBoundary || itemEdge)
+            const bool wordStart = finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem;
+            if (type != QAccessible::WordBoundary || wordStart)
                 out << int(p);
         }
     }

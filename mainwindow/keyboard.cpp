@@ -5,75 +5,160 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 
+#include <QAbstractButton>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QButtonGroup>
 #include <QPushButton>
-#include <QShortcut>
 #include <functional>
+#include <vector>
 
 namespace mainwindow {
 
 namespace {
 
-// A field's Alt key belongs to its label, which moves the focus into the
-// field. Qt selects the field's text only when the focus comes in, so the
-// text of a field that has the focus already is selected here: either way
-// what is typed next replaces the text, and is not added to it.
-class SelectOnAltKey : public QObject {
+struct WindowKey {
+    QKeyCombination keys;
+    // Held down, the key repeats its command (a page key walks on).
+    bool repeats;
+    std::function<void(FrmBiblio &)> action;
+};
+
+void into(QLineEdit *box)
+{
+    box->setFocus(Qt::ShortcutFocusReason);
+    // Qt selects the text only as the focus comes in; selected here as
+    // well, what is typed next replaces the text, also in a field that
+    // had the focus already.
+    box->selectAll();
+}
+
+const std::vector<WindowKey> &table()
+{
+    static const std::vector<WindowKey> keys{
+        {Qt::CTRL | Qt::Key_S, false, [](FrmBiblio &w) { w.cmdSpeichern->click(); }},
+        {QKeyCombination(Qt::Key_PageDown), true, [](FrmBiblio &w) { w.cmdVor->click(); }},
+        {QKeyCombination(Qt::Key_PageUp), true, [](FrmBiblio &w) { w.cmdzurueck->click(); }},
+        {QKeyCombination(Qt::Key_F1), false, [](FrmBiblio &w) { w.Command1->click(); }},
+        {Qt::CTRL | Qt::Key_F, false, [](FrmBiblio &w) { into(w.txtSuchen); }},
+        // The two boxes have no label to carry their Alt key.
+        {Qt::ALT | Qt::Key_S, false, [](FrmBiblio &w) { into(w.txtSuchen); }},
+        {Qt::ALT | Qt::Key_L, false, [](FrmBiblio &w) { into(w.txtNrsuch); }},
+        // The count beside "von" is refreshed by a click on it; a label
+        // takes no focus, so F5 does the same.
+        {QKeyCombination(Qt::Key_F5), false, [](FrmBiblio &w) { lblAnzahlClick(w); }},
+    };
+    return keys;
+}
+
+// What a key press does in the window, or nothing for a key the control
+// with the focus keeps. Qt would take the window's keys and the Alt keys
+// before any control sees them, as shortcuts; here they are asked for as
+// key presses (ShortcutOverride), and run when the press comes.
+class WindowKeys : public QObject {
 public:
-    SelectOnAltKey(QLabel *label, QLineEdit *field) : QObject(label), m_field(field)
+    explicit WindowKeys(FrmBiblio &w) : QObject(&w), m_window(w)
     {
-        label->installEventFilter(this);
+        w.installEventFilter(this);
+        for (QWidget *c : w.findChildren<QWidget *>())
+            c->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Shortcut && m_field->hasFocus())
-            m_field->selectAll();
-        return false;
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (event->type() == QEvent::KeyPress && chooseOption(watched, *key))
+            return true;
+        bool repeats = false;
+        const std::function<void()> action = find(*key, &repeats);
+        if (!action)
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        if (repeats || !key->isAutoRepeat())
+            action();
+        return true;
     }
 
 private:
-    QLineEdit *m_field;
+    // The arrow keys choose among the five option buttons: the next one
+    // gets the focus and is chosen, from the last back to the first. (Qt
+    // would only move the focus until one is chosen.)
+    bool chooseOption(QObject *watched, const QKeyEvent &key) const
+    {
+        auto *option = qobject_cast<QAbstractButton *>(watched);
+        const int at = option ? m_window.sortGroup->buttons().indexOf(option) : -1;
+        if (at < 0 || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        int by = 0;
+        if (key.key() == Qt::Key_Right || key.key() == Qt::Key_Down)
+            by = 1;
+        else if (key.key() == Qt::Key_Left || key.key() == Qt::Key_Up)
+            by = -1;
+        if (by == 0)
+            return false;
+        const QList<QAbstractButton *> options = m_window.sortGroup->buttons();
+        QAbstractButton *next = options[(at + by + int(options.size())) % int(options.size())];
+        next->setFocus(Qt::TabFocusReason);
+        next->click();
+        return true;
+    }
+
+    std::function<void()> find(const QKeyEvent &key, bool *repeats) const
+    {
+        Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+        const auto k = Qt::Key(key.key());
+        for (const WindowKey &entry : table()) {
+            if (entry.keys == QKeyCombination(mods, k)) {
+                *repeats = entry.repeats;
+                return [this, &entry] { entry.action(m_window); };
+            }
+        }
+        // "!" is typed with Shift on most keyboards; a letter with Shift is
+        // another key.
+        if (mods == (Qt::AltModifier | Qt::ShiftModifier) && !QChar(char32_t(k)).isLetter())
+            mods = Qt::AltModifier;
+        if (mods != Qt::AltModifier)
+            return {};
+        const QKeySequence pressed(QKeyCombination(mods, k));
+        for (QAbstractButton *b : m_window.findChildren<QAbstractButton *>()) {
+            if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == pressed)
+                return [b] { b->animateClick(); };
+        }
+        for (QLabel *label : m_window.findChildren<QLabel *>()) {
+            auto *field = qobject_cast<QLineEdit *>(label->buddy());
+            if (field && field->isEnabled() && QKeySequence::mnemonic(label->text()) == pressed)
+                return [field] { into(field); };
+        }
+        return {};
+    }
+
+    FrmBiblio &m_window;
 };
 
-void shortcut(QWidget *window, const QKeySequence &keys, const std::function<void()> &action)
-{
-    auto *s = new QShortcut(keys, window);
-    s->setContext(Qt::WindowShortcut);
-    QObject::connect(s, &QShortcut::activated, window, action);
-}
-
 } // namespace
+
+QList<QKeySequence> windowKeys()
+{
+    QList<QKeySequence> out;
+    for (const WindowKey &entry : table())
+        out << QKeySequence(entry.keys);
+    return out;
+}
 
 void wireKeys(FrmBiblio &w)
 {
     gui::clickOnReturn(&w);
     QObject::connect(w.txtSuchen, &QLineEdit::returnPressed, w.cmdSuchen, &QPushButton::click);
     QObject::connect(w.txtNrsuch, &QLineEdit::returnPressed, w.cmdNrSuch, &QPushButton::click);
-
-    shortcut(&w, QKeySequence(Qt::CTRL | Qt::Key_S), [&w] { w.cmdSpeichern->click(); });
-    shortcut(&w, QKeySequence(Qt::Key_PageDown), [&w] { w.cmdVor->click(); });
-    shortcut(&w, QKeySequence(Qt::Key_PageUp), [&w] { w.cmdzurueck->click(); });
-    shortcut(&w, QKeySequence(Qt::Key_F1), [&w] { w.Command1->click(); });
-    const auto into = [](QLineEdit *box) {
-        return [box] {
-            box->setFocus(Qt::ShortcutFocusReason);
-            box->selectAll();
-        };
-    };
-    shortcut(&w, QKeySequence(Qt::CTRL | Qt::Key_F), into(w.txtSuchen));
-    // The two boxes have no label to carry their Alt key, so the window
-    // holds it; the five fields get theirs from the labels above them.
-    shortcut(&w, QKeySequence(Qt::ALT | Qt::Key_S), into(w.txtSuchen));
-    shortcut(&w, QKeySequence(Qt::ALT | Qt::Key_L), into(w.txtNrsuch));
-    for (QLabel *label : {w.lblAutor, w.lblTitel, w.lblNr, w.lblJahr, w.lblKz})
-        new SelectOnAltKey(label, qobject_cast<QLineEdit *>(label->buddy()));
-    // The count beside "von" is refreshed by a click on it; a label takes
-    // no focus, so F5 does the same.
-    shortcut(&w, QKeySequence(Qt::Key_F5), [&w] { lblAnzahlClick(w); });
+    new WindowKeys(w);
 }
 
 } // namespace mainwindow

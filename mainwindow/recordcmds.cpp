@@ -98,8 +98,10 @@ void cmdNeuClick(FrmBiblio &w)
 
 void cndLoeschClick(FrmBiblio &w)
 {
-    if (!hasCurrentRecord(w.m))
+    if (!hasCurrentRecord(w.m)) {
+        announce(&w, ansageNichtsZuLoeschen());
         return;
+    }
     const Row &record = w.m.bestand[w.m.lfd];
     if (!gui::frageLoeschen(&w, w.m.lfd, record[Autor], record[Titel]))
         return;
@@ -136,6 +138,7 @@ void cmdNrSuchClick(FrmBiblio &w)
 void lblAnzahlClick(FrmBiblio &w)
 {
     w.lblAnzahl->setText(QString::number(w.m.anzahl));
+    announce(&w, ansageAnzahl(w.m.anzahl));
 }
 
 } // namespace mainwindow

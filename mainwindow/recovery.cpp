@@ -5,6 +5,9 @@
 #include "catalogue/recovery.h"
 #include "gui/boxes.h"
 #include "gui/startupwarnings.h"
+#include "mainwindow/accessibility.h"
+#include "mainwindow/announce.h"
+#include "mainwindow/ansagen.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/unsaved.h"
@@ -43,9 +46,13 @@ void restore(FrmBiblio &w, const RecoveryState &state)
     // What the copy holds is not in buchkart.dat, whatever it is.
     w.catalogueChanged = true;
     ++w.catalogueRevision;
-    const FieldsRefill refill(w);
-    for (int f = 1; f <= fieldCount; ++f)
-        w.edit(f)->setText(state.fields[f]);
+    {
+        const FieldsRefill refill(w);
+        for (int f = 1; f <= fieldCount; ++f)
+            w.edit(f)->setText(state.fields[f]);
+    }
+    showRowHint(w, w.m.lfd == 0);
+    describePosition(w);
 }
 
 } // namespace
@@ -217,6 +224,8 @@ void offerRecoveryAtStart(FrmBiblio &w)
         switch (gui::frageWiederherstellen(&w, CatalogueFile::recoveryPath(), copy.state.anzahl, copy.written)) {
         case gui::Wiederherstellen::Uebernehmen:
             restore(w, copy.state);
+            // Said as after any step: which record is shown.
+            announce(&w, ansageEintrag(w.m));
             break;
         case gui::Wiederherstellen::Loeschen: {
             int errnum = 0;

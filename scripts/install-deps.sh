@@ -10,7 +10,7 @@ test_pkgs=(cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
            xvfb xdotool x11-utils x11-xkb-utils x11-apps netpbm clang libclang-rt-14-dev
            lintian appstream desktop-file-utils file man-db
            dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
-           libreoffice-calc-nogui orca speech-dispatcher procps)
+           libreoffice-calc-nogui orca speech-dispatcher locales procps)
 
 want=("${build_pkgs[@]}")
 if [ "${1:-}" = "--tests" ]; then

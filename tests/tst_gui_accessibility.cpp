@@ -3,6 +3,7 @@
 // the controls, the labels that belong to the edit fields, the counts with
 // what they count, the picture, the tooltips, and the viewer's text.
 
+#include "mainwindow/accessibility.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "support/boxanswerer.h"
@@ -15,8 +16,10 @@
 #include <QApplication>
 #include <QTextEdit>
 #include <QDir>
+#include <QKeyEvent>
 #include <QSet>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 using fixtures::cp1252;
@@ -67,12 +70,18 @@ QString viewerReads(Form1 *f)
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::function<void(Program &)>)
+
 class TestGuiAccessibility : public GuiTest {
     Q_OBJECT
 private slots:
     void names_data();
     void names();
     void countsFollowTheWindow();
+    void labelsTellWhereTheWindowStands_data();
+    void labelsTellWhereTheWindowStands();
+    void fieldsQuietWhileRefilled();
+    void fieldEnteredIsReadOnce();
     void picture();
     void tooltipsAndDescriptions();
     void windowsAreFrames();
@@ -141,9 +150,13 @@ void TestGuiAccessibility::names()
     QCOMPARE(iface->role(), role);
     if (!label.isEmpty()) {
         QCOMPARE(labelledBy(widget), QStringList{label});
-        // The label is read as the window shows its caption.
+        // The label is read as the window shows its caption, then where
+        // the window stands: at start on row 0.
+        QString caption = shownCaption(p.w.findChild<QLabel *>(label)->text());
+        if (caption.endsWith(u':'))
+            caption.chop(1);
         QCOMPARE(accessibleText(p.w.findChild<QLabel *>(label), QAccessible::Name),
-                 shownCaption(p.w.findChild<QLabel *>(label)->text()));
+                 caption + u": Kein Buch gewählt, 3 Einträge"_qs);
     }
 }
 
@@ -160,6 +173,148 @@ void TestGuiAccessibility::countsFollowTheWindow()
     // lblAnzahl shows the old count until it is clicked, and so it is read.
     QCOMPARE(accessibleText(p.w.lblAnzahl, QAccessible::Name), u"Anzahl der Einträge: 3"_qs);
     QVERIFY(!accessibleText(p.w.lblAnzahl, QAccessible::Description).isEmpty());
+}
+
+using Steps = std::function<void(Program &)>;
+
+void TestGuiAccessibility::labelsTellWhereTheWindowStands_data()
+{
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<QString>("where");
+    const auto row = [](const char *name, Steps steps, const QString &where) {
+        QTest::newRow(name) << steps << where;
+    };
+    row("at start", [](Program &) {}, u"Kein Buch gewählt, 3 Einträge"_qs);
+    row("Vorwärts", [](Program &p) { p.w.cmdVor->click(); }, u"Eintrag 1 von 3"_qs);
+    row("Zurück from row 0", [](Program &p) { p.w.cmdzurueck->click(); }, u"Eintrag 3 von 3"_qs);
+    row("Lfd Nr suchen 0", [](Program &p) { p.goTo(2); p.goTo(0); }, u"Kein Buch gewählt, 3 Einträge"_qs);
+    row("Neu-Eintrag", [](Program &p) { p.w.cmdNeu->click(); }, u"Eintrag 4 von 4"_qs);
+    row("Eintrag löschen, Ja", [](Program &p) {
+            p.goTo(2);
+            BoxAnswerer yes({QMessageBox::Yes});
+            p.w.cndLoesch->click();
+        },
+        u"Kein Buch gewählt, 2 Einträge"_qs);
+    row("the delete taken back", [](Program &p) {
+            p.goTo(1);
+            BoxAnswerer yes({QMessageBox::Yes});
+            p.w.cndLoesch->click();
+            QTest::keyClick(p.w.cmdVor, Qt::Key_Z, Qt::ControlModifier);
+        },
+        u"Eintrag 1 von 3"_qs);
+    row("Sortieren", [](Program &p) { p.goTo(2); p.w.cmdSortierNr->click(); }, u"Kein Buch gewählt, 3 Einträge"_qs);
+}
+
+// Each field's label says, after its caption, where the window stands: a
+// screen reader reads it as the focus comes into the field, and when asked
+// where the user is.
+void TestGuiAccessibility::labelsTellWhereTheWindowStands()
+{
+    QFETCH(Steps, steps);
+    QFETCH(QString, where);
+    Program p(threeBooks);
+    steps(p);
+    const struct {
+        QLabel *label;
+        const char16_t *caption;
+    } labels[] = {{p.w.lblAutor, u"Autor"}, {p.w.lblTitel, u"Titel"}, {p.w.lblNr, u"Buch-Nr"},
+                  {p.w.lblJahr, u"Jahr"}, {p.w.lblKz, u"Fach"}};
+    for (const auto &l : labels)
+        QCOMPARE(accessibleText(l.label, QAccessible::Name), QString::fromUtf16(l.caption) + u": "_qs + where);
+}
+
+namespace {
+
+// Whether each event Qt tells a screen reader of a line edit's new text,
+// caret and selection would reach it, as they come: the events are made
+// as Qt makes them, when the field's signals say what changed.
+struct FieldEvents {
+    QStringList held, passed;
+
+    void watch(QLineEdit *e)
+    {
+        QObject::connect(e, &QLineEdit::textChanged, e, [this, e](const QString &text) {
+            note(QAccessibleTextUpdateEvent(e, 0, QString(), text), u"text"_qs);
+        });
+        QObject::connect(e, &QLineEdit::cursorPositionChanged, e, [this, e](int, int now) {
+            note(QAccessibleTextCursorEvent(e, now), u"caret"_qs);
+        });
+        QObject::connect(e, &QLineEdit::selectionChanged, e, [this, e] {
+            note(QAccessibleTextSelectionEvent(e, e->selectionStart(), e->selectionEnd()), u"selection"_qs);
+        });
+    }
+    void note(const QAccessibleEvent &event, const QString &what)
+    {
+        (mainwindow::heldBack(event) ? held : passed) << event.object()->objectName() + u' ' + what;
+    }
+    void clear()
+    {
+        held.clear();
+        passed.clear();
+    }
+};
+
+} // namespace
+
+// A step gives the five fields a record's texts; a screen reader hears
+// none of it from the fields, only the step's sentence. What the user
+// types reaches it as before.
+void TestGuiAccessibility::fieldsQuietWhileRefilled()
+{
+    Program p(threeBooks);
+    FieldEvents events;
+    for (int f = 1; f <= catalogue::fieldCount; ++f)
+        events.watch(p.w.edit(f));
+    p.w.cmdVor->click();
+    QCOMPARE(p.w.adrAutor->text(), threeBooks[0][0]);
+    QVERIFY(events.held.contains(u"adrAutor text"_qs));
+    QVERIFY(events.held.contains(u"adrTitel caret"_qs));
+    QCOMPARE(events.passed, QStringList());
+
+    events.clear();
+    p.w.adrJahr->setFocus();
+    QTest::keyClick(p.w.adrJahr, Qt::Key_End);
+    QTest::keyClicks(p.w.adrJahr, u"9"_qs);
+    QCOMPARE(p.w.adrJahr->text(), u"19879"_qs);
+    QVERIFY(events.passed.contains(u"adrJahr text"_qs));
+    QVERIFY(events.passed.contains(u"adrJahr caret"_qs));
+    QCOMPARE(events.held, QStringList());
+
+    // A step taken back refills the fields as quietly.
+    events.clear();
+    p.w.cmdVor->click();
+    QTest::keyClick(p.w.cmdVor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(p.w.adrJahr->text(), u"1987"_qs);
+    QVERIFY(events.held.contains(u"adrJahr text"_qs));
+    QCOMPARE(events.passed, QStringList());
+}
+
+// Tab into a field selects its text; the screen reader reads the field
+// with its selected text as the focus comes, and is not told the selection
+// once more. A selection the user makes there is told.
+void TestGuiAccessibility::fieldEnteredIsReadOnce()
+{
+    Program p(threeBooks);
+    p.w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p.w));
+    p.w.cmdVor->click();
+    FieldEvents events;
+    events.watch(p.w.adrTitel);
+    p.w.adrAutor->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(p.w.adrAutor, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), p.w.adrTitel);
+    QCOMPARE(p.w.adrTitel->selectedText(), threeBooks[0][1]);
+    QVERIFY(events.held.contains(u"adrTitel selection"_qs));
+    QCOMPARE(events.passed, QStringList());
+    QVERIFY(!mainwindow::heldBack(QAccessibleEvent(p.w.adrTitel, QAccessible::Focus)));
+
+    QTRY_VERIFY(!mainwindow::heldBack(QAccessibleTextSelectionEvent(p.w.adrTitel, 0, 3)));
+    events.clear();
+    QTest::keyClick(p.w.adrTitel, Qt::Key_Home);
+    QTest::keyClick(p.w.adrTitel, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(p.w.adrTitel->selectedText(), u"D"_qs);
+    QVERIFY(events.passed.contains(u"adrTitel selection"_qs));
+    QCOMPARE(events.held, QStringList());
 }
 
 void TestGuiAccessibility::picture()

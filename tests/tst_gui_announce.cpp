@@ -106,6 +106,11 @@ void TestGuiAnnounce::sentence_data()
         u"Vergebene Buch-Nr. geschrieben in bibnummern.txt"_qs, false);
     row("Fehlende Buch-Nr.", [](Program &p) { p.w.cmdNrfehl->click(); },
         u"Fehlende Buch-Nr. geschrieben in bibfehl.txt"_qs, false);
+    // A key whose command changes nothing says why.
+    row("Eintrag löschen on row 0", [](Program &p) { p.w.cndLoesch->click(); },
+        u"Kein Buch gewählt, nichts zu löschen"_qs);
+    row("F5", [](Program &p) { QTest::keyClick(p.w.adrTitel, Qt::Key_F5); }, u"3 Einträge"_qs);
+    row("a click on the count", [](Program &p) { Program::click(p.w.lblAnzahl); }, u"3 Einträge"_qs);
     row("Eintrag löschen, Ja", [](Program &p) {
             p.goTo(2);
             heard.clear();

@@ -147,16 +147,16 @@ void TestGuiFieldAccess::everyBoundaryAtEveryOffset_data()
         QStringList words;
         QStringList sentences;  // the whole text when empty
     } texts[] = {
-        {"comma", u"Brandner, Hedwig"_qs, {}, {u"Brandner"_qs, u", "_qs, u"Hedwig"_qs}, {}},
+        {"comma", u"Brandner, Hedwig"_qs, {}, {u"Brandner, "_qs, u"Hedwig"_qs}, {}},
         {"umlauts", u"Die Mühle am Kaltenbach"_qs, {},
-         {u"Die"_qs, u" "_qs, u"Mühle"_qs, u" "_qs, u"am"_qs, u" "_qs, u"Kaltenbach"_qs}, {}},
-        {"book number", u"A-003"_qs, {}, {u"A"_qs, u"-"_qs, u"003"_qs}, {}},
+         {u"Die "_qs, u"Mühle "_qs, u"am "_qs, u"Kaltenbach"_qs}, {}},
+        {"book number", u"A-003"_qs, {}, {u"A-"_qs, u"003"_qs}, {}},
         {"sentences", u"Weiß? Nein. Grün!"_qs, {},
-         {u"Weiß"_qs, u"? "_qs, u"Nein"_qs, u". "_qs, u"Grün"_qs, u"!"_qs},
+         {u"Weiß? "_qs, u"Nein. "_qs, u"Grün!"_qs},
          {u"Weiß? "_qs, u"Nein. "_qs, u"Grün!"_qs}},
         {"combining mark", u"Mu\u0308ller"_qs,
          {u"M"_qs, u"u\u0308"_qs, u"l"_qs, u"l"_qs, u"e"_qs, u"r"_qs}, {u"Mu\u0308ller"_qs}, {}},
-        {"blanks around", u" 1987 "_qs, {}, {u" "_qs, u"1987"_qs, u" "_qs}, {}},
+        {"blanks around", u" 1987 "_qs, {}, {u" "_qs, u"1987 "_qs}, {}},
         {"one letter", u"S"_qs, {}, {u"S"_qs}, {}},
         {"empty", QString(), {}, {}, {}},
     };
@@ -240,7 +240,7 @@ void TestGuiFieldAccess::endOfText_data()
     QTest::addColumn<int>("end");
 
     QTest::newRow("word at the end") << QAccessible::WordBoundary << 0 << u"Hedwig"_qs << 10 << 16;
-    QTest::newRow("word before the end") << QAccessible::WordBoundary << -1 << u", "_qs << 8 << 10;
+    QTest::newRow("word before the end") << QAccessible::WordBoundary << -1 << u"Brandner, "_qs << 0 << 10;
     QTest::newRow("word after the end") << QAccessible::WordBoundary << 1 << QString() << 16 << 16;
     QTest::newRow("character at the end") << QAccessible::CharBoundary << 0 << QString() << 16 << 16;
     QTest::newRow("character before the end") << QAccessible::CharBoundary << -1 << u"g"_qs << 15 << 16;

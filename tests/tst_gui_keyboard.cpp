@@ -5,6 +5,7 @@
 
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/keyboard.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/guitest.h"
@@ -12,10 +13,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -75,6 +76,10 @@ private slots:
     void ctrlFGoesToSearch();
     void f5RefreshesCount();
     void sortByKeys();
+    void arrowsChooseAnOption_data();
+    void arrowsChooseAnOption();
+    void keyPressReachesTheControl_data();
+    void keyPressReachesTheControl();
     void deleteByKeyKeepsTheBox();
     void heldKeyLeavesTheBoxOpen_data();
     void heldKeyLeavesTheBoxOpen();
@@ -272,6 +277,100 @@ void TestGuiKeyboard::sortByKeys()
     QCOMPARE(p.row(1), threeBooks[1]); // "Alte Märchen" first
     QCOMPARE(p.row(2), threeBooks[2]);
     QCOMPARE(p.row(3), threeBooks[0]);
+}
+
+void TestGuiKeyboard::arrowsChooseAnOption_data()
+{
+    QTest::addColumn<int>("from"); // 1 to 5, none chosen yet
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("to");
+    QTest::newRow("Right") << 1 << int(Qt::Key_Right) << 2;
+    QTest::newRow("Down") << 1 << int(Qt::Key_Down) << 2;
+    QTest::newRow("Left") << 3 << int(Qt::Key_Left) << 2;
+    QTest::newRow("Up") << 5 << int(Qt::Key_Up) << 4;
+    QTest::newRow("Right on the last") << 5 << int(Qt::Key_Right) << 1;
+    QTest::newRow("Left on the first") << 1 << int(Qt::Key_Left) << 5;
+}
+
+// An arrow key on an option button chooses the next one, also before any
+// was chosen: the focus moves there and "Sortieren" sorts by it.
+void TestGuiKeyboard::arrowsChooseAnOption()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(int, to);
+    Program p(threeBooks);
+    activate(&p.w);
+    focus(p.w.sortGroup->button(from));
+    press(Qt::Key(key));
+    QAbstractButton *chosen = p.w.sortGroup->button(to);
+    QCOMPARE(QApplication::focusWidget(), chosen);
+    QVERIFY(chosen->isChecked());
+    QCOMPARE(p.w.sortGroup->checkedId(), to);
+    QCOMPARE(p.m->sortFeld, QString::number(to));
+}
+
+void TestGuiKeyboard::keyPressReachesTheControl_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("clicked"); // the button the key clicks
+    QTest::addColumn<QString>("focused"); // or the box it goes into
+    const auto row = [](const char *name, Qt::Key k, Qt::KeyboardModifiers mods, const char *clicked,
+                        const char *focused) {
+        QTest::newRow(name) << int(k) << int(mods) << QString::fromLatin1(clicked) << QString::fromLatin1(focused);
+    };
+    row("Page Down", Qt::Key_PageDown, Qt::NoModifier, "cmdVor", "");
+    row("Page Up", Qt::Key_PageUp, Qt::NoModifier, "cmdzurueck", "");
+    row("Ctrl+S", Qt::Key_S, Qt::ControlModifier, "cmdSpeichern", "");
+    row("F1", Qt::Key_F1, Qt::NoModifier, "Command1", "");
+    row("F5", Qt::Key_F5, Qt::NoModifier, "", "");
+    row("Ctrl+F", Qt::Key_F, Qt::ControlModifier, "", "txtSuchen");
+    row("Alt+S", Qt::Key_S, Qt::AltModifier, "", "txtSuchen");
+    row("Alt+L", Qt::Key_L, Qt::AltModifier, "", "txtNrsuch");
+    row("Alt+V, a button's letter", Qt::Key_V, Qt::AltModifier, "cmdVor", "");
+    row("Alt+!, with Shift as typed", Qt::Key_Exclam, Qt::AltModifier | Qt::ShiftModifier, "cmdAkt", "");
+    row("Alt+J, a label's letter", Qt::Key_J, Qt::AltModifier, "", "adrJahr");
+}
+
+// A screen reader stops speaking at a key press it is shown; the bridge
+// to it watches the presses the application hands to a control. Every key
+// of the window is such a press, handed to the control with the focus, and
+// still does what it did: no shortcut takes the key before the control.
+void TestGuiKeyboard::keyPressReachesTheControl()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, clicked);
+    QFETCH(QString, focused);
+    const auto k = Qt::Key(key);
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    Program p(threeBooks);
+    activate(&p.w);
+    focus(p.w.adrTitel);
+
+    struct PressWatch : QObject {
+        QList<QPair<QObject *, int>> seen;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress && event->spontaneous())
+                seen.append({watched, static_cast<QKeyEvent *>(event)->key()});
+            return false;
+        }
+    } presses;
+    qApp->installEventFilter(&presses);
+    auto *button = clicked.isEmpty() ? nullptr : p.w.findChild<QPushButton *>(clicked);
+    std::unique_ptr<QSignalSpy> clicks(button ? new QSignalSpy(button, &QPushButton::clicked) : nullptr);
+    QTest::keyClick(p.w.adrTitel, k, mods);
+    qApp->removeEventFilter(&presses);
+
+    QVERIFY(presses.seen.contains(qMakePair(static_cast<QObject *>(p.w.adrTitel), key)));
+    if (clicks)
+        QTRY_COMPARE(clicks->count(), 1);
+    if (!focused.isEmpty())
+        QCOMPARE(QApplication::focusWidget(), p.w.findChild<QWidget *>(focused));
+    if (p.w.form1 && p.w.form1->isVisible())
+        p.w.form1->Command2->click();
 }
 
 // "Eintrag löschen" by Return asks the same question, with Yes preselected;
@@ -541,9 +640,9 @@ void TestGuiKeyboard::altKeysAreOnePerControl()
             if (l->buddy())
                 keys << QKeySequence::mnemonic(l->text());
         }
-        for (QShortcut *s : window->findChildren<QShortcut *>()) {
-            if (s->key()[0].keyboardModifiers() == Qt::AltModifier)
-                keys << s->key();
+        for (const QKeySequence &k : window == &p.w ? mainwindow::windowKeys() : QList<QKeySequence>()) {
+            if (k[0].keyboardModifiers() == Qt::AltModifier)
+                keys << k;
         }
         QCOMPARE(keys.size(), window == &p.w ? 18 + 5 + 2 : 2);
         for (const QKeySequence &k : keys) {
@@ -661,9 +760,9 @@ void TestGuiKeyboard::manualNamesEveryAltKey()
             if (l->buddy())
                 keys.append({QKeySequence::mnemonic(l->text()), shownCaption(l->text())});
         }
-        for (QShortcut *s : window->findChildren<QShortcut *>()) {
-            if (s->key()[0].keyboardModifiers() == Qt::AltModifier)
-                keys.append({s->key(), QString()});
+        for (const QKeySequence &k : window == &p.w ? mainwindow::windowKeys() : QList<QKeySequence>()) {
+            if (k[0].keyboardModifiers() == Qt::AltModifier)
+                keys.append({k, QString()});
         }
         for (const auto &[key, caption] : keys) {
             const QString name = key.toString(QKeySequence::PortableText);

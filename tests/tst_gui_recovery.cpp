@@ -3,12 +3,14 @@
 // start, and left alone where it is not this window's to touch.
 
 #include "catalogue/recovery.h"
+#include "mainwindow/announce.h"
 #include "mainwindow/recovery.h"
 #include "support/boxanswerer.h"
 #include "support/faults.h"
 #include "support/fixtures.h"
 #include "support/guitest.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -249,6 +251,11 @@ private slots:
         const QByteArray copy = readBytes(copyName);
         const QDateTime written = QFileInfo(copyName).lastModified();
 
+        QStringList heard;
+        mainwindow::testing::announcerShown = [&heard](QObject *announcer) {
+            heard << QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name);
+        };
+        const auto unhook = qScopeGuard([] { mainwindow::testing::announcerShown = nullptr; });
         BoxAnswerer boxes({answer});
         std::optional<Program> run(std::in_place);
         Program &p = *run;
@@ -301,6 +308,10 @@ private slots:
         }
         QCOMPARE(int(p.m->anzahl), 4);
         QCOMPARE(int(p.m->lfd), 2);
+        // Said as after any step, and where the window stands.
+        QCOMPARE(heard, QStringList{u"Eintrag 2 von 4: Weißgerber, Anton – Alte Märchen"_qs});
+        QCOMPARE(QAccessible::queryAccessibleInterface(p.w.lblAutor)->text(QAccessible::Name),
+                 u"Autor: Eintrag 2 von 4"_qs);
         QCOMPARE(p.w.adrLfd->text(), u"2"_qs);
         QCOMPARE(p.w.mAnzahl->text(), u"4"_qs);
         QCOMPARE(p.w.lblAnzahl->text(), u"4"_qs);
