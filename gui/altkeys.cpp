@@ -22,15 +22,19 @@ protected:
         // Two controls with one letter take turns at the focus, as Qt does.
         if (!button || shortcut->isAmbiguous() || shortcut->key() != button->shortcut() || !button->isEnabled())
             return false;
-        // An option button takes the focus as with Qt's own press.
-        if (button->isCheckable() && (button->focusPolicy() & Qt::ClickFocus))
-            button->setFocus(Qt::ShortcutFocusReason);
-        button->click();
+        pressForAltKey(button);
         return true;
     }
 };
 
 } // namespace
+
+void pressForAltKey(QAbstractButton *button)
+{
+    if (button->isCheckable() && (button->focusPolicy() & Qt::ClickFocus))
+        button->setFocus(Qt::ShortcutFocusReason);
+    button->click();
+}
 
 void clickAltKeysAtOnce(QCoreApplication &app)
 {

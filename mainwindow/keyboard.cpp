@@ -1,5 +1,6 @@
 #include "mainwindow/keyboard.h"
 
+#include "gui/altkeys.h"
 #include "gui/returnkey.h"
 
 #include "mainwindow/commands.h"
@@ -130,7 +131,7 @@ private:
         const QKeySequence pressed(QKeyCombination(mods, k));
         for (QAbstractButton *b : m_window.findChildren<QAbstractButton *>()) {
             if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == pressed)
-                return [b] { b->animateClick(); };
+                return [b] { gui::pressForAltKey(b); };
         }
         for (QLabel *label : m_window.findChildren<QLabel *>()) {
             auto *field = qobject_cast<QLineEdit *>(label->buddy());
