@@ -65,6 +65,15 @@ textio::FileState markTaken()
     struct stat st;
     if (!fd.ok() || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode))
         return taken;
+    // As every file beside the catalogue: no more open to others than it,
+    // in its group where this user may give it that.
+    struct stat catalogue;
+    if (::stat(QFile::encodeName(dataFileName).constData(), &catalogue) == 0 && S_ISREG(catalogue.st_mode)) {
+        mode_t mode = (st.st_mode & 07777) & ~(077 & ~(catalogue.st_mode & 077));
+        mode = textio::giveGroup(fd.fd, catalogue.st_gid, mode);
+        if (mode != (st.st_mode & 07777))
+            ::fchmod(fd.fd, mode);
+    }
     const QByteArray line = folderLine();
     // A lock without the line is judged as one of a program that writes
     // none: nothing is lost where it could not be added.

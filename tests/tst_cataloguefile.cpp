@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using fixtures::readBytes;
@@ -316,6 +317,30 @@ private slots:
         QCOMPARE(run.found.lockIsFolder, false);
         if (taken)
             QCOMPARE(readBytes(lockFileName).split('\n').value(2), QSysInfo::machineHostName().toUtf8());
+    }
+
+    void lockAsPrivateAsTheCatalogue_data()
+    {
+        QTest::addColumn<int>("catalogueMode");
+        QTest::addColumn<int>("others"); // the lock file's bits for group and others
+        QTest::newRow("0600") << 0600 << 0;
+        QTest::newRow("0640") << 0640 << 040;
+        QTest::newRow("0644") << 0644 << 044;
+    }
+    // The lock file beside the catalogue is no more open to others than it.
+    void lockAsPrivateAsTheCatalogue()
+    {
+        QFETCH(int, catalogueMode);
+        QFETCH(int, others);
+        writeBytes(dataFileName, fixtures::dataFileBytes(fixtures::threeBooks()));
+        QVERIFY(::chmod("buchkart.dat", mode_t(catalogueMode)) == 0);
+        const mode_t mask = ::umask(022);
+        Run run;
+        ::umask(mask);
+        QVERIFY(run.file.locked());
+        struct stat st {};
+        QCOMPARE(::lstat("buchkart.dat.lock", &st), 0);
+        QCOMPARE(int(st.st_mode & 077), others);
     }
 
     void recovered_data()
