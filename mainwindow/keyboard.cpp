@@ -124,7 +124,7 @@ private:
         }
         // "!" is typed with Shift on most keyboards; a letter with Shift is
         // another key.
-        if (mods == (Qt::AltModifier | Qt::ShiftModifier) && !QChar(char32_t(k)).isLetter())
+        if (mods == (Qt::AltModifier | Qt::ShiftModifier) && !QChar::isLetter(char32_t(k)))
             mods = Qt::AltModifier;
         if (mods != Qt::AltModifier)
             return {};
