@@ -3,7 +3,6 @@
 #include "textio/posixfile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -198,23 +197,9 @@ namespace {
 // Larger than any copy of 2000 books: a bigger file at the name is no copy.
 constexpr qint64 largestCopy = 256 * 1024 * 1024;
 
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArray(".");
-    return slash == 0 ? QByteArray("/") : path.left(slash);
-}
-
-QByteArray baseOf(const QByteArray &path)
-{
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
-QString shown(const QByteArray &path)
-{
-    return QFileInfo(QFile::decodeName(path)).absoluteFilePath();
-}
+using textio::baseOf;
+using textio::folderOf;
+using textio::shown;
 
 textio::WriteResult failed(textio::WriteStep step, int errnum, const QByteArray &path)
 {

@@ -6,6 +6,7 @@
 #include "textio/readfile.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <limits>
 #include <sys/stat.h>
@@ -42,6 +43,13 @@ quint64 contentHash(const QByteArray &bytes);
 // a failed read. `more` tells whether anything follows the limit.
 bool readAll(int fd, QByteArray *bytes, qint64 sizeHint, qint64 limit = std::numeric_limits<qint64>::max(),
              bool *more = nullptr);
+
+// A path's folder ("." for a name without a slash) and its last part, by
+// its bytes; and the path as a box names it: with its folder, as well as
+// its bytes can be shown.
+QByteArray folderOf(const QByteArray &path);
+QByteArray baseOf(const QByteArray &path);
+QString shown(const QByteArray &path);
 
 // The temporary files of a write: "<base>.XXXXXX.tmp" beside the file, the
 // six characters of the write's own.

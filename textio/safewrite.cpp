@@ -71,15 +71,6 @@ bool syncFd(int fd)
     return rc == 0;
 }
 
-// A name without a slash lies in the working folder.
-QByteArray folderOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArray(".");
-    return slash == 0 ? QByteArray("/") : path.left(slash);
-}
-
 // "." and "a/.." taken out of a path, by its bytes: a name need not be
 // valid in any encoding to be followed.
 QByteArray cleanPath(const QByteArray &path)
@@ -105,6 +96,17 @@ QByteArray cleanPath(const QByteArray &path)
     return out.isEmpty() ? QByteArray(".") : out;
 }
 
+} // namespace
+
+// A name without a slash lies in the working folder.
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArray(".");
+    return slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
 QByteArray baseOf(const QByteArray &path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
@@ -118,8 +120,6 @@ QString shown(const QByteArray &path)
         return QFile::decodeName(path);
     return QDir::cleanPath(QDir::currentPath() + u'/' + QFile::decodeName(path));
 }
-
-} // namespace
 
 // The six characters that make a temporary name this write's own.
 QByteArray randomPart()
