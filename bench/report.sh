@@ -36,6 +36,18 @@ awk '
         }
         return m % 2 ? v[(m + 1) / 2] : (v[m / 2] + v[m / 2 + 1]) / 2
     }
+    # The floor measured beside `name`, and the ratio to it, in the globals
+    # floor and ratio (both empty where it has none).
+    function floorOf(name,    j, f) {
+        floor = ""; ratio = ""
+        for (j = 1; j <= n; j++) {
+            if (index(order[j], name "_Floor_") == 1) {
+                f = ms[order[j]]
+                floor = sprintf("%.3f ms (%s)", f, substr(order[j], length(name) + 8))
+                ratio = sprintf("%.1f", ms[name] / f)
+            }
+        }
+    }
     $1 ~ /^BM_/ && $3 ~ /^(ns|us|ms|s)$/ {
         name = $1
         unit = $3
@@ -60,14 +72,7 @@ awk '
                 rest = substr(name, at + length(s) + 1)
                 if (at == 0 || (rest != "" && substr(rest, 1, 1) != "_")) continue
                 shown = substr(name, 4, at - 4) rest
-                floor = ""; ratio = ""
-                for (j = 1; j <= n; j++) {
-                    if (index(order[j], name "_Floor_") == 1) {
-                        f = ms[order[j]]
-                        floor = sprintf("%.3f ms (%s)", f, substr(order[j], length(name) + 8))
-                        ratio = sprintf("%.1f", ms[name] / f)
-                    }
-                }
+                floorOf(name)
                 over = rest == "" && ms[name] >= goal[s] ? sprintf(" (over %d ms)", goal[s]) : ""
                 printf "| %s | %.3f ms%s | %s | %s |\n", shown, ms[name], over, floor, ratio
                 done_[name] = 1
@@ -83,14 +88,7 @@ awk '
             plain = 1
             for (k = 1; k <= 3; k++) if (index(name, "_" sets[k])) plain = 0
             if (!plain) continue
-            floor = ""; ratio = ""
-            for (j = 1; j <= n; j++) {
-                if (index(order[j], name "_Floor_") == 1) {
-                    f = ms[order[j]]
-                    floor = sprintf("%.3f ms (%s)", f, substr(order[j], length(name) + 8))
-                    ratio = sprintf("%.1f", ms[name] / f)
-                }
-            }
+            floorOf(name)
             over = ms[name] >= 16 ? " (over 16 ms)" : ""
             printf "| %s | %.3f ms%s | %s | %s |\n", substr(name, 4), ms[name], over, floor, ratio
         }
