@@ -363,6 +363,35 @@ private slots:
         QCOMPARE(modeOf(name), mode_t(0644));
     }
 
+    // A save killed while keeping its backup leaves the catalogue a second
+    // name: the backup's temporary name, or the backup's own. The next write
+    // still replaces the file (a rewrite, killed in turn, would leave it
+    // half written), keeps the old bytes as the backup, and leaves nothing
+    // else behind.
+    void secondNameLeftByKilledSave_data()
+    {
+        QTest::addColumn<QString>("secondName");
+        QTest::newRow("the backup's temporary name") << QStringLiteral("buchkart.bak.aB3dE9.tmp");
+        QTest::newRow("the backup's name") << QStringLiteral("buchkart.bak");
+    }
+    void secondNameLeftByKilledSave()
+    {
+        QFETCH(QString, secondName);
+        writeBytes(name, oldBytes);
+        if (secondName != backup)
+            writeBytes(backup, "aelter"); // the backup of the save before
+        QVERIFY(::link("buchkart.dat", QFile::encodeName(secondName).constData()) == 0);
+        const ino_t inode = inodeOf(name);
+
+        const textio::WriteResult r = textio::writeFileAtomic(name, newBytes, backup);
+        QVERIFY(r);
+        QVERIFY(!r.inPlace);
+        QVERIFY(inodeOf(name) != inode);
+        QCOMPARE(readBytes(name), newBytes);
+        QCOMPARE(readBytes(backup), oldBytes);
+        QCOMPARE(faults::entries(tmp->path()), (QStringList{backup, name}));
+    }
+
     // Once the new file has taken the old one's place, the write has
     // succeeded: a folder that cannot be synced is no failure, and only
     // a real fault of the sync is told (the file system that cannot sync

@@ -762,7 +762,17 @@ WriteResult writeFileAtomic(const QString &name, const QByteArray &bytes, const 
     };
 
     // A file with names besides this one (and besides its own backup, left
-    // by a save cut short) keeps them all only when it is rewritten.
+    // by a save cut short) keeps them all only when it is rewritten. A save
+    // killed while keeping its backup leaves the file a second name under a
+    // temporary one: cleared first, it must not turn this write into a
+    // rewrite, which a second kill would leave half done.
+    if (target.exists && target.st.st_nlink > 1 && !backup.isEmpty()) {
+        clearAbandoned(folderOf(backup), baseOf(backup));
+        struct stat now;
+        if (::lstat(target.path.constData(), &now) == 0 && now.st_dev == target.st.st_dev
+            && now.st_ino == target.st.st_ino)
+            target.st.st_nlink = now.st_nlink;
+    }
     if (target.exists && target.st.st_nlink > 1) {
         struct stat kept;
         const bool backupIsLink = !backup.isEmpty() && ::lstat(backup.constData(), &kept) == 0
