@@ -2,7 +2,7 @@
 
 #include "app/commandline.h"
 #include "gui/altkeys.h"
-#include "painting/formunits.h"
+#include "painting/faces.h"
 
 #include "resources/windowicon.h"
 

@@ -3,7 +3,7 @@
 #include "app/appsetup.h"
 #include "app/catalogfolder.h"
 #include "catalogue/cataloguefile.h"
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 
@@ -12,7 +12,7 @@
 #include <future>
 
 using catalogue::CatalogueFile;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::OpenedCatalogue;
 using mainwindow::FrmBiblio;
 using mainwindow::formLoad;
@@ -31,7 +31,7 @@ std::unique_ptr<StartedProgram> startProgram(QApplication &app, const StartReque
         return nullptr;
 
     auto program = std::make_unique<StartedProgram>();
-    program->state = std::make_unique<Module1>();
+    program->state = std::make_unique<Catalogue>();
     std::future<OpenedCatalogue> reading = CatalogueFile::openInBackground();
     program->window = std::make_unique<FrmBiblio>(*program->state);
     formLoad(*program->window, reading);

@@ -8,7 +8,7 @@
 
 class QApplication;
 namespace catalogue {
-struct Module1;
+struct Catalogue;
 }
 namespace mainwindow {
 class FrmBiblio;
@@ -19,7 +19,7 @@ namespace app {
 // The running program: the shared state and the main window over it. The
 // window is declared last, so that it goes first: it refers to the state.
 struct StartedProgram {
-    std::unique_ptr<catalogue::Module1> state;
+    std::unique_ptr<catalogue::Catalogue> state;
     std::unique_ptr<mainwindow::FrmBiblio> window;
 
     StartedProgram();

@@ -19,7 +19,7 @@
 
 using benchdata::Set;
 using catalogue::CatalogueFile;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::catalogueBytes;
 using catalogue::loadCatalogueFile;
 using catalogue::maxRecords;
@@ -56,10 +56,10 @@ Files &files(Set set)
 void load(benchmark::State &state, Set set)
 {
     Files &f = files(set);
-    std::unique_ptr<Module1> m;
+    std::unique_ptr<Catalogue> m;
     for (auto _ : state) {
         state.PauseTiming();
-        m = std::make_unique<Module1>();
+        m = std::make_unique<Catalogue>();
         state.ResumeTiming();
         loadCatalogueFile(*m, f.dat);
         benchmark::DoNotOptimize(m->anzahl);
@@ -86,7 +86,7 @@ void save(benchmark::State &state, Set set)
     const QString before = QDir::currentPath();
     QDir::setCurrent(f.dir.path());
     {
-        auto m = std::make_unique<Module1>();
+        auto m = std::make_unique<Catalogue>();
         CatalogueFile file;
         file.take(CatalogueFile::open(), *m);
         if (m->anzahl != maxRecords)

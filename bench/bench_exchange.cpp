@@ -15,7 +15,7 @@
 #include <memory>
 
 using benchdata::Set;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::exportFileName;
 using catalogue::importFileName;
 using catalogue::maxRecords;
@@ -32,7 +32,7 @@ namespace {
 // a longer line would take the file past what an import reads.
 QByteArray importLines(Set set)
 {
-    const Module1 &m = benchreg::catalogueOf(set);
+    const Catalogue &m = benchreg::catalogueOf(set);
     const qsizetype longest = (exchange::maxImportBytes / maxRecords - 18) / catalogue::fieldCount;
     QString text;
     for (int r = 1; r <= maxRecords; ++r) {
@@ -45,7 +45,7 @@ QByteArray importLines(Set set)
 
 void exportBytesBench(benchmark::State &state, Set set)
 {
-    const Module1 &m = benchreg::catalogueOf(set);
+    const Catalogue &m = benchreg::catalogueOf(set);
     for (auto _ : state)
         benchmark::DoNotOptimize(exportBytes(m));
 }
@@ -55,7 +55,7 @@ void exportFileBench(benchmark::State &state, Set set)
     QTemporaryDir dir;
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir.path());
-    const Module1 &m = benchreg::catalogueOf(set);
+    const Catalogue &m = benchreg::catalogueOf(set);
     for (auto _ : state)
         benchmark::DoNotOptimize(exportFile(m));
     QDir::setCurrent(before);
@@ -85,7 +85,7 @@ void importFileBench(benchmark::State &state, Set set)
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir.path());
     textio::writeFileAtomic(importFileName, importLines(set));
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     for (auto _ : state) {
         if (importFile(*m) != ImportStatus::Ok) {
             state.SkipWithError("import failed");

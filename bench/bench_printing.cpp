@@ -8,7 +8,7 @@
 #include "bench/application.h"
 #include "bench/catalogue_data.h"
 #include "bench/registry.h"
-#include "painting/formunits.h"
+#include "painting/faces.h"
 #include "painting/pageprinter.h"
 #include "reports/printing.h"
 #include "reports/printjob.h"
@@ -33,7 +33,7 @@ public:
 
 void printListItems(benchmark::State &state, Set set)
 {
-    const catalogue::Module1 &m = benchreg::catalogueOf(set);
+    const catalogue::Catalogue &m = benchreg::catalogueOf(set);
     for (auto _ : state) {
         CountingPrinter p;
         reports::printList(m, p, reports::ListKind::Alle);
@@ -43,7 +43,7 @@ void printListItems(benchmark::State &state, Set set)
 
 void printListWindowThread(benchmark::State &state, Set set)
 {
-    const catalogue::Module1 &m = benchreg::catalogueOf(set);
+    const catalogue::Catalogue &m = benchreg::catalogueOf(set);
     for (auto _ : state) {
         reports::PrintJob job;
         reports::printList(m, job, reports::ListKind::Alle);

@@ -15,7 +15,7 @@
 
 using benchdata::Set;
 using catalogue::Autor;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::Row;
 using catalogue::Titel;
 using catalogue::countShelves;
@@ -35,9 +35,9 @@ namespace {
 // fields of the length real ones have.
 enum class Order { Sorted, Reversed, Random };
 
-std::unique_ptr<Module1> catalogueIn(Set set, Order order)
+std::unique_ptr<Catalogue> catalogueIn(Set set, Order order)
 {
-    auto m = set == Set::Plain ? benchdata::descendingCatalogue() : std::make_unique<Module1>(benchreg::catalogueOf(set));
+    auto m = set == Set::Plain ? benchdata::descendingCatalogue() : std::make_unique<Catalogue>(benchreg::catalogueOf(set));
     Row *first = &m->bestand[1], *last = &m->bestand[maxRecords] + 1;
     if (set != Set::Plain)
         std::stable_sort(first, last, [](const Row &a, const Row &b) { return keyGreater(a[Autor], b[Autor]); });
@@ -51,7 +51,7 @@ std::unique_ptr<Module1> catalogueIn(Set set, Order order)
 void sortBench(benchmark::State &state, Set set, Order order)
 {
     const auto original = catalogueIn(set, order);
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     for (auto _ : state) {
         state.PauseTiming();
         *m = *original;
@@ -118,12 +118,12 @@ void stableSortBench(benchmark::State &state, Set set, Order order)
 // record all 2000 rows are searched before the hit.
 void searchHitAtEnd(benchmark::State &state, Set set)
 {
-    std::unique_ptr<Module1> m;
+    std::unique_ptr<Catalogue> m;
     if (set == Set::Plain) {
         m = benchdata::descendingCatalogue();
         m->suchText = searchForm(QStringLiteral("HEINZ 0000"));
     } else {
-        m = std::make_unique<Module1>(benchreg::catalogueOf(set));
+        m = std::make_unique<Catalogue>(benchreg::catalogueOf(set));
         QString &title = m->bestand[maxRecords][Titel];
         title = title.left(title.size() - 14) + QStringLiteral("Quastenflosser");
         m->suchText = searchForm(QStringLiteral("QUASTENFLOSSER"));
@@ -139,7 +139,7 @@ void searchHitAtEnd(benchmark::State &state, Set set)
 // No record matches: all 2000 rows, five fields each, are searched.
 void searchNoHit(benchmark::State &state, Set set)
 {
-    auto m = set == Set::Plain ? benchdata::descendingCatalogue() : std::make_unique<Module1>(benchreg::catalogueOf(set));
+    auto m = set == Set::Plain ? benchdata::descendingCatalogue() : std::make_unique<Catalogue>(benchreg::catalogueOf(set));
     m->suchText = searchForm(QStringLiteral("zauberberg"));
     m->lfd = 1000;
     int found = -1;
@@ -154,7 +154,7 @@ void searchNoHit(benchmark::State &state, Set set)
 // which the search must not). Both look at every character once.
 void caseInsensitiveFind(benchmark::State &state, Set set)
 {
-    const auto m = set == Set::Plain ? benchdata::descendingCatalogue() : std::make_unique<Module1>(benchreg::catalogueOf(set));
+    const auto m = set == Set::Plain ? benchdata::descendingCatalogue() : std::make_unique<Catalogue>(benchreg::catalogueOf(set));
     const QString typed = QStringLiteral("zauberberg");
     for (auto _ : state) {
         int found = 0;
@@ -168,7 +168,7 @@ void caseInsensitiveFind(benchmark::State &state, Set set)
 
 void countBench(benchmark::State &state, Set set)
 {
-    const auto m = set == Set::Plain ? benchdata::descendingCatalogue() : std::make_unique<Module1>(benchreg::catalogueOf(set));
+    const auto m = set == Set::Plain ? benchdata::descendingCatalogue() : std::make_unique<Catalogue>(benchreg::catalogueOf(set));
     for (auto _ : state)
         benchmark::DoNotOptimize(countShelves(*m));
 }
@@ -177,7 +177,7 @@ void countBench(benchmark::State &state, Set set)
 // copy, so putting anzahl back gives the same work again.
 void deleteFirst(benchmark::State &state, Set set)
 {
-    const auto m = set == Set::Plain ? benchdata::descendingCatalogue() : std::make_unique<Module1>(benchreg::catalogueOf(set));
+    const auto m = set == Set::Plain ? benchdata::descendingCatalogue() : std::make_unique<Catalogue>(benchreg::catalogueOf(set));
     for (auto _ : state) {
         m->anzahl = maxRecords;
         m->lfd = 1;

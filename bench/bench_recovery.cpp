@@ -14,7 +14,7 @@
 
 using benchdata::Set;
 using catalogue::Autor;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::Row;
 using catalogue::recoveryBytes;
 using catalogue::writeRecoveryFile;
@@ -25,11 +25,11 @@ struct RecoveryFiles {
     QTemporaryDir dir;
     QString copy = dir.filePath(QStringLiteral("buchkart.dat.wiederherstellung"));
     QString floorFile = dir.filePath(QStringLiteral("floor.dat"));
-    std::unique_ptr<Module1> full;
+    std::unique_ptr<Catalogue> full;
     Row fields;
     textio::FileState written; // the copy written last, which the next replaces
 
-    explicit RecoveryFiles(Set set) : full(std::make_unique<Module1>(benchreg::catalogueOf(set)))
+    explicit RecoveryFiles(Set set) : full(std::make_unique<Catalogue>(benchreg::catalogueOf(set)))
     {
         full->lfd = 1000;
         fields = full->bestand[1000];

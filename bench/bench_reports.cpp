@@ -5,13 +5,13 @@
 #include "bench/catalogue_data.h"
 #include "bench/floors.h"
 #include "bench/registry.h"
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 #include "app/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
-#include "painting/formunits.h"
+#include "painting/faces.h"
 #include "reports/booknumbers.h"
-#include "viewer/form1.h"
+#include "viewer/textviewer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,8 +25,8 @@
 #include <memory>
 
 using benchdata::Set;
-using catalogue::Module1;
-using viewer::Form1;
+using catalogue::Catalogue;
+using viewer::TextViewer;
 using mainwindow::FrmBiblio;
 using mainwindow::cmdNrClick;
 using mainwindow::cmdNrfehlClick;
@@ -40,12 +40,12 @@ bool haveApplication()
 
 // The reports of the plain catalogue are made on its numbering with gaps,
 // so that the gap list has lines of both kinds; the others have gaps.
-std::unique_ptr<Module1> reportCatalogue(Set set)
+std::unique_ptr<Catalogue> reportCatalogue(Set set)
 {
-    return set == Set::Plain ? benchdata::catalogueWithGaps() : std::make_unique<Module1>(benchreg::catalogueOf(set));
+    return set == Set::Plain ? benchdata::catalogueWithGaps() : std::make_unique<Catalogue>(benchreg::catalogueOf(set));
 }
 
-void reportText(benchmark::State &state, Set set, void (*print)(const Module1 &, textio::PrintTarget &))
+void reportText(benchmark::State &state, Set set, void (*print)(const Catalogue &, textio::PrintTarget &))
 {
     const auto m = reportCatalogue(set);
     for (auto _ : state) {
@@ -76,7 +76,7 @@ void reportCommand(benchmark::State &state, Set set, void (*command)(FrmBiblio &
 
 // Floor of a report: its text made into bytes, written to a new file,
 // synced and renamed over the old one, and the folder synced.
-void reportFloor(benchmark::State &state, Set set, void (*print)(const Module1 &, textio::PrintTarget &))
+void reportFloor(benchmark::State &state, Set set, void (*print)(const Catalogue &, textio::PrintTarget &))
 {
     QTemporaryDir dir;
     textio::FileTarget file;
@@ -110,12 +110,12 @@ void textAnsehen(benchmark::State &state, Set set)
     QDir::setCurrent(dir.path());
     {
         writeViewedReport(set, QStringLiteral("liesmich.txt"));
-        auto m = std::make_unique<Module1>();
+        auto m = std::make_unique<Catalogue>();
         m->textDatei = QStringLiteral("liesmich.txt");
-        Form1 viewer(*m, nullptr);
+        TextViewer viewer(*m, nullptr);
         viewer.show();
         for (auto _ : state) {
-            viewer.command1Click();
+            viewer.cmdAnsehenClick();
             benchmark::DoNotOptimize(viewer.grab());
         }
     }
@@ -205,9 +205,9 @@ static void textAnsehenAtBounds(benchmark::State &state, const QByteArray &bytes
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
         file.close();
-        auto m = std::make_unique<Module1>();
+        auto m = std::make_unique<Catalogue>();
         m->textDatei = QStringLiteral("liesmich.txt");
-        Form1 viewer(*m, nullptr);
+        TextViewer viewer(*m, nullptr);
         viewer.show();
         // The box runs the only event loop here; it is closed as it comes.
         QTimer closer;
@@ -218,7 +218,7 @@ static void textAnsehenAtBounds(benchmark::State &state, const QByteArray &bytes
         });
         closer.start();
         for (auto _ : state) {
-            viewer.command1Click();
+            viewer.cmdAnsehenClick();
             benchmark::DoNotOptimize(viewer.grab());
         }
     }

@@ -6,7 +6,7 @@
 
 #include "bench/application.h"
 #include "bench/catalogue_data.h"
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/undo.h"
@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::Row;
 using catalogue::importFileName;
 using catalogue::maxRecords;
@@ -37,7 +37,7 @@ QByteArray importLines()
 
 // The command run once on a full window, then its step taken back in every
 // iteration and made again outside the timing.
-void undoStep(benchmark::State &state, std::unique_ptr<Module1> m, void (*command)(FrmBiblio &))
+void undoStep(benchmark::State &state, std::unique_ptr<Catalogue> m, void (*command)(FrmBiblio &))
 {
     if (!benchapp::ensureApplication()) {
         state.SkipWithError("no QApplication");
@@ -67,7 +67,7 @@ void tableCopy(benchmark::State &state)
 {
     const auto m = benchdata::descendingCatalogue();
     const QList<Row> rows(m->bestand.begin() + 1, m->bestand.end());
-    auto target = std::make_unique<Module1>();
+    auto target = std::make_unique<Catalogue>();
     for (auto _ : state) {
         for (qsizetype i = 0; i < rows.size(); ++i)
             target->bestand[size_t(i) + 1] = rows[i];

@@ -6,7 +6,7 @@
 // the longest one a load takes.
 
 #include "catalogue/datafile.h"
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,7 +16,7 @@
 
 namespace benchdata {
 
-inline void fillFull(catalogue::Module1 &m, int n = catalogue::maxRecords)
+inline void fillFull(catalogue::Catalogue &m, int n = catalogue::maxRecords)
 {
     static const QStringList surnames = {
         QStringLiteral("Brandner"), QStringLiteral("Okonkwo"), QStringLiteral("Weißgerber"),
@@ -44,9 +44,9 @@ inline void fillFull(catalogue::Module1 &m, int n = catalogue::maxRecords)
     m.anzahl = qint16(n);
 }
 
-inline std::unique_ptr<catalogue::Module1> fullCatalogue()
+inline std::unique_ptr<catalogue::Catalogue> fullCatalogue()
 {
-    auto m = std::make_unique<catalogue::Module1>();
+    auto m = std::make_unique<catalogue::Catalogue>();
     fillFull(*m);
     return m;
 }
@@ -54,9 +54,9 @@ inline std::unique_ptr<catalogue::Module1> fullCatalogue()
 // Keys from high to low: every comparison of the exchange sort leads to an
 // exchange, its slowest case. The common prefix makes each comparison of
 // keys as long as it gets, with fields of the length real ones have.
-inline std::unique_ptr<catalogue::Module1> descendingCatalogue()
+inline std::unique_ptr<catalogue::Catalogue> descendingCatalogue()
 {
-    auto m = std::make_unique<catalogue::Module1>();
+    auto m = std::make_unique<catalogue::Catalogue>();
     for (int r = 1; r <= catalogue::maxRecords; ++r) {
         const int down = catalogue::maxRecords - r;
         m->bestand[r][catalogue::Autor] = QStringLiteral("Müller-Lüdenscheidt, Karl-Heinz %1").arg(down, 4, 10, QLatin1Char('0'));
@@ -71,7 +71,7 @@ inline std::unique_ptr<catalogue::Module1> descendingCatalogue()
 
 // Book numbers in groups of 100, every seventh number missing, so that the
 // gap list has lines of both kinds.
-inline std::unique_ptr<catalogue::Module1> catalogueWithGaps()
+inline std::unique_ptr<catalogue::Catalogue> catalogueWithGaps()
 {
     auto m = fullCatalogue();
     int number = 0;
@@ -87,7 +87,7 @@ inline std::unique_ptr<catalogue::Module1> catalogueWithGaps()
 // umlauts, an author with many books beside many with one (so keys repeat,
 // as sorting by Autor meets them), shelf codes with books missing, and
 // book numbers in groups with gaps where books went lost.
-inline void fillGerman(catalogue::Module1 &m)
+inline void fillGerman(catalogue::Catalogue &m)
 {
     static const QStringList surnames = {
         QStringLiteral("Brandstätter"), QStringLiteral("Kühn"), QStringLiteral("Weißenborn"), QStringLiteral("Özdemir"),
@@ -132,7 +132,7 @@ inline void fillGerman(catalogue::Module1 &m)
 // file stays just under the 16 MB a load reads.
 constexpr int longestField = 1675;
 
-inline void fillLongest(catalogue::Module1 &m)
+inline void fillLongest(catalogue::Catalogue &m)
 {
     fillGerman(m);
     const QString more = QStringLiteral(" – „Fortsetzung“ über Größe, Maß und Bücherei;");
@@ -160,9 +160,9 @@ inline const std::vector<std::pair<Set, const char *>> &sets()
     return all;
 }
 
-inline std::unique_ptr<catalogue::Module1> catalogueOf(Set set)
+inline std::unique_ptr<catalogue::Catalogue> catalogueOf(Set set)
 {
-    auto m = std::make_unique<catalogue::Module1>();
+    auto m = std::make_unique<catalogue::Catalogue>();
     switch (set) {
     case Set::Plain:
         fillFull(*m);

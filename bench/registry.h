@@ -15,9 +15,9 @@
 namespace benchreg {
 
 // Each catalogue is made once and kept for the whole run.
-inline const catalogue::Module1 &catalogueOf(benchdata::Set set)
+inline const catalogue::Catalogue &catalogueOf(benchdata::Set set)
 {
-    static std::map<benchdata::Set, std::unique_ptr<catalogue::Module1>> made;
+    static std::map<benchdata::Set, std::unique_ptr<catalogue::Catalogue>> made;
     auto &m = made[set];
     if (!m)
         m = benchdata::catalogueOf(set);

@@ -10,10 +10,10 @@
 // click on "Text ansehen".
 // bench/screenshots.sh does all of it, on the demo catalogue and a full one.
 #include "app/startprogram.h"
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
-#include "viewer/form1.h"
+#include "viewer/textviewer.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -24,12 +24,12 @@
 #include <cstdio>
 #include <memory>
 
-using catalogue::Module1;
+using catalogue::Catalogue;
 using mainwindow::FrmBiblio;
 using mainwindow::cmdAktClick;
 using mainwindow::cmdNrClick;
 using mainwindow::cmdNrSuchClick;
-using mainwindow::command1Click;
+using mainwindow::cmdInfoClick;
 using app::StartedProgram;
 using app::startProgram;
 
@@ -73,7 +73,7 @@ int main(int argc, char *argv[])
 
     // Started as the program starts, on the files of the working folder.
     const std::unique_ptr<StartedProgram> program = startProgram(app);
-    const Module1 *state = program->state.get();
+    const Catalogue *state = program->state.get();
     FrmBiblio &window = *program->window;
     if (last) {
         window.txtNrsuch->setText(QString::number(state->anzahl));
@@ -94,16 +94,16 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "screenshot: no liesmich.txt here, so no picture of the viewer\n");
             return 1;
         }
-        command1Click(window); // "Info"
+        cmdInfoClick(window); // "Info"
     }
-    window.form1->command1Click(); // "Text ansehen"
+    window.textViewer->cmdAnsehenClick(); // "Text ansehen"
     // The focus goes into the text half a second after the click.
     QEventLoop wait;
     QTimer::singleShot(700, &wait, &QEventLoop::quit);
     wait.exec();
-    if (QApplication::focusWidget() != window.form1->txtAnzeige)
+    if (QApplication::focusWidget() != window.textViewer->txtAnzeige)
         std::fprintf(stderr, "screenshot: the focus did not go into the viewer's text\n");
-    if (!window.form1->grab().save(viewerOut)) {
+    if (!window.textViewer->grab().save(viewerOut)) {
         std::fprintf(stderr, "screenshot: cannot write %s\n", qPrintable(viewerOut));
         return 1;
     }

@@ -166,7 +166,7 @@ std::future<OpenedCatalogue> CatalogueFile::openInBackground()
     }
 }
 
-void CatalogueFile::take(OpenedCatalogue &&opened, Module1 &m)
+void CatalogueFile::take(OpenedCatalogue &&opened, Catalogue &m)
 {
     m_lock = std::move(opened.lock);
     m_lockFile = opened.lockFile;
@@ -185,7 +185,7 @@ void CatalogueFile::take(OpenedCatalogue &&opened, Module1 &m)
         m_question = StartQuestion::NotAllLoaded;
     if (report.notReadToEnd)
         m_question = StartQuestion::NotReadToEnd;
-    Module1 &table = *opened.table;
+    Catalogue &table = *opened.table;
     for (int r = 1; r <= table.anzahl; ++r)
         m.bestand[r] = std::move(table.bestand[r]);
     m.anzahl = table.anzahl;
@@ -198,7 +198,7 @@ void CatalogueFile::take(OpenedCatalogue &&opened, Module1 &m)
 // that nobody else's save waits for the answer, and the file is looked at
 // again once the lock is back. A file that has gone since loses nothing by
 // being written.
-SaveOutcome CatalogueFile::save(const Module1 &m, const SaveApproval &approval)
+SaveOutcome CatalogueFile::save(const Catalogue &m, const SaveApproval &approval)
 {
     SaveOutcome out;
     const std::optional<SaveJob> job = prepareSave(m, approval, &out);
@@ -209,7 +209,7 @@ SaveOutcome CatalogueFile::save(const Module1 &m, const SaveApproval &approval)
     return out;
 }
 
-std::optional<SaveJob> CatalogueFile::prepareSave(const Module1 &m, const SaveApproval &approval,
+std::optional<SaveJob> CatalogueFile::prepareSave(const Catalogue &m, const SaveApproval &approval,
                                                   SaveOutcome *asked) const
 {
     if (m_question != StartQuestion::None && !approval.startQuestion) {
@@ -299,16 +299,16 @@ RecoveryFile CatalogueFile::readRecovery()
     return copy;
 }
 
-textio::WriteResult CatalogueFile::writeRecovery(const Module1 &m, const Row &fields)
+textio::WriteResult CatalogueFile::writeRecovery(const Catalogue &m, const Row &fields)
 {
     const textio::WriteResult written = runRecovery(prepareRecovery(m, fields));
     finishRecovery(written);
     return written;
 }
 
-RecoveryJob CatalogueFile::prepareRecovery(const Module1 &m, const Row &fields) const
+RecoveryJob CatalogueFile::prepareRecovery(const Catalogue &m, const Row &fields) const
 {
-    auto table = std::make_shared<Module1>();
+    auto table = std::make_shared<Catalogue>();
     table->anzahl = m.anzahl;
     table->lfd = m.lfd;
     const int count = qBound(0, int(m.anzahl), maxRecords);
@@ -380,7 +380,7 @@ bool CatalogueFile::retakeLock()
     return holdsLock();
 }
 
-void CatalogueFile::restore(Module1 &m, const RecoveryState &copy)
+void CatalogueFile::restore(Catalogue &m, const RecoveryState &copy)
 {
     restoreRecovery(m, copy);
     // The copy read is this run's own from now on.

@@ -7,7 +7,7 @@
 
 #include "catalogue/datafile.h"
 #include "catalogue/datedcopies.h"
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/recovery.h"
 #include "textio/textfile.h"
 
@@ -35,7 +35,7 @@ enum class StartQuestion {
 // table of its own, so that nothing shared is touched until the window
 // takes it (CatalogueFile::take).
 struct OpenedCatalogue {
-    std::unique_ptr<Module1> table = std::make_unique<Module1>(); // rows 1 to anzahl
+    std::unique_ptr<Catalogue> table = std::make_unique<Catalogue>(); // rows 1 to anzahl
     LoadReport report;
     std::unique_ptr<QLockFile> lock;
     textio::FileState lockFile; // the lock file taken, when it was
@@ -57,7 +57,7 @@ struct SaveApproval {
 // What a recovery write hands from the window's thread to the one that
 // writes: the table's rows 0 to anzahl and the fields as they are now.
 struct RecoveryJob {
-    std::shared_ptr<const Module1> table;
+    std::shared_ptr<const Catalogue> table;
     Row fields;
     textio::FileState base;     // the data file the work began from
     textio::FileState replaces; // this run's own copy, the only one replaced
@@ -105,14 +105,14 @@ public:
 
     // Makes what the start found the run's: the lock, the file's state, the
     // question left; rows 1 to anzahl move into `m`, and lfd is 0.
-    void take(OpenedCatalogue &&opened, Module1 &m);
+    void take(OpenedCatalogue &&opened, Catalogue &m);
 
     // Replaces buchkart.dat with rows 1 to anzahl, under the save lock. A
     // question left by the start, or a file another program changed since
     // it was read or last saved here, makes it return without writing; the
     // next call with the user's answer in `approval` goes on. The file is
     // looked at again each time, with the lock held.
-    SaveOutcome save(const Module1 &m, const SaveApproval &approval = {});
+    SaveOutcome save(const Catalogue &m, const SaveApproval &approval = {});
 
     // The same save in three steps, so that the wait for another save and
     // the write need not hold the window: prepareSave() on the window's
@@ -121,7 +121,7 @@ public:
     // runSave() looks, waits and writes on any thread, touching nothing of
     // this object; finishSave() takes the outcome back on the window's
     // thread.
-    std::optional<SaveJob> prepareSave(const Module1 &m, const SaveApproval &approval, SaveOutcome *asked) const;
+    std::optional<SaveJob> prepareSave(const Catalogue &m, const SaveApproval &approval, SaveOutcome *asked) const;
     static SaveOutcome runSave(const SaveJob &job);
     void finishSave(SaveOutcome &outcome);
 
@@ -151,13 +151,13 @@ public:
     RecoveryFile readRecovery();
     // Refused (WriteStep::Permission) where anything but this run's own copy
     // stands at the name.
-    textio::WriteResult writeRecovery(const Module1 &m, const Row &fields);
+    textio::WriteResult writeRecovery(const Catalogue &m, const Row &fields);
     // The same write in three steps, so that its sync need not hold the
     // window: prepareRecovery() takes what the copy is to hold on the
     // window's thread (the texts are shared, not copied), runRecovery()
     // makes the bytes and writes them on any thread, touching nothing of
     // this object, and finishRecovery() takes the outcome back.
-    RecoveryJob prepareRecovery(const Module1 &m, const Row &fields) const;
+    RecoveryJob prepareRecovery(const Catalogue &m, const Row &fields) const;
     static textio::WriteResult runRecovery(const RecoveryJob &job);
     void finishRecovery(const textio::WriteResult &written);
     bool removeRecovery(int *errnum = nullptr);
@@ -167,7 +167,7 @@ public:
     // there: nothing, or this run's own copy.
     static RecoveryName recoveryName();
     bool mayWriteRecovery(const RecoveryName &at) const;
-    void restore(Module1 &m, const RecoveryState &copy);
+    void restore(Catalogue &m, const RecoveryState &copy);
 
 private:
     std::unique_ptr<QLockFile> m_lock; // held for the whole run

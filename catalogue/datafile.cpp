@@ -233,7 +233,7 @@ struct Survey {
     }
 };
 
-void loadNothing(Module1 &m)
+void loadNothing(Catalogue &m)
 {
     m.anzahl = 0;
     m.lfd = 0;
@@ -257,7 +257,7 @@ bool readHead(QIODevice &in, qint64 limit, QByteArray *head)
 
 } // namespace
 
-LoadReport loadCatalogue(Module1 &m, QIODevice &in)
+LoadReport loadCatalogue(Catalogue &m, QIODevice &in)
 {
     LoadReport report;
     const bool seekable = !in.isSequential();
@@ -372,7 +372,7 @@ LoadReport loadCatalogue(Module1 &m, QIODevice &in)
     return report;
 }
 
-LoadReport loadCatalogue(Module1 &m, const QByteArray &bytes)
+LoadReport loadCatalogue(Catalogue &m, const QByteArray &bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -388,7 +388,7 @@ static void appendRecord(QString &text, const Row &row)
     }
 }
 
-QByteArray catalogueBytes(const Module1 &m, QList<int> *lossyRecords)
+QByteArray catalogueBytes(const Catalogue &m, QList<int> *lossyRecords)
 {
     // Sized once up front: a full catalogue is ten thousand lines, and
     // growing the text line by line costs more than writing it.
@@ -408,7 +408,7 @@ QByteArray catalogueBytes(const Module1 &m, QList<int> *lossyRecords)
     return out;
 }
 
-LoadReport loadCatalogueFile(Module1 &m, const QString &name)
+LoadReport loadCatalogueFile(Catalogue &m, const QString &name)
 {
     QFile file;
     LoadReport report;
@@ -434,7 +434,7 @@ LoadReport loadCatalogueFile(Module1 &m, const QString &name)
     return report;
 }
 
-textio::WriteResult saveCatalogueFile(const Module1 &m, const QString &name, QList<int> *lossyRecords,
+textio::WriteResult saveCatalogueFile(const Catalogue &m, const QString &name, QList<int> *lossyRecords,
                                       bool keepBackup)
 {
     return writeCatalogueBytes(catalogueBytes(m, lossyRecords), name, keepBackup);

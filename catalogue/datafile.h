@@ -3,7 +3,7 @@
 // Nr, Jahr, Kz), no header, Windows-1252, CR LF after every line.
 
 #include "catalogue/filenames.h"
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 #include "textio/textfile.h"
 
 #include <QByteArray>
@@ -56,22 +56,22 @@ struct LoadReport {
 // that cannot be read to that point, or whose first 2000 records take more
 // than maxLoadBytes, loads as no records; the device is looked through
 // before anything of it is kept, so such a file costs no memory.
-LoadReport loadCatalogue(Module1 &m, QIODevice &in);
-LoadReport loadCatalogue(Module1 &m, const QByteArray &bytes);
+LoadReport loadCatalogue(Catalogue &m, QIODevice &in);
+LoadReport loadCatalogue(Catalogue &m, const QByteArray &bytes);
 
 // The file's bytes for rows 1 to anzahl. Records with characters that
 // Windows-1252 cannot hold (written as "?") are listed in `lossyRecords`.
-QByteArray catalogueBytes(const Module1 &m, QList<int> *lossyRecords = nullptr);
+QByteArray catalogueBytes(const Catalogue &m, QList<int> *lossyRecords = nullptr);
 
 // The same on the named file. A missing file loads as an empty catalogue;
 // so does an unreadable one, with the status saying so.
-LoadReport loadCatalogueFile(Module1 &m, const QString &name = dataFileName);
+LoadReport loadCatalogueFile(Catalogue &m, const QString &name = dataFileName);
 
 // Replaces the named file with rows 1 to anzahl; the old file stays whole
 // when that fails. The file replaced is kept beside the named one, its
 // suffix made ".bak" (buchkart.dat gives buchkart.bak), unless `keepBackup`
 // is false. lfd and the table are not touched.
-textio::WriteResult saveCatalogueFile(const Module1 &m, const QString &name = dataFileName,
+textio::WriteResult saveCatalogueFile(const Catalogue &m, const QString &name = dataFileName,
                        QList<int> *lossyRecords = nullptr, bool keepBackup = true);
 // The write of such a save, on bytes made by catalogueBytes().
 textio::WriteResult writeCatalogueBytes(const QByteArray &bytes, const QString &name = dataFileName,

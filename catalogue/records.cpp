@@ -6,7 +6,7 @@
 
 namespace catalogue {
 
-void stepForward(Module1 &m)
+void stepForward(Catalogue &m)
 {
     int next = m.lfd + 1;
     if (next > m.anzahl || next < 1)
@@ -17,7 +17,7 @@ void stepForward(Module1 &m)
     m.lfd = qint16(next);
 }
 
-void stepBack(Module1 &m)
+void stepBack(Catalogue &m)
 {
     int previous = m.lfd - 1;
     if (previous < 1)
@@ -27,7 +27,7 @@ void stepBack(Module1 &m)
     m.lfd = qint16(previous);
 }
 
-bool addRecord(Module1 &m)
+bool addRecord(Catalogue &m)
 {
     if (m.anzahl >= maxRecords)
         return false;
@@ -38,13 +38,13 @@ bool addRecord(Module1 &m)
     return true;
 }
 
-bool rowZeroHasText(const Module1 &m)
+bool rowZeroHasText(const Catalogue &m)
 {
     const Row &zero = m.bestand[0];
     return std::any_of(zero.begin() + 1, zero.end(), [](const QString &f) { return !f.isEmpty(); });
 }
 
-bool addRecordFromRowZero(Module1 &m)
+bool addRecordFromRowZero(Catalogue &m)
 {
     if (!addRecord(m))
         return false;
@@ -52,12 +52,12 @@ bool addRecordFromRowZero(Module1 &m)
     return true;
 }
 
-bool hasCurrentRecord(const Module1 &m)
+bool hasCurrentRecord(const Catalogue &m)
 {
     return m.lfd >= 1 && m.lfd <= m.anzahl && m.anzahl <= maxRecords;
 }
 
-void deleteCurrentRecord(Module1 &m)
+void deleteCurrentRecord(Catalogue &m)
 {
     if (!hasCurrentRecord(m))
         return;
@@ -152,7 +152,7 @@ QString storableLine(const QString &text)
     return out;
 }
 
-QList<int> lossyRecords(const Module1 &m, const QList<int> &rows, std::initializer_list<int> fields)
+QList<int> lossyRecords(const Catalogue &m, const QList<int> &rows, std::initializer_list<int> fields)
 {
     QList<int> lossy;
     for (int r : rows) {
@@ -167,7 +167,7 @@ QList<int> lossyRecords(const Module1 &m, const QList<int> &rows, std::initializ
     return lossy;
 }
 
-QList<int> allRecords(const Module1 &m)
+QList<int> allRecords(const Catalogue &m)
 {
     QList<int> rows;
     rows.reserve(m.anzahl);

@@ -2,7 +2,7 @@
 // Moving the current row and changing the set of records, without a window.
 // The window shows the row these leave in lfd.
 
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 
 #include <QList>
 #include <QString>
@@ -13,33 +13,33 @@ namespace catalogue {
 
 // "Vorwärts": the next row; from the last record, or from a row above it,
 // back to record 1. With no records it stays on row 0.
-void stepForward(Module1 &m);
+void stepForward(Catalogue &m);
 
 // "Zurück": the row before; from record 1, or with no record current, the
 // last record. From a row above anzahl it steps down one row at a time.
 // With no records it stays on row 0.
-void stepBack(Module1 &m);
+void stepBack(Catalogue &m);
 
 // "Neu-Eintrag": a blank record after the last one becomes current. False,
 // and nothing changed, when the table already holds 2000 records.
-bool addRecord(Module1 &m);
+bool addRecord(Catalogue &m);
 
 // True when row 0 holds text in any field: typed while no record was
 // current, and written back there.
-bool rowZeroHasText(const Module1 &m);
+bool rowZeroHasText(const Catalogue &m);
 
 // "Neu-Eintrag" with text in row 0: that text becomes the new record after
 // the last one, which becomes current, and row 0 is blank again. False, and
 // nothing changed, when the table already holds 2000 records.
-bool addRecordFromRowZero(Module1 &m);
+bool addRecordFromRowZero(Catalogue &m);
 
 // True when lfd names a record (1 to anzahl), the only rows one can delete.
-bool hasCurrentRecord(const Module1 &m);
+bool hasCurrentRecord(const Catalogue &m);
 
 // Removes record lfd: the records after it move up one row, the row that
 // held the last record keeps a copy of it, and lfd ends at 0.
 // Needs hasCurrentRecord().
-void deleteCurrentRecord(Module1 &m);
+void deleteCurrentRecord(Catalogue &m);
 
 // The value nrSuch takes for text that is no row number at all.
 constexpr qint16 noRow = -1;
@@ -73,11 +73,11 @@ QString storableLine(const QString &text);
 // The records among `rows` that hold, in one of `fields`, a character
 // Windows-1252 cannot hold: a file written from them shows "?" there, and a
 // box names them. `rows` keeps its order.
-QList<int> lossyRecords(const Module1 &m, const QList<int> &rows,
+QList<int> lossyRecords(const Catalogue &m, const QList<int> &rows,
                         std::initializer_list<int> fields = {Autor, Titel, Nr, Jahr, Kz});
 
 // Rows 1 to anzahl, every record of the catalogue in table order.
-QList<int> allRecords(const Module1 &m);
+QList<int> allRecords(const Catalogue &m);
 
 // True for a row of the table, 0 to 2000.
 inline bool isTableRow(int row) { return row >= 0 && row <= maxRecords; }

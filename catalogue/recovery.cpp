@@ -135,7 +135,7 @@ bool readRow(const QList<QStringView> &lines, qsizetype first, Row *row)
 
 } // namespace
 
-QByteArray recoveryBytes(const Module1 &m, const Row &fields, const textio::FileState &base)
+QByteArray recoveryBytes(const Catalogue &m, const Row &fields, const textio::FileState &base)
 {
     const int count = qBound(0, int(m.anzahl), maxRecords);
     QString out;
@@ -184,7 +184,7 @@ bool parseRecovery(QByteArrayView bytes, RecoveryState *out)
     return true;
 }
 
-void restoreRecovery(Module1 &m, const RecoveryState &state)
+void restoreRecovery(Catalogue &m, const RecoveryState &state)
 {
     for (qsizetype r = 0; r < state.rows.size() && r <= maxRecords; ++r)
         m.bestand[size_t(r)] = state.rows[r];

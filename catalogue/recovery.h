@@ -19,7 +19,7 @@
 // any of these rules is not read at all: no half of a copy is ever taken.
 
 #include "catalogue/filenames.h"
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 #include "textio/textfile.h"
 
 #include <QByteArray>
@@ -47,7 +47,7 @@ struct RecoveryState {
 
 // The copy's bytes for the table and the edit fields' text; `base` is what
 // the data file held when it was read or last saved.
-QByteArray recoveryBytes(const Module1 &m, const Row &fields, const textio::FileState &base = {});
+QByteArray recoveryBytes(const Catalogue &m, const Row &fields, const textio::FileState &base = {});
 
 // Reads a copy; false, and `out` untouched, for anything that is not a whole
 // copy by the rules above.
@@ -55,7 +55,7 @@ bool parseRecovery(QByteArrayView bytes, RecoveryState *out);
 
 // Puts a copy's table, count and current row into the shared state. Rows
 // above its count keep what they held.
-void restoreRecovery(Module1 &m, const RecoveryState &state);
+void restoreRecovery(Catalogue &m, const RecoveryState &state);
 
 // What stands at the copy's name, by the name itself: a link is not
 // followed, so what it points to never counts.

@@ -84,7 +84,7 @@ bool recordMatches(const Row &row, const QString &suchText)
     return matches(row, suchText, small, smallUnits());
 }
 
-int findNext(const Module1 &m)
+int findNext(const Catalogue &m)
 {
     const SmallUnits &table = smallUnits();
     QString small;

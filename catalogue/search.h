@@ -1,7 +1,7 @@
 #pragma once
 // The free-text search over all five fields of the records.
 
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 
 #include <QString>
 
@@ -19,6 +19,6 @@ bool recordMatches(const Row &row, const QString &suchText);
 // then from record 1 up to lfd itself. 0 when nothing matches. Row 0 is
 // never tested, no row twice, and no row outside the table whatever lfd and
 // anzahl hold.
-int findNext(const Module1 &m);
+int findNext(const Catalogue &m);
 
 } // namespace catalogue

@@ -13,7 +13,7 @@ int sortFieldNumber(const QString &sortFeld)
     return ok && feld >= 1 && feld <= fieldCount ? feld : int(Autor);
 }
 
-std::vector<int> sortCatalogue(Module1 &m, int feld)
+std::vector<int> sortCatalogue(Catalogue &m, int feld)
 {
     const int n = qBound(0, int(m.anzahl), maxRecords);
     if (n < 2)

@@ -3,7 +3,7 @@
 // the exchange procedure below puts them; that order is not stable, and it
 // is the one "Sortieren" gives.
 
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 
 #include <QString>
 
@@ -29,6 +29,6 @@ inline bool keyGreater(const QString &x, const QString &y)
 // are; lfd is not touched. The result says where each record came from:
 // row r now holds what row result[r] held (1 to anzahl; empty when fewer
 // than two records left nothing to sort), so that the sort can be taken back.
-std::vector<int> sortCatalogue(Module1 &m, int feld);
+std::vector<int> sortCatalogue(Catalogue &m, int feld);
 
 } // namespace catalogue

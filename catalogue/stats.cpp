@@ -2,7 +2,7 @@
 
 namespace catalogue {
 
-ShelfCounts countShelves(const Module1 &m)
+ShelfCounts countShelves(const Catalogue &m)
 {
     ShelfCounts c;
     // anzahl never leaves 0 to 2000; bounding it keeps a broken count from

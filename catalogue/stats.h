@@ -2,7 +2,7 @@
 // The shelf statistics beside "!": counted from the shelf codes (Kz) of the
 // records, nothing else.
 
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 
 namespace catalogue {
 
@@ -15,6 +15,6 @@ struct ShelfCounts {
 };
 
 // Reads only Kz of rows 1 to anzahl; the letters are capitals and exact.
-ShelfCounts countShelves(const Module1 &m);
+ShelfCounts countShelves(const Catalogue &m);
 
 } // namespace catalogue

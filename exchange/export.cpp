@@ -16,7 +16,7 @@ static QList<QString> exportTexts(const catalogue::Row &row)
             row[catalogue::Kz], QStringLiteral("-")};
 }
 
-QByteArray exportBytes(const catalogue::Module1 &m, QList<int> *lossyRecords)
+QByteArray exportBytes(const catalogue::Catalogue &m, QList<int> *lossyRecords)
 {
     textio::FileTarget file;
     for (int r = 1; r <= m.anzahl; ++r)
@@ -29,7 +29,7 @@ QByteArray exportBytes(const catalogue::Module1 &m, QList<int> *lossyRecords)
     return out;
 }
 
-textio::WriteResult exportFile(const catalogue::Module1 &m, const QString &name, QList<int> *lossyRecords)
+textio::WriteResult exportFile(const catalogue::Catalogue &m, const QString &name, QList<int> *lossyRecords)
 {
     // No more open to others than the catalogue beside it, and never
     // written through a link that someone put at its name.

@@ -4,7 +4,7 @@
 // header. The export only reads the catalogue.
 
 #include "catalogue/filenames.h"
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 #include "textio/safewrite.h"
 
 #include <QByteArray>
@@ -16,11 +16,11 @@ namespace exchange {
 // The file's bytes for records 1 to anzahl; no records give no bytes.
 // Records with characters that Windows-1252 cannot hold (written as "?")
 // are listed in `lossyRecords`.
-QByteArray exportBytes(const catalogue::Module1 &m, QList<int> *lossyRecords = nullptr);
+QByteArray exportBytes(const catalogue::Catalogue &m, QList<int> *lossyRecords = nullptr);
 
 // Replaces the named file with the export; the old file stays whole when
 // that fails.
-textio::WriteResult exportFile(const catalogue::Module1 &m, const QString &name = catalogue::exportFileName,
+textio::WriteResult exportFile(const catalogue::Catalogue &m, const QString &name = catalogue::exportFileName,
                 QList<int> *lossyRecords = nullptr);
 
 } // namespace exchange

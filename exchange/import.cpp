@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::Row;
 using catalogue::fieldCount;
 using catalogue::maxRecords;
@@ -167,7 +167,7 @@ ImportResult readImport(const QByteArray &bytes)
     return result;
 }
 
-void takeOver(Module1 &m, const QList<Row> &records)
+void takeOver(Catalogue &m, const QList<Row> &records)
 {
     const qsizetype n = qMin<qsizetype>(records.size(), maxRecords);
     for (qsizetype r = 0; r < n; ++r)
@@ -176,7 +176,7 @@ void takeOver(Module1 &m, const QList<Row> &records)
     m.lfd = 0;
 }
 
-ImportStatus importFile(Module1 &m, const QString &name, int *failedLine, int *error)
+ImportStatus importFile(Catalogue &m, const QString &name, int *failedLine, int *error)
 {
     QFile file;
     textio::FileState state;

@@ -13,7 +13,7 @@
 // when every line was good, so a failed import leaves it as it was.
 
 #include "catalogue/filenames.h"
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 
 #include <QByteArray>
 #include <QList>
@@ -39,13 +39,13 @@ ImportResult readImport(const QByteArray &bytes);
 
 // Makes the records of a successful read the catalogue: rows 1 to n,
 // anzahl n, lfd 0. Rows above n keep what they held.
-void takeOver(catalogue::Module1 &m, const QList<catalogue::Row> &records);
+void takeOver(catalogue::Catalogue &m, const QList<catalogue::Row> &records);
 
 // Reads the named file and, when all of it is good, takes it over.
 // On any failure the catalogue, anzahl and lfd stay untouched; `failedLine`
 // then gets the line at fault (ShortLine, TooManyLines) and `error` the
 // system's error number (Unreadable).
-ImportStatus importFile(catalogue::Module1 &m, const QString &name = catalogue::importFileName,
+ImportStatus importFile(catalogue::Catalogue &m, const QString &name = catalogue::importFileName,
                         int *failedLine = nullptr, int *error = nullptr);
 
 } // namespace exchange

@@ -13,7 +13,7 @@
 #include <memory>
 
 using catalogue::LoadReport;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::catalogueBytes;
 using catalogue::fieldCount;
 using catalogue::loadCatalogue;
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
 
-    auto first = std::make_unique<Module1>();
+    auto first = std::make_unique<Catalogue>();
     const LoadReport report = loadCatalogue(*first, bytes);
     if (first->anzahl < 0 || first->anzahl > maxRecords || first->lfd != 0)
         fail("count or current row out of range", first->anzahl, 0);
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // (A saved file beyond what a load keeps is refused as too large; no
     // input of the fuzzer comes near that size.)
-    auto second = std::make_unique<Module1>();
+    auto second = std::make_unique<Catalogue>();
     const LoadReport again = loadCatalogue(*second, saved);
     if (again.lastRecordIncomplete || again.recordsLeftOut || again.tooLarge)
         fail("a saved file does not load cleanly", second->anzahl, 0);
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fail("second save differs from the first", 0, 0);
 
     // An editor's empty lines at the end are no record.
-    auto third = std::make_unique<Module1>();
+    auto third = std::make_unique<Catalogue>();
     const LoadReport trailing = loadCatalogue(*third, saved + "\r\n\r\r\n");
     if (trailing.lastRecordIncomplete || trailing.recordsLeftOut || third->anzahl != first->anzahl)
         fail("empty lines after the last record changed the load", third->anzahl, 0);

@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <memory>
 
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::Row;
 using catalogue::fieldCount;
 using catalogue::maxRecords;
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fail("the wrong reason was given", result.failedLine);
 
     // A catalogue that must survive a failed import unchanged.
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     for (int r = 1; r <= 3; ++r)
         for (int f = 1; f <= fieldCount; ++f)
             m->bestand[r][f] = QStringLiteral("alt %1.%2").arg(r).arg(f);

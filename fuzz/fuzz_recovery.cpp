@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::RecoveryState;
 using catalogue::maxRecords;
 using catalogue::parseRecovery;
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fail("count or current row out of range");
     if (state.rows.size() != state.anzahl + 1)
         fail("not one row a record and row 0");
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     restoreRecovery(*m, state);
     if (recoveryBytes(*m, state.fields, state.base) != bytes)
         fail("the copy written for what was read differs from what was read");

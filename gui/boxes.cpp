@@ -3,7 +3,7 @@
 
 #include "catalogue/datafile.h"
 #include "catalogue/filenames.h"
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 #include "exchange/import.h"
 
 #include <QAbstractButton>

@@ -3,11 +3,11 @@
 #include "catalogue/datafile.h"
 #include "exchange/export.h"
 #include "exchange/import.h"
-#include "catalogue/module1.h"
-#include "mainwindow/ansagen.h"
+#include "catalogue/catalogue.h"
+#include "mainwindow/sentences.h"
 #include "mainwindow/frmbiblio.h"
 #include "reports/booknumbers.h"
-#include "viewer/form1.h"
+#include "viewer/textviewer.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -21,7 +21,7 @@ using catalogue::gapListFileName;
 using catalogue::importFileName;
 using catalogue::numberListFileName;
 using catalogue::readmeFileName;
-using viewer::Form1;
+using viewer::TextViewer;
 
 namespace mainwindow {
 
@@ -75,7 +75,7 @@ public:
 
 QAccessibleInterface *frameFactory(const QString &, QObject *object)
 {
-    if (qobject_cast<FrmBiblio *>(object) || qobject_cast<Form1 *>(object))
+    if (qobject_cast<FrmBiblio *>(object) || qobject_cast<TextViewer *>(object))
         return new FrameAccessible(static_cast<QWidget *>(object));
     return nullptr;
 }
@@ -224,9 +224,9 @@ void describeControls(FrmBiblio &w)
         QRadioButton *option;
         const char16_t *name;
     } options[] = {
-        {w.Option1, u"Nach Autor sortieren"}, {w.Option2, u"Nach Titel sortieren"},
-        {w.Option3, u"Nach Buch-Nr sortieren"}, {w.Option4, u"Nach Jahr sortieren"},
-        {w.Option5, u"Nach Fach sortieren"},
+        {w.optAutor, u"Nach Autor sortieren"}, {w.optTitel, u"Nach Titel sortieren"},
+        {w.optNr, u"Nach Buch-Nr sortieren"}, {w.optJahr, u"Nach Jahr sortieren"},
+        {w.optKz, u"Nach Fach sortieren"},
     };
     for (const auto &o : options) {
         o.option->setAccessibleName(QString::fromUtf16(o.name));
@@ -244,8 +244,8 @@ void describeControls(FrmBiblio &w)
                QStringLiteral("Zahl der Stationsbuchstaben S, T und U in den Fächern."));
     countLabel(w.gAnzahl, QStringLiteral("Großformat"), QStringLiteral("Einträge mit G im Fach."));
 
-    w.Image1->setAccessibleName(QStringLiteral("Bücherregal"));
-    w.Image1->setAccessibleDescription(QStringLiteral(
+    w.imgRegal->setAccessibleName(QStringLiteral("Bücherregal"));
+    w.imgRegal->setAccessibleDescription(QStringLiteral(
         "Bild eines Holzregals mit zwei Brettern: oben stehen bunte Bücher aufrecht, "
         "unten stehen einige und drei liegen gestapelt."));
 
@@ -258,7 +258,7 @@ void describeControls(FrmBiblio &w)
         QPushButton *button;
         QString tip;
     } tips[] = {
-        {w.Command1, QStringLiteral("Zeigt die Hinweise aus %1 im Textfenster (F1)").arg(readmeFileName)},
+        {w.cmdInfo, QStringLiteral("Zeigt die Hinweise aus %1 im Textfenster (F1)").arg(readmeFileName)},
         {w.cmdAkt, QStringLiteral("Zählt die Fächer neu: vorhanden, fehlend, Station und Großformat")},
         {w.cmdSortierNr, QStringLiteral("Sortiert alle Einträge nach dem darüber gewählten Feld, "
                                         "ohne Wahl nach Autor%1")
@@ -303,7 +303,7 @@ void describeControls(FrmBiblio &w)
         QPushButton *button;
         const char16_t *description;
     } descriptions[] = {
-        {w.Command1, u"Zeigt die Hinweise im Textfenster (F1)"},
+        {w.cmdInfo, u"Zeigt die Hinweise im Textfenster (F1)"},
         {w.cmdAkt, u"Zählt die Fächer neu"},
         {w.cmdSortierNr, u"Sortiert nach dem gewählten Feld (rückgängig: Strg+Z)"},
         {w.cmdzurueck, u"Übernimmt die Eingaben, zeigt den vorigen Eintrag (Bild auf)"},

@@ -46,7 +46,7 @@ void cmdExportClick(FrmBiblio &w);
 // Book-number reports and the viewer
 void cmdNrClick(FrmBiblio &w);
 void cmdNrfehlClick(FrmBiblio &w);
-void command1Click(FrmBiblio &w);
+void cmdInfoClick(FrmBiblio &w);
 
 // Printing
 void cmddruckenClick(FrmBiblio &w);

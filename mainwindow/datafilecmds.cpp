@@ -5,8 +5,8 @@
 #include "catalogue/datafile.h"
 #include "catalogue/records.h"
 #include "mainwindow/accessibility.h"
-#include "mainwindow/announce.h"
-#include "mainwindow/ansagen.h"
+#include "mainwindow/screenreader.h"
+#include "mainwindow/sentences.h"
 #include "mainwindow/backgroundsave.h"
 #include "gui/boxes.h"
 #include "mainwindow/commands.h"
@@ -24,7 +24,7 @@
 
 using catalogue::CatalogueFile;
 using catalogue::LoadReport;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::OpenedCatalogue;
 using catalogue::Row;
 using catalogue::SaveApproval;
@@ -49,7 +49,7 @@ static QString absolute(const QString &name)
 // window once it is on screen, in the order they were met.
 static void showLoaded(FrmBiblio &w, OpenedCatalogue reading)
 {
-    Module1 &m = w.m;
+    Catalogue &m = w.m;
     const bool openElsewhere = reading.openElsewhere;
     if (openElsewhere)
         gui::warnungSchonGeoeffnet(&w, absolute(dataFileName));
@@ -94,7 +94,7 @@ void formLoad(FrmBiblio &w, std::future<OpenedCatalogue> &reading)
 
 void anzeigen(FrmBiblio &w)
 {
-    const Module1 &m = w.m;
+    const Catalogue &m = w.m;
     w.mAnzahl->setText(QString::number(m.anzahl));
     w.adrLfd->setText(QString::number(m.lfd));
     {
@@ -108,7 +108,7 @@ void anzeigen(FrmBiblio &w)
 
 void geaendert(FrmBiblio &w)
 {
-    Module1 &m = w.m;
+    Catalogue &m = w.m;
     Row &row = m.bestand[m.lfd];
     const Row before = row;
     bool changed = false;
@@ -131,7 +131,7 @@ void geaendert(FrmBiblio &w)
 // says; false when the user would rather not save now.
 static bool settleRowZero(FrmBiblio &w)
 {
-    Module1 &m = w.m;
+    Catalogue &m = w.m;
     if (m.lfd != 0 || !rowZeroHasText(m))
         return true;
     if (m.anzahl >= maxRecords) {

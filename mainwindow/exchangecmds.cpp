@@ -2,8 +2,8 @@
 
 #include "exchange/export.h"
 #include "exchange/import.h"
-#include "mainwindow/announce.h"
-#include "mainwindow/ansagen.h"
+#include "mainwindow/screenreader.h"
+#include "mainwindow/sentences.h"
 #include "gui/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::exportFileName;
 using catalogue::importFileName;
 using exchange::ImportStatus;
@@ -29,7 +29,7 @@ namespace mainwindow {
 // they were and the box says why, and in which line.
 void cmdImportClick(FrmBiblio &w)
 {
-    Module1 &m = w.m;
+    Catalogue &m = w.m;
     const bool atRowZero = m.lfd == 0;
     // What the import may overwrite, for Ctrl+Z: the texts are shared, so
     // the copy costs a reference count a field.

@@ -1,6 +1,6 @@
 #include "mainwindow/formcontrols.h"
 
-#include "painting/formunits.h"
+#include "painting/faces.h"
 #include "resources/regal.h"
 
 #include <QEvent>
@@ -156,27 +156,27 @@ void buildFormControls(QWidget &window, FormControls &c)
     };
     const Qt::Alignment centre = Qt::AlignHCenter, right = Qt::AlignRight;
 
-    c.Image1 = label("Image1", QString(), twips(120, 120, 960, 945));
+    c.imgRegal = label("Image1", QString(), twips(120, 120, 960, 945));
     // At scale 1 the picture comes from the raw pixels built in: a PNG would
     // make Qt load every image plugin to ask which one reads it, a good part
     // of the start-up, and even an XPM has to be parsed. A screen scaled by 2
     // gets the finer picture through an icon, which finds regal@2x.png.
     if (window.devicePixelRatioF() > 1.0)
-        c.Image1->setPixmap(QIcon(QStringLiteral(":/regal.png")).pixmap(QSize(64, 63), window.devicePixelRatioF()));
+        c.imgRegal->setPixmap(QIcon(QStringLiteral(":/regal.png")).pixmap(QSize(64, 63), window.devicePixelRatioF()));
     else
-        c.Image1->setPixmap(QPixmap::fromImage(
+        c.imgRegal->setPixmap(QPixmap::fromImage(
             QImage(reinterpret_cast<const uchar *>(resources::regalPixels), resources::regalWidth,
                    resources::regalHeight, resources::regalWidth * int(sizeof *resources::regalPixels),
                    QImage::Format_RGB32)));
     c.lblCopy = label("lblCopy", QStringLiteral("Buchkartei\n© Quellborn"), twips(1440, 240, 1455, 495), 0, centre);
     c.lblBiblio = label("lblBiblio", QStringLiteral("Vereins-Bibliothek "), twips(3120, 240, 4575, 495), 24, centre);
-    c.Command1 = button("Command1", QStringLiteral("&Info"), twips(1800, 960, 735, 375), 12);
+    c.cmdInfo = button("Command1", QStringLiteral("&Info"), twips(1800, 960, 735, 375), 12);
     // The number labels hold four digits of the face that stands in for "MS
     // Sans Serif", which is wider than the one the window was drawn for:
     // each was widened, towards the side its text is not aligned to (both
     // sides for a centred one), so its text stays where it was drawn.
     c.adrLfd = label("adrLfd", QString(), twips(4410, 960, 435, 255), 0, centre);
-    c.Label2 = label("Label2", QStringLiteral("von"), twips(5040, 960, 375, 255));
+    c.lblVon = label("Label2", QStringLiteral("von"), twips(5040, 960, 375, 255));
     c.lblAnzahl = place(new ClickLabel(&window), &window, "lblAnzahl", twips(5520, 960, 495, 255), 0, false);
     c.lblAnzahl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     c.mAnzahl = label("mAnzahl", QString(), twips(7875, 120, 540, 255), 12, right);
@@ -200,18 +200,18 @@ void buildFormControls(QWidget &window, FormControls &c)
     c.adrNr = textBox("adrNr", twips(7920, 2280, 1575, 375), centre);
     c.adrJahr = textBox("adrJahr", twips(9600, 2280, 1335, 375), centre);
     c.adrKz = textBox("adrKz", twips(11040, 2280, 495, 375), centre);
-    c.Option1 = option("Option1", twips(1440, 2880, 255, 255));
-    c.Option2 = option("Option2", twips(4440, 2880, 255, 255));
-    c.Option3 = option("Option3", twips(8520, 2880, 255, 255));
-    c.Option4 = option("Option4", twips(9960, 2880, 255, 255));
-    c.Option5 = option("Option5", twips(11160, 2880, 255, 255));
+    c.optAutor = option("Option1", twips(1440, 2880, 255, 255));
+    c.optTitel = option("Option2", twips(4440, 2880, 255, 255));
+    c.optNr = option("Option3", twips(8520, 2880, 255, 255));
+    c.optJahr = option("Option4", twips(9960, 2880, 255, 255));
+    c.optKz = option("Option5", twips(11160, 2880, 255, 255));
     c.cmdSortierNr = button("cmdSortierNr", QStringLiteral("S&ortieren"), twips(2040, 2760, 1335, 495));
     c.cmdzurueck = button("cmdzurueck", QStringLiteral("&Zurück"), twips(480, 3480, 1335, 495));
     c.cmdVor = button("cmdVor", QStringLiteral("&Vorwärts"), twips(2040, 3480, 1335, 495));
     c.cndLoesch = button("cndLoesch", QStringLiteral("Eintrag l&öschen"), twips(5520, 3360, 1695, 495));
     c.cmddrucken = button("cmddrucken", QStringLiteral("&Karte drucken"), twips(7440, 3360, 1575, 495));
     c.cmdNeu = button("cmdNeu", QStringLiteral("&Neu-Eintrag"), twips(9240, 3360, 1695, 495));
-    c.Label1 = label("Label1", QStringLiteral("Text-Datei:"), twips(3840, 3600, 1335, 255), 0, centre);
+    c.lblTextDatei = label("Label1", QStringLiteral("Text-Datei:"), twips(3840, 3600, 1335, 255), 0, centre);
     c.cmdNr = button("cmdNr", QStringLiteral("Ver&gebene Buch-Nr."), twips(3840, 3960, 1335, 615));
     c.cmdImport = button("cmdImport", QStringLiteral("Excel I&mport .csv"), twips(5520, 3960, 1695, 615));
     c.cmdDrukAll = button("cmdDrukAll", QStringLiteral("Liste &drucken Alle"), twips(7440, 3960, 1575, 615));

@@ -49,15 +49,15 @@ protected:
 };
 
 struct FormControls {
-    QLabel *Image1, *lblCopy, *lblBiblio, *adrLfd, *Label2, *mAnzahl, *lblEintrag,
+    QLabel *imgRegal, *lblCopy, *lblBiblio, *adrLfd, *lblVon, *mAnzahl, *lblEintrag,
         *xAnzahl, *lblDa, *yAnzahl, *lblFehlt, *sAnzahl, *lblStation, *gAnzahl, *lblGross,
-        *lblAutor, *lblTitel, *lblNr, *lblJahr, *lblKz, *Label1;
+        *lblAutor, *lblTitel, *lblNr, *lblJahr, *lblKz, *lblTextDatei;
     ClickLabel *lblAnzahl;
-    QPushButton *Command1, *cmdAkt, *cmdSortierNr, *cmdzurueck, *cmdVor, *cndLoesch,
+    QPushButton *cmdInfo, *cmdAkt, *cmdSortierNr, *cmdzurueck, *cmdVor, *cndLoesch,
         *cmddrucken, *cmdNeu, *cmdNr, *cmdImport, *cmdDrukAll, *cmdSpeichern, *cmdSuchen,
         *cmdNrfehl, *cmdExport, *cmdDrukFehl, *cmdEnde, *cmdNrSuch;
     QLineEdit *adrAutor, *adrTitel, *adrNr, *adrJahr, *adrKz, *txtSuchen, *txtNrsuch;
-    QRadioButton *Option1, *Option2, *Option3, *Option4, *Option5;
+    QRadioButton *optAutor, *optTitel, *optNr, *optJahr, *optKz;
 };
 
 // Gives `window` the form's face and size and makes every control on it.

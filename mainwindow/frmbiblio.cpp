@@ -9,7 +9,7 @@
 #include "mainwindow/recovery.h"
 #include "mainwindow/undo.h"
 #include "mainwindow/unsaved.h"
-#include "viewer/form1.h"
+#include "viewer/textviewer.h"
 
 #include <QCloseEvent>
 #include <limits>
@@ -28,7 +28,7 @@ QLineEdit *FrmBiblio::edit(int feld) const
     }
 }
 
-FrmBiblio::FrmBiblio(catalogue::Module1 &state, QWidget *parent) : QWidget(parent), m(state)
+FrmBiblio::FrmBiblio(catalogue::Catalogue &state, QWidget *parent) : QWidget(parent), m(state)
 {
     installFieldAccess();
     setObjectName(QStringLiteral("frmBiblio"));
@@ -76,7 +76,7 @@ void FrmBiblio::buildControls()
     sortGroup = new QButtonGroup(this);
     sortGroup->setExclusive(true);
     int feld = 1;
-    for (QRadioButton *o : {Option1, Option2, Option3, Option4, Option5})
+    for (QRadioButton *o : {optAutor, optTitel, optNr, optJahr, optKz})
         sortGroup->addButton(o, feld++);
 
     for (QLabel *l : findChildren<QLabel *>())
@@ -84,8 +84,8 @@ void FrmBiblio::buildControls()
 
     QWidget *order[] = {adrAutor, adrTitel, adrNr, adrJahr, adrKz, cmdVor, cmdzurueck, cmdEnde,
                         cmdNrSuch, cmdSuchen, cmdSpeichern, cmdNeu, txtSuchen, txtNrsuch, cndLoesch,
-                        cmddrucken, cmdExport, cmdImport, cmdSortierNr, Option1, Option2, Option3,
-                        Option4, Option5, cmdNr, cmdNrfehl, cmdAkt, cmdDrukFehl, cmdDrukAll, Command1};
+                        cmddrucken, cmdExport, cmdImport, cmdSortierNr, optAutor, optTitel, optNr,
+                        optJahr, optKz, cmdNr, cmdNrfehl, cmdAkt, cmdDrukFehl, cmdDrukAll, cmdInfo};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
     adrAutor->setFocus();
@@ -96,7 +96,7 @@ void FrmBiblio::wireCommands()
     auto on = [this](QPushButton *b, void (*command)(FrmBiblio &)) {
         connect(b, &QPushButton::clicked, this, [this, command] { command(*this); });
     };
-    on(Command1, command1Click);
+    on(cmdInfo, cmdInfoClick);
     on(cmdAkt, cmdAktClick);
     on(cmdSortierNr, cmdSortierNrClick);
     on(cmdzurueck, cmdzurueckClick);

@@ -5,7 +5,7 @@
 // controls and wires them.
 
 #include "catalogue/cataloguefile.h"
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 #include "mainwindow/formcontrols.h"
 
 #include <QButtonGroup>
@@ -13,7 +13,7 @@
 #include <memory>
 
 namespace viewer {
-class Form1;
+class TextViewer;
 }
 
 namespace mainwindow {
@@ -25,10 +25,10 @@ class UndoSteps;
 class FrmBiblio : public QWidget, public FormControls {
     Q_OBJECT
 public:
-    explicit FrmBiblio(catalogue::Module1 &state, QWidget *parent = nullptr);
+    explicit FrmBiblio(catalogue::Catalogue &state, QWidget *parent = nullptr);
     ~FrmBiblio() override;
 
-    catalogue::Module1 &m;
+    catalogue::Catalogue &m;
 
     // buchkart.dat for the run: its lock, what it held when read or last
     // saved, what a save must ask first, the recovery copy beside it.
@@ -59,7 +59,7 @@ public:
 
     // The viewer window, created the first time it is shown. It is a
     // top-level window of its own and ends with the main window.
-    std::unique_ptr<viewer::Form1> form1;
+    std::unique_ptr<viewer::TextViewer> textViewer;
 
     QButtonGroup *sortGroup;
 

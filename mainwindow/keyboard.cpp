@@ -42,7 +42,7 @@ const std::vector<WindowKey> &table()
         {Qt::CTRL | Qt::Key_S, false, [](FrmBiblio &w) { w.cmdSpeichern->click(); }},
         {QKeyCombination(Qt::Key_PageDown), true, [](FrmBiblio &w) { w.cmdVor->click(); }},
         {QKeyCombination(Qt::Key_PageUp), true, [](FrmBiblio &w) { w.cmdzurueck->click(); }},
-        {QKeyCombination(Qt::Key_F1), false, [](FrmBiblio &w) { w.Command1->click(); }},
+        {QKeyCombination(Qt::Key_F1), false, [](FrmBiblio &w) { w.cmdInfo->click(); }},
         {Qt::CTRL | Qt::Key_F, false, [](FrmBiblio &w) { into(w.txtSuchen); }},
         // The two boxes have no label to carry their Alt key.
         {Qt::ALT | Qt::Key_S, false, [](FrmBiblio &w) { into(w.txtSuchen); }},

@@ -6,8 +6,8 @@
 // printer is looked up and the pages are laid out while the window goes on
 // taking input, so every outcome comes later.
 
-#include "mainwindow/announce.h"
-#include "mainwindow/ansagen.h"
+#include "mainwindow/screenreader.h"
+#include "mainwindow/sentences.h"
 #include "gui/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"

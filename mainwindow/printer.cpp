@@ -1,7 +1,7 @@
 #include "mainwindow/printer.h"
 
 #include "catalogue/filenames.h"
-#include "painting/formunits.h"
+#include "painting/faces.h"
 #include "painting/pageprinter.h"
 #include "textio/safewrite.h"
 

@@ -1,22 +1,22 @@
 // "Info" and the two book-number reports: each names the file the viewer
 // shows and opens the viewer; the file is drawn only by its "Text ansehen".
 
-#include "mainwindow/announce.h"
-#include "mainwindow/ansagen.h"
+#include "mainwindow/screenreader.h"
+#include "mainwindow/sentences.h"
 #include "gui/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "reports/booknumbers.h"
 #include "textio/safewrite.h"
-#include "viewer/form1.h"
+#include "viewer/textviewer.h"
 
 #include <memory>
 
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::gapListFileName;
 using catalogue::numberListFileName;
 using catalogue::readmeFileName;
-using viewer::Form1;
+using viewer::TextViewer;
 
 namespace mainwindow {
 
@@ -26,13 +26,13 @@ namespace {
 // stays as it was.
 void showViewer(FrmBiblio &w)
 {
-    if (!w.form1)
-        w.form1 = std::make_unique<Form1>(w.m, &w);
+    if (!w.textViewer)
+        w.textViewer = std::make_unique<TextViewer>(w.m, &w);
     // Open or shown again, it comes to the front: a window shown again keeps
     // its old place in the stack, which may be behind the main window.
-    w.form1->show();
-    w.form1->raise();
-    w.form1->activateWindow();
+    w.textViewer->show();
+    w.textViewer->raise();
+    w.textViewer->activateWindow();
 }
 
 // Writes a report and opens the viewer on it. A report that cannot be
@@ -40,7 +40,7 @@ void showViewer(FrmBiblio &w)
 // file that does not hold what was asked for. Book numbers that lost
 // characters to "?" are named, as a save names them.
 void writeReport(FrmBiblio &w, const QString &title, const QString &name,
-                 textio::WriteResult (*write)(const Module1 &, const QString &, QList<int> *))
+                 textio::WriteResult (*write)(const Catalogue &, const QString &, QList<int> *))
 {
     QList<int> lossy;
     const textio::WriteResult written = write(w.m, name, &lossy);
@@ -69,7 +69,7 @@ void cmdNrfehlClick(FrmBiblio &w)
     writeReport(w, QStringLiteral("Fehlende Buch-Nr."), gapListFileName, reports::writeGapList);
 }
 
-void command1Click(FrmBiblio &w)
+void cmdInfoClick(FrmBiblio &w)
 {
     w.m.textDatei = readmeFileName;
     w.hide();

@@ -2,8 +2,8 @@
 
 #include "catalogue/search.h"
 #include "catalogue/sort.h"
-#include "mainwindow/announce.h"
-#include "mainwindow/ansagen.h"
+#include "mainwindow/screenreader.h"
+#include "mainwindow/sentences.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/undo.h"
@@ -11,7 +11,7 @@
 #include <QApplication>
 
 using catalogue::Autor;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::findNext;
 using catalogue::searchForm;
 using catalogue::sortCatalogue;
@@ -50,7 +50,7 @@ void optionClick(FrmBiblio &w, int feld)
 
 void cmdSortierNrClick(FrmBiblio &w)
 {
-    Module1 &m = w.m;
+    Catalogue &m = w.m;
     // The edits go into their record before the rows move.
     geaendert(w);
     // Before any option was chosen the sort goes by Autor, and so do later

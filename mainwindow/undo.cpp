@@ -1,8 +1,8 @@
 #include "mainwindow/undo.h"
 
 #include "catalogue/records.h"
-#include "mainwindow/announce.h"
-#include "mainwindow/ansagen.h"
+#include "mainwindow/screenreader.h"
+#include "mainwindow/sentences.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/unsaved.h"
@@ -14,7 +14,7 @@
 #include <optional>
 #include <utility>
 
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::Row;
 using catalogue::deleteCurrentRecord;
 using catalogue::maxRecords;
@@ -27,7 +27,7 @@ namespace {
 // first redo, which QUndoStack calls on push, does nothing.
 class Step : public QUndoCommand {
 public:
-    Step(Module1 &m, const QString &what) : m_m(m) { setText(what); }
+    Step(Catalogue &m, const QString &what) : m_m(m) { setText(what); }
 
     void undo() final { back(m_m); }
     void redo() final
@@ -46,11 +46,11 @@ public:
 
 protected:
     // Each leaves lfd at the row to show.
-    virtual void back(Module1 &m) = 0;
-    virtual void forward(Module1 &m) = 0;
+    virtual void back(Catalogue &m) = 0;
+    virtual void forward(Catalogue &m) = 0;
 
 private:
-    Module1 &m_m;
+    Catalogue &m_m;
     bool m_pushed = true;
 };
 
@@ -64,26 +64,26 @@ public:
         qint16 lfd = 0;
     };
 
-    RowsStep(Module1 &m, const QString &what, Rows before, Rows after)
+    RowsStep(Catalogue &m, const QString &what, Rows before, Rows after)
         : Step(m, what), m_before(std::move(before)), m_after(std::move(after))
     {
     }
 
 private:
-    static void put(Module1 &m, const Rows &rows)
+    static void put(Catalogue &m, const Rows &rows)
     {
         for (qsizetype i = 0; i < rows.numbers.size(); ++i)
             m.bestand[size_t(rows.numbers[i])] = rows.texts[i];
         m.anzahl = rows.anzahl;
         m.lfd = rows.lfd;
     }
-    void back(Module1 &m) override { put(m, m_before); }
-    void forward(Module1 &m) override { put(m, m_after); }
+    void back(Catalogue &m) override { put(m, m_before); }
+    void forward(Catalogue &m) override { put(m, m_after); }
 
     Rows m_before, m_after;
 };
 
-RowsStep::Rows rowsNow(const Module1 &m, const QList<int> &numbers)
+RowsStep::Rows rowsNow(const Catalogue &m, const QList<int> &numbers)
 {
     RowsStep::Rows rows{numbers, {}, m.anzahl, m.lfd};
     for (int r : numbers)
@@ -96,7 +96,7 @@ RowsStep::Rows rowsNow(const Module1 &m, const QList<int> &numbers)
 // held (the delete left a copy of it there).
 class DeleteStep : public Step {
 public:
-    DeleteStep(Module1 &m, int row, Row record, QString countShown)
+    DeleteStep(Catalogue &m, int row, Row record, QString countShown)
         : Step(m, schrittGeloescht(row)), m_row(row), m_record(std::move(record)),
           m_countShown(std::move(countShown)), m_anzahlAfter(m.anzahl)
     {
@@ -108,7 +108,7 @@ public:
     }
 
 private:
-    void back(Module1 &m) override
+    void back(Catalogue &m) override
     {
         for (int r = m.anzahl + 1; r > m_row; --r)
             m.bestand[size_t(r)] = m.bestand[size_t(r - 1)];
@@ -116,7 +116,7 @@ private:
         ++m.anzahl;
         m.lfd = qint16(m_row);
     }
-    void forward(Module1 &m) override
+    void forward(Catalogue &m) override
     {
         m.lfd = qint16(m_row);
         deleteCurrentRecord(m);
@@ -131,13 +131,13 @@ private:
 // Where each record came from, so the rows move back and forth once each.
 class SortStep : public Step {
 public:
-    SortStep(Module1 &m, int feld, std::vector<int> from)
+    SortStep(Catalogue &m, int feld, std::vector<int> from)
         : Step(m, schrittSortiert(feld)), m_from(std::move(from))
     {
     }
 
 private:
-    void back(Module1 &m) override
+    void back(Catalogue &m) override
     {
         const int n = int(m_from.size()) - 1;
         std::vector<Row> records(size_t(n) + 1);
@@ -147,7 +147,7 @@ private:
             m.bestand[size_t(r)] = std::move(records[size_t(r)]);
         m.lfd = 0;
     }
-    void forward(Module1 &m) override
+    void forward(Catalogue &m) override
     {
         const int n = int(m_from.size()) - 1;
         std::vector<Row> records(size_t(n) + 1);
@@ -166,7 +166,7 @@ private:
 // references.
 class ImportStep : public Step {
 public:
-    ImportStep(Module1 &m, QList<Row> before, QList<Row> after, qint16 anzahlBefore, QString countShown)
+    ImportStep(Catalogue &m, QList<Row> before, QList<Row> after, qint16 anzahlBefore, QString countShown)
         : Step(m, schrittImportiert(int(after.size()))), m_before(std::move(before)), m_after(std::move(after)),
           m_anzahlBefore(anzahlBefore), m_countShown(std::move(countShown))
     {
@@ -178,18 +178,18 @@ public:
     }
 
 private:
-    static void put(Module1 &m, const QList<Row> &rows)
+    static void put(Catalogue &m, const QList<Row> &rows)
     {
         for (qsizetype i = 0; i < rows.size(); ++i)
             m.bestand[size_t(i) + 1] = rows[i];
     }
-    void back(Module1 &m) override
+    void back(Catalogue &m) override
     {
         put(m, m_before);
         m.anzahl = m_anzahlBefore;
         m.lfd = 0;
     }
-    void forward(Module1 &m) override
+    void forward(Catalogue &m) override
     {
         put(m, m_after);
         m.anzahl = qint16(m_after.size());
@@ -321,7 +321,7 @@ void UndoSteps::savedEarlierState()
 
 void UndoSteps::edited(int row, const Row &before)
 {
-    Module1 &m = m_window.m;
+    Catalogue &m = m_window.m;
     RowsStep::Rows was = rowsNow(m, {row});
     was.texts[0] = before;
     push(new RowsStep(m, schrittGeaendert(row), std::move(was), rowsNow(m, {row})));
@@ -329,7 +329,7 @@ void UndoSteps::edited(int row, const Row &before)
 
 void UndoSteps::added(qint16 lfdBefore, const Row &rowZeroBefore, const Row &rowBefore)
 {
-    Module1 &m = m_window.m;
+    Catalogue &m = m_window.m;
     const QList<int> rows{0, int(m.anzahl)};
     RowsStep::Rows was{rows, {rowZeroBefore, rowBefore}, qint16(m.anzahl - 1), lfdBefore};
     push(new RowsStep(m, schrittNeuerEintrag(m.anzahl), std::move(was), rowsNow(m, rows)));
@@ -343,7 +343,7 @@ void UndoSteps::deleted(int row, const Row &record, const QString &countShown)
 void UndoSteps::sorted(int feld, const std::vector<int> &from)
 {
     // Records with equal texts may change places; that moves nothing.
-    const Module1 &m = m_window.m;
+    const Catalogue &m = m_window.m;
     const int n = int(from.size()) - 1;
     std::vector<int> to(from.size());
     for (int r = 1; r <= n; ++r)
@@ -358,7 +358,7 @@ void UndoSteps::sorted(int feld, const std::vector<int> &from)
 
 void UndoSteps::imported(QList<Row> rows, qint16 anzahlBefore, const QString &countShown)
 {
-    Module1 &m = m_window.m;
+    Catalogue &m = m_window.m;
     const qsizetype n = qBound(0, int(m.anzahl), maxRecords);
     rows.resize(n);
     rows.squeeze();

@@ -16,7 +16,7 @@
 // The steps know which of them is the catalogue as the data file holds it
 // (read at start or saved): back there, the title loses its "*".
 
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 
 #include <QList>
 #include <QObject>

@@ -7,7 +7,7 @@
 // them changes nothing, except that text kept at row 0 while it is shown is
 // unsaved work. The recovery copy follows the same rule.
 
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 
 #include <QList>
 

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::Nr;
 using catalogue::maxRecords;
 
@@ -34,9 +34,9 @@ int digitValue(QChar c, int base)
 
 // A report's text in its file; only the book numbers printed can lose
 // characters, so only they are looked at, and only when something was lost.
-textio::WriteResult writeReport(const Module1 &m, const QString &name,
-                                void (*print)(const Module1 &, textio::PrintTarget &),
-                                QList<int> (*printed)(const Module1 &), QList<int> *lossyRecords)
+textio::WriteResult writeReport(const Catalogue &m, const QString &name,
+                                void (*print)(const Catalogue &, textio::PrintTarget &),
+                                QList<int> (*printed)(const Catalogue &), QList<int> *lossyRecords)
 {
     textio::FileTarget file;
     print(m, file);
@@ -52,7 +52,7 @@ textio::WriteResult writeReport(const Module1 &m, const QString &name,
 }
 
 // The records a report may walk: never beyond the table, whatever anzahl says.
-int recordCount(const Module1 &m)
+int recordCount(const Catalogue &m)
 {
     return qBound(0, int(m.anzahl), maxRecords);
 }
@@ -140,7 +140,7 @@ Gap gapTest(const QString &nr, const QString &next)
     return Gap::Missing;
 }
 
-void printNumberList(const Module1 &m, textio::PrintTarget &out)
+void printNumberList(const Catalogue &m, textio::PrintTarget &out)
 {
     out.print(textio::PrintList()
               << u"Alle bisher vergebenen Bibiliotheks-Nr.    Stand: " << textio::DateItem{});
@@ -153,7 +153,7 @@ void printNumberList(const Module1 &m, textio::PrintTarget &out)
     }
 }
 
-void printGapList(const Module1 &m, textio::PrintTarget &out)
+void printGapList(const Catalogue &m, textio::PrintTarget &out)
 {
     out.print(textio::PrintList()
               << u"Alle fehlenden Bibliotheks-Nr.    Stand: " << textio::DateItem{});
@@ -180,7 +180,7 @@ void printGapList(const Module1 &m, textio::PrintTarget &out)
     out.print(textio::PrintList() << u"eingetragen: " << textio::Number{gaps});
 }
 
-QList<int> numberListRecords(const Module1 &m)
+QList<int> numberListRecords(const Catalogue &m)
 {
     QList<int> out;
     for (int r = 1; r <= recordCount(m); ++r)
@@ -188,7 +188,7 @@ QList<int> numberListRecords(const Module1 &m)
     return out;
 }
 
-QList<int> gapListRecords(const Module1 &m)
+QList<int> gapListRecords(const Catalogue &m)
 {
     QList<int> out;
     const int count = recordCount(m);
@@ -200,12 +200,12 @@ QList<int> gapListRecords(const Module1 &m)
     return out;
 }
 
-textio::WriteResult writeNumberList(const Module1 &m, const QString &name, QList<int> *lossyRecords)
+textio::WriteResult writeNumberList(const Catalogue &m, const QString &name, QList<int> *lossyRecords)
 {
     return writeReport(m, name, printNumberList, numberListRecords, lossyRecords);
 }
 
-textio::WriteResult writeGapList(const Module1 &m, const QString &name, QList<int> *lossyRecords)
+textio::WriteResult writeGapList(const Catalogue &m, const QString &name, QList<int> *lossyRecords)
 {
     return writeReport(m, name, printGapList, gapListRecords, lossyRecords);
 }

@@ -4,7 +4,7 @@
 // ("bibfehl.txt"). Both walk records 1 to anzahl in table order.
 
 #include "catalogue/filenames.h"
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 #include "textio/printlist.h"
 #include "textio/safewrite.h"
 
@@ -39,23 +39,23 @@ Gap gapTest(const QString &nr, const QString &next);
 
 // The reports' print lists, written to any target (a file's text in
 // practice). The date item comes from the target.
-void printNumberList(const catalogue::Module1 &m, textio::PrintTarget &out);
-void printGapList(const catalogue::Module1 &m, textio::PrintTarget &out);
+void printNumberList(const catalogue::Catalogue &m, textio::PrintTarget &out);
+void printGapList(const catalogue::Catalogue &m, textio::PrintTarget &out);
 
 // The records whose book number a report writes, in table order: every
 // record for the number list, those with an "ab " or "nach " line for the
 // gap list. Only their numbers can lose characters in the file.
-QList<int> numberListRecords(const catalogue::Module1 &m);
-QList<int> gapListRecords(const catalogue::Module1 &m);
+QList<int> numberListRecords(const catalogue::Catalogue &m);
+QList<int> gapListRecords(const catalogue::Catalogue &m);
 
 // Replace the named file with the report, as a save replaces the catalogue:
 // the old file stays whole when that fails. The records whose book number
 // the file shows as "?" where Windows-1252 lacks a character are listed in
 // `lossyRecords`.
-textio::WriteResult writeNumberList(const catalogue::Module1 &m,
+textio::WriteResult writeNumberList(const catalogue::Catalogue &m,
                                     const QString &name = catalogue::numberListFileName,
                                     QList<int> *lossyRecords = nullptr);
-textio::WriteResult writeGapList(const catalogue::Module1 &m, const QString &name = catalogue::gapListFileName,
+textio::WriteResult writeGapList(const catalogue::Catalogue &m, const QString &name = catalogue::gapListFileName,
                                  QList<int> *lossyRecords = nullptr);
 
 } // namespace reports

@@ -3,7 +3,7 @@
 using catalogue::Autor;
 using catalogue::Jahr;
 using catalogue::Kz;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::Nr;
 using catalogue::Row;
 using catalogue::Titel;
@@ -16,7 +16,7 @@ using textio::Number;
 using textio::PrintList;
 using textio::Tab;
 
-void printCard(const Module1 &m, TextPrinter &printer)
+void printCard(const Catalogue &m, TextPrinter &printer)
 {
     // lfd names a row of the table whenever a command runs; a value outside
     // it would read memory that is no row, so such a card is not printed.
@@ -36,7 +36,7 @@ void printCard(const Module1 &m, TextPrinter &printer)
     printer.endDoc();
 }
 
-void printList(const Module1 &m, TextPrinter &printer, ListKind kind)
+void printList(const Catalogue &m, TextPrinter &printer, ListKind kind)
 {
     printer.setFontSize(10);
     printer.setBold(false);

@@ -3,7 +3,7 @@
 // printer as a text device with four operations; what paper, face and
 // margins it uses is the printer's business (painting/pageprinter.h).
 
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 #include "textio/printlist.h"
 
 namespace reports {
@@ -23,13 +23,13 @@ inline const QString lendingHeader = QStringLiteral(
     "Ausgeliehen: Datum / Name                         Zur\u00fcck: Datum / Name");
 
 // "Karte drucken": the card of row lfd as the table holds it, in 12 points.
-void printCard(const catalogue::Module1 &m, TextPrinter &printer);
+void printCard(const catalogue::Catalogue &m, TextPrinter &printer);
 
 enum class ListKind { Alle, Fehlende };
 
 // "Liste drucken Alle" / "Liste drucken Fehlende": one line a record (for
 // Fehlende only those whose Kz is empty), numbered from 1, in 10 points.
 // lfd is not used.
-void printList(const catalogue::Module1 &m, TextPrinter &printer, ListKind kind);
+void printList(const catalogue::Catalogue &m, TextPrinter &printer, ListKind kind);
 
 } // namespace reports

@@ -11,7 +11,7 @@
 #include <memory>
 
 using catalogue::Autor;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::Nr;
 using catalogue::gapListFileName;
 using catalogue::maxRecords;
@@ -36,7 +36,7 @@ QByteArray fileOf(const QStringList &lines)
     return cp1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
-void setNumbers(Module1 &m, const QStringList &numbers)
+void setNumbers(Catalogue &m, const QStringList &numbers)
 {
     QList<QStringList> records;
     for (const QString &nr : numbers)
@@ -45,7 +45,7 @@ void setNumbers(Module1 &m, const QStringList &numbers)
     setRecords(m, records);
 }
 
-QByteArray report(const Module1 &m, void (*print)(const Module1 &, textio::PrintTarget &))
+QByteArray report(const Catalogue &m, void (*print)(const Catalogue &, textio::PrintTarget &))
 {
     textio::FileTarget file;
     file.today = [] { return fixedDate; };
@@ -58,7 +58,7 @@ QByteArray report(const Module1 &m, void (*print)(const Module1 &, textio::Print
 class TestBookNumbers : public QObject {
     Q_OBJECT
     std::unique_ptr<fixtures::WorkingFolder> folder;
-    std::unique_ptr<Module1> m;
+    std::unique_ptr<Catalogue> m;
 
 private slots:
     void initTestCase()
@@ -67,7 +67,7 @@ private slots:
         QVERIFY(folder->isValid());
     }
     void cleanupTestCase() { folder.reset(); }
-    void init() { m = std::make_unique<Module1>(); }
+    void init() { m = std::make_unique<Catalogue>(); }
 
     void leadingNumber_data()
     {

@@ -24,7 +24,7 @@ using fixtures::readBytes;
 using fixtures::writeBytes;
 using catalogue::Autor;
 using catalogue::CatalogueFile;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::OpenedCatalogue;
 using catalogue::RecoveryFile;
 using catalogue::Row;
@@ -45,7 +45,7 @@ namespace {
 
 // The start of a run on the folder as it is: the file opened and taken.
 struct Run {
-    Module1 m;
+    Catalogue m;
     CatalogueFile file;
     OpenedCatalogue found;
     Run()

@@ -25,7 +25,7 @@
 #include <thread>
 
 using catalogue::LoadReport;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::Titel;
 using catalogue::backupFileName;
 using catalogue::catalogueBytes;
@@ -35,9 +35,9 @@ using catalogue::maxRecords;
 using catalogue::saveCatalogueFile;
 
 // Two catalogues of 2000 records that differ in every record and in length.
-static std::unique_ptr<Module1> fullCatalogue(bool second)
+static std::unique_ptr<Catalogue> fullCatalogue(bool second)
 {
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     fixtures::fillNumbered(*m, maxRecords);
     if (second)
         for (int r = 1; r <= maxRecords; ++r)
@@ -141,7 +141,7 @@ private slots:
                  qPrintable(QStringLiteral("old %1, new %2").arg(sawOld).arg(sawNew)));
 
         // A later start loads the last catalogue and saves over it.
-        auto later = std::make_unique<Module1>();
+        auto later = std::make_unique<Catalogue>();
         const LoadReport report = loadCatalogueFile(*later);
         QCOMPARE(report.status, textio::ReadStatus::Ok);
         QCOMPARE(later->anzahl, qint16(maxRecords));

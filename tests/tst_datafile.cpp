@@ -21,7 +21,7 @@
 using fixtures::cp1252;
 using catalogue::Autor;
 using catalogue::LoadReport;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::catalogueBytes;
 using catalogue::dataFileName;
 using catalogue::fieldCount;
@@ -254,7 +254,7 @@ void TestDataFile::loadAndSave()
     QFETCH(bool, incomplete);
     QFETCH(QByteArray, saved);
 
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     m->lfd = 7;
     const LoadReport report = loadCatalogue(*m, file);
     QCOMPARE(report.lastRecordIncomplete, incomplete);
@@ -271,7 +271,7 @@ void TestDataFile::loadAndSave()
 
     // What was saved loads back to the same table, or, where characters
     // were replaced by "?", saves again to the same bytes.
-    auto again = std::make_unique<Module1>();
+    auto again = std::make_unique<Catalogue>();
     loadCatalogue(*again, saved);
     QCOMPARE(again->anzahl, m->anzahl);
     for (int r = 1; r <= m->anzahl; ++r)
@@ -285,7 +285,7 @@ void TestDataFile::unassignedBytesSurvive()
     QByteArray file;
     for (char c : {'\x81', '\x8D', '\x8F', '\x90', '\x9D'})
         file += QByteArray("x") + c + "y\r\n";
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     loadCatalogue(*m, file);
     QCOMPARE(int(m->anzahl), 1);
     QCOMPARE(m->bestand[1][Autor].size(), 3);
@@ -308,7 +308,7 @@ void TestDataFile::everyByteValueSurvives()
     for (int b = 0xFF; b >= 0x80; --b)
         high += char(b);
     const QByteArray file = all + "\r\n" + high + "\r\nc\r\nd\r\ne\r\n";
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     const LoadReport report = loadCatalogue(*m, file);
     QVERIFY(!report.lastRecordIncomplete);
     QCOMPARE(int(m->anzahl), 1);
@@ -330,7 +330,7 @@ void TestDataFile::hugeFileLoadsItsHead()
     file += "noch ein Eintrag\r\n" + QByteArray(8 << 20, 'x');
     QBuffer device(&file);
     QVERIFY(device.open(QIODevice::ReadOnly));
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     const LoadReport report = loadCatalogue(*m, device);
     QCOMPARE(int(m->anzahl), maxRecords);
     QVERIFY(report.recordsLeftOut);
@@ -382,7 +382,7 @@ void TestDataFile::capacity()
             firstLoaded += rec;
     }
     file += after;
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     const LoadReport report = loadCatalogue(*m, file);
     const bool cutShort = after == "A\r\n";
     QCOMPARE(int(m->anzahl), loaded + (cutShort ? 1 : 0));
@@ -432,7 +432,7 @@ void TestDataFile::readOnce()
     CountingBuffer in;
     in.setData(file);
     QVERIFY(in.open(QIODevice::ReadOnly));
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     const LoadReport report = loadCatalogue(*m, in);
     QCOMPARE(int(m->anzahl), records);
     QCOMPARE(report.bytesRead, qint64(file.size()));
@@ -480,7 +480,7 @@ void TestDataFile::convertedTwice()
     QFETCH(int, anzahl);
     QFETCH(QByteArray, saved);
     QFETCH(bool, leftOut);
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     const LoadReport report = loadCatalogue(*m, file);
     QCOMPARE(report.doubledLineEnds, doubled);
     QCOMPARE(int(m->anzahl), anzahl);
@@ -495,14 +495,14 @@ void TestDataFile::convertedTwice()
     QVERIFY(dir.isValid());
     const QString name = dir.filePath(dataFileName);
     fixtures::writeBytes(name, file);
-    auto fromFile = std::make_unique<Module1>();
+    auto fromFile = std::make_unique<Catalogue>();
     QVERIFY(loadCatalogueFile(*fromFile, name).doubledLineEnds);
     QCOMPARE(catalogueBytes(*fromFile), saved);
 }
 
 void TestDataFile::staleRowsAreNotWritten()
 {
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     fixtures::setRecords(*m, {{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs},
                               {u"stale"_qs, u"x"_qs, u"y"_qs, u"z"_qs, u"w"_qs}});
     m->bestand[0][Autor] = u"typed while no record was current"_qs;
@@ -512,7 +512,7 @@ void TestDataFile::staleRowsAreNotWritten()
 
 void TestDataFile::unencodableCharactersAreReported()
 {
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     fixtures::setRecords(*m, {{u"ok"_qs, u""_qs, u""_qs, u""_qs, u""_qs},
                               {u"漢字"_qs, u"x"_qs, u""_qs, u""_qs, u""_qs},
                               {u"Ärger"_qs, u""_qs, u""_qs, u""_qs, u"😀"_qs}});
@@ -527,7 +527,7 @@ void TestDataFile::fileLayer()
     const fixtures::WorkingFolder folder;
     QVERIFY(folder.isValid());
 
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     LoadReport report = loadCatalogueFile(*m);
     QCOMPARE(report.status, textio::ReadStatus::Missing);
     QCOMPARE(int(m->anzahl), 0);
@@ -571,7 +571,7 @@ void TestDataFile::changeCheckOfALargeFile()
         file += "A" + QByteArray::number(r) + "\r\nT\r\nN\r\nJ\r\nK\r\n";
     file += QByteArray(4 << 20, 'x');
     fixtures::writeBytes(dataFileName, file);
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     const LoadReport report = loadCatalogueFile(*m);
     QVERIFY(report.recordsLeftOut);
     QVERIFY(report.state.hashed < file.size() / 2);

@@ -13,7 +13,7 @@
 using fixtures::cp1252;
 using catalogue::Autor;
 using catalogue::Jahr;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::Nr;
 using catalogue::Row;
 using catalogue::Titel;
@@ -98,7 +98,7 @@ Records recordsOf(const QList<Row> &rows)
 }
 
 // Everything a failed import must leave alone.
-bool sameState(const Module1 &a, const Module1 &b)
+bool sameState(const Catalogue &a, const Catalogue &b)
 {
     return a.bestand == b.bestand && a.anzahl == b.anzahl && a.lfd == b.lfd && a.nrSuch == b.nrSuch
         && a.suchText == b.suchText && a.sortFeld == b.sortFeld && a.textDatei == b.textDatei;
@@ -124,14 +124,14 @@ private slots:
 
 private:
     std::unique_ptr<fixtures::WorkingFolder> m_folder;
-    std::unique_ptr<Module1> m;
+    std::unique_ptr<Catalogue> m;
 };
 
 void TstExchange::init()
 {
     m_folder = std::make_unique<fixtures::WorkingFolder>();
     QVERIFY(m_folder->isValid());
-    m = std::make_unique<Module1>();
+    m = std::make_unique<Catalogue>();
 }
 
 void TstExchange::exportBytes_data()
@@ -378,7 +378,7 @@ void TstExchange::importFailureLeavesState()
     m->lfd = 6;
     m->bestand[0][Autor] = u"getippt"_qs;
     m->bestand[8][Autor] = u"alt"_qs;
-    auto before = std::make_unique<Module1>(*m);
+    auto before = std::make_unique<Catalogue>(*m);
 
     QCOMPARE(importFile(*m), status);
     QVERIFY(sameState(*m, *before));

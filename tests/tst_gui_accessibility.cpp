@@ -10,7 +10,7 @@
 #include "support/fixtures.h"
 #include "support/layoutcheck.h"
 #include "support/guitest.h"
-#include "viewer/form1.h"
+#include "viewer/textviewer.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -24,7 +24,7 @@
 
 using fixtures::cp1252;
 using fixtures::writeBytes;
-using viewer::Form1;
+using viewer::TextViewer;
 
 namespace {
 
@@ -56,7 +56,7 @@ QStringList labelledBy(QWidget *control)
 
 // What a screen reader reads of the viewer's text: the text interface of
 // its text area, the window's one text control.
-QString viewerReads(Form1 *f)
+QString viewerReads(TextViewer *f)
 {
     QList<QTextEdit *> areas = f->findChildren<QTextEdit *>();
     if (areas.size() != 1)
@@ -320,7 +320,7 @@ void TestGuiAccessibility::fieldEnteredIsReadOnce()
 void TestGuiAccessibility::picture()
 {
     Program p;
-    QCOMPARE(accessibleText(p.w.Image1, QAccessible::Description),
+    QCOMPARE(accessibleText(p.w.imgRegal, QAccessible::Description),
              u"Bild eines Holzregals mit zwei Brettern: oben stehen bunte Bücher aufrecht, "
              "unten stehen einige und drei liegen gestapelt."_qs);
 }
@@ -331,11 +331,11 @@ void TestGuiAccessibility::picture()
 void TestGuiAccessibility::tooltipsAndDescriptions()
 {
     Program p;
-    p.w.Command1->click();
-    QVERIFY(p.w.form1);
+    p.w.cmdInfo->click();
+    QVERIFY(p.w.textViewer);
     QList<QPushButton *> buttons = p.w.findChildren<QPushButton *>();
     QCOMPARE(buttons.size(), 18);
-    buttons += p.w.form1->findChildren<QPushButton *>();
+    buttons += p.w.textViewer->findChildren<QPushButton *>();
     QSet<QString> tips, descriptions;
     for (QPushButton *b : buttons) {
         const QString description = accessibleText(b, QAccessible::Description);
@@ -352,7 +352,7 @@ void TestGuiAccessibility::tooltipsAndDescriptions()
     QCOMPARE(tips.size(), buttons.size());
     QCOMPARE(descriptions.size(), buttons.size());
     QCOMPARE(accessibleText(p.w.cmdSpeichern, QAccessible::Description), u"Speichert den Katalog (Strg+S)"_qs);
-    p.w.form1->Command2->click();
+    p.w.textViewer->cmdZurueck->click();
 
     const QDir here = QDir::current();
     const QList<QPair<QPushButton *, QString>> writers = {
@@ -389,11 +389,11 @@ void TestGuiAccessibility::windowsAreFrames()
     p.w.cmdSpeichern->click();
     QCOMPARE(main->text(QAccessible::Name), u"Quellborn-Bibliothek"_qs);
 
-    p.w.Command1->click();
-    QAccessibleInterface *viewer = accessible(p.w.form1.get());
+    p.w.cmdInfo->click();
+    QAccessibleInterface *viewer = accessible(p.w.textViewer.get());
     QCOMPARE(viewer->role(), QAccessible::Window);
     QCOMPARE(viewer->text(QAccessible::Name), u"Text ansehen"_qs);
-    p.w.form1->Command2->click();
+    p.w.textViewer->cmdZurueck->click();
 }
 
 // The viewer's text is read through its text area from "Text ansehen"
@@ -404,13 +404,13 @@ void TestGuiAccessibility::viewerText()
     writeBytes(u"liesmich.txt"_qs, cp1252(u"Willkommen\r\nGröße: Ä Ö Ü ß\r\n\r\nEnde\r\n"_qs));
     Program p;
     BoxAnswerer boxes;
-    p.w.Command1->click();
-    Form1 *f = p.w.form1.get();
+    p.w.cmdInfo->click();
+    TextViewer *f = p.w.textViewer.get();
     QVERIFY(f && f->isVisible());
     QCOMPARE(accessibleText(f, QAccessible::Name), u"Text ansehen"_qs);
     QCOMPARE(viewerReads(f), QString());
 
-    f->Command1->click();
+    f->cmdAnsehen->click();
     const QString expected = u"Willkommen\nGröße: Ä Ö Ü ß\n\nEnde\n\n\nGespeichert in liesmich.txt"_qs;
     QCOMPARE(viewerReads(f), expected);
     QAccessibleInterface *area = accessible(f->txtAnzeige);
@@ -430,27 +430,27 @@ void TestGuiAccessibility::viewerText()
 
     // Read afresh on the next click, not piled onto the old text.
     writeBytes(u"liesmich.txt"_qs, QByteArray("neu\r\n"));
-    f->Command1->click();
+    f->cmdAnsehen->click();
     QCOMPARE(viewerReads(f), u"neu\n\n\nGespeichert in liesmich.txt"_qs);
 
-    f->Command2->click();
+    f->cmdZurueck->click();
     QVERIFY(!f->isVisible());
     QCOMPARE(viewerReads(f), QString());
 
     // Closed through its frame it is cleared too, and opens empty again.
-    p.w.Command1->click();
-    f->Command1->click();
+    p.w.cmdInfo->click();
+    f->cmdAnsehen->click();
     QVERIFY(!viewerReads(f).isEmpty());
     f->close();
-    p.w.Command1->click();
+    p.w.cmdInfo->click();
     QCOMPARE(viewerReads(f), QString());
 
     // A file that cannot be read leaves the window cleared, and so its text.
     QVERIFY(QFile::remove(u"liesmich.txt"_qs));
-    f->Command1->click();
+    f->cmdAnsehen->click();
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(viewerReads(f), QString());
-    f->Command2->click();
+    f->cmdZurueck->click();
     QVERIFY(boxes.seen.size() == 1 && p.w.isVisible());
 }
 
@@ -458,16 +458,16 @@ void TestGuiAccessibility::viewerTextOfAReport()
 {
     Program p(threeBooks);
     p.w.cmdNr->click();
-    Form1 *f = p.w.form1.get();
+    TextViewer *f = p.w.textViewer.get();
     QVERIFY(f && f->isVisible());
-    f->Command1->click();
+    f->cmdAnsehen->click();
     const QStringList lines = viewerReads(f).split(u'\n');
     QCOMPARE(lines.size(), 5);
     QVERIFY2(lines[0].startsWith(u"Alle bisher vergebenen"_qs), qPrintable(lines[0]));
     QCOMPARE(lines[1].split(u' ', Qt::SkipEmptyParts),
              (QStringList{u"A-001"_qs, u"A-002"_qs, u"A-004"_qs}));
     QCOMPARE(lines.last(), u"Gespeichert in bibnummern.txt"_qs);
-    f->Command2->click();
+    f->cmdZurueck->click();
     p.w.hide();
 }
 

@@ -2,7 +2,7 @@
 // says what the command did, sent once as the name of a notification,
 // while the keyboard focus stays where it was.
 
-#include "mainwindow/announce.h"
+#include "mainwindow/screenreader.h"
 #include "support/boxanswerer.h"
 #include "support/guitest.h"
 
@@ -87,7 +87,7 @@ void TestGuiAnnounce::sentence_data()
         },
         u"Eintrag 4 von 4: leer"_qs, false);
     row("Sortieren without a choice", [](Program &p) { p.w.cmdSortierNr->click(); }, u"Sortiert nach Autor"_qs);
-    row("Sortieren by Jahr", [](Program &p) { p.w.Option4->click(); p.w.cmdSortierNr->click(); },
+    row("Sortieren by Jahr", [](Program &p) { p.w.optJahr->click(); p.w.cmdSortierNr->click(); },
         u"Sortiert nach Jahr"_qs);
     // Fach "S", "SG" and none: two with a shelf code, one without, two
     // station letters, one large format.

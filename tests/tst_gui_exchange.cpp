@@ -18,7 +18,7 @@
 
 using fixtures::cp1252;
 using catalogue::Jahr;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::Titel;
 using catalogue::fieldCount;
 using catalogue::maxRecords;
@@ -54,7 +54,7 @@ QStringList shownTexts(const FrmBiblio &w)
     return out;
 }
 
-bool sameState(const Module1 &a, const Module1 &b)
+bool sameState(const Catalogue &a, const Catalogue &b)
 {
     return a.bestand == b.bestand && a.anzahl == b.anzahl && a.lfd == b.lfd;
 }
@@ -78,7 +78,7 @@ private:
     void startWithRecordTwoShown();
 
     std::unique_ptr<Program> m_program;
-    Module1 *m = nullptr;
+    Catalogue *m = nullptr;
     FrmBiblio *w = nullptr;
     QByteArray m_dataFile;
 };
@@ -205,7 +205,7 @@ void TstGuiExchange::importFailureChangesNothing()
         fixtures::writeBytes(u"buchkart.csv"_qs, bytes);
     else if (how == u"folder"_qs)
         QVERIFY(QDir().mkdir(u"buchkart.csv"_qs));
-    const auto before = std::make_unique<Module1>(*m);
+    const auto before = std::make_unique<Catalogue>(*m);
     const QStringList shown = shownTexts(*w);
     BoxAnswerer boxes({QMessageBox::Ok});
 
@@ -235,7 +235,7 @@ void TstGuiExchange::exportWritesTable()
 {
     startWithRecordTwoShown();
     fixtures::writeBytes(u"buchkart.txt"_qs, QByteArray(400, 'x'));
-    const auto before = std::make_unique<Module1>(*m);
+    const auto before = std::make_unique<Catalogue>(*m);
     const QStringList shown = shownTexts(*w);
     BoxAnswerer boxes;
 
@@ -256,7 +256,7 @@ void TstGuiExchange::exportFailure()
 {
     startWithRecordTwoShown();
     QVERIFY(QDir().mkdir(u"buchkart.txt"_qs));
-    const auto before = std::make_unique<Module1>(*m);
+    const auto before = std::make_unique<Catalogue>(*m);
     const QStringList shown = shownTexts(*w);
     BoxAnswerer boxes({QMessageBox::Ok});
 

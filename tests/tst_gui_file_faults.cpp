@@ -10,14 +10,14 @@
 #include "support/faults.h"
 #include "support/fixtures.h"
 #include "support/guitest.h"
-#include "viewer/form1.h"
+#include "viewer/textviewer.h"
 
 #include <QTest>
 #include <memory>
 
 using fixtures::readBytes;
 using fixtures::writeBytes;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::fieldCount;
 
 static int folderSyncFault = 0;
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(readBytes(name), older);
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), catalogue);
         QCOMPARE(faults::entries(folder), expected);
-        QVERIFY(!p.w.form1);
+        QVERIFY(!p.w.textViewer);
         QVERIFY(p.m->textDatei.isEmpty());
         QCOMPARE(p.m->anzahl, qint16(3));
         QCOMPARE(p.m->lfd, qint16(2));
@@ -143,7 +143,7 @@ private slots:
         expected.removeOne(QStringLiteral("fueller"));
         QCOMPARE(faults::entries(folder), expected);
         if (viewer) {
-            QVERIFY(p.w.form1 && p.w.form1->isVisible());
+            QVERIFY(p.w.textViewer && p.w.textViewer->isVisible());
             QCOMPARE(p.m->textDatei, name);
         }
     }
@@ -191,7 +191,7 @@ private slots:
         }
         QVERIFY(readBytes(name).contains("A-002"));
         if (button != QLatin1String("cmdExport")) {
-            QVERIFY(p.w.form1 && p.w.form1->isVisible());
+            QVERIFY(p.w.textViewer && p.w.textViewer->isVisible());
             QCOMPARE(p.m->textDatei, name);
         }
     }
@@ -250,7 +250,7 @@ private slots:
         Program p;
         p.w.cmdVor->click();
         p.w.cmdVor->click();
-        const auto before = std::make_unique<Module1>(*p.m);
+        const auto before = std::make_unique<Catalogue>(*p.m);
         p.w.cmdImport->click();
 
         if (imported.isEmpty()) {

@@ -6,7 +6,7 @@
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/guitest.h"
-#include "viewer/form1.h"
+#include "viewer/textviewer.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -18,7 +18,7 @@
 #include <cmath>
 #include <memory>
 
-using viewer::Form1;
+using viewer::TextViewer;
 
 class TestGuiHiDpi : public GuiTest {
     Q_OBJECT
@@ -43,14 +43,14 @@ void TestGuiHiDpi::pictureIsSharp()
 
     Program p;
     QVERIFY(QTest::qWaitForWindowExposed(&p.w));
-    const QPixmap shown = p.w.Image1->pixmap();
+    const QPixmap shown = p.w.imgRegal->pixmap();
     QCOMPARE(shown.devicePixelRatio(), 2.0);
     QCOMPARE(shown.deviceIndependentSize(), QSizeF(64, 63));
 
     // What the screen shows where the picture stands is the large picture.
     const QImage window = p.w.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(window.size(), QSize(2 * 785, 2 * 381));
-    const QRect at(p.w.Image1->mapTo(&p.w, QPoint(0, 0)) * 2, large.size());
+    const QRect at(p.w.imgRegal->mapTo(&p.w, QPoint(0, 0)) * 2, large.size());
     QCOMPARE(window.copy(at), large.convertToFormat(QImage::Format_RGB32));
     // ...and not the small one blown up: the large one has details of its own.
     QVERIFY(large.convertToFormat(QImage::Format_RGB32)
@@ -61,10 +61,10 @@ void TestGuiHiDpi::windowsAtTwiceThePixels()
 {
     fixtures::writeBytes(QStringLiteral("liesmich.txt"), QByteArray("Hallo\r\n"));
     Program p;
-    p.w.Command1->click();
-    Form1 *f = p.w.form1.get();
+    p.w.cmdInfo->click();
+    TextViewer *f = p.w.textViewer.get();
     QVERIFY(QTest::qWaitForWindowExposed(f));
-    f->Command1->click();
+    f->cmdAnsehen->click();
     // 1920 x 1080 pixels are 960 x 540 here: the viewer keeps its width
     // and gives up height, frame and title bar included, so its buttons
     // stay on the screen at its bottom right.
@@ -74,9 +74,9 @@ void TestGuiHiDpi::windowsAtTwiceThePixels()
     QCOMPARE(f->width(), 622);
     QVERIFY(f->height() < 540);
     QCOMPARE(f->grab().toImage().size(), 2 * f->size());
-    QCOMPARE(f->Command2->geometry(), QRect(536, f->height() - 52, 73, 33));
-    f->Command2->click();
-    QCOMPARE(p.w.Command1->geometry(), QRect(120, 64, 49, 25));
+    QCOMPARE(f->cmdZurueck->geometry(), QRect(536, f->height() - 52, 73, 33));
+    f->cmdZurueck->click();
+    QCOMPARE(p.w.cmdInfo->geometry(), QRect(120, 64, 49, 25));
     QVERIFY(area.contains(p.w.frameGeometry()));
 }
 
@@ -124,13 +124,13 @@ void TestGuiHiDpi::viewerInDarkPalette()
     fixtures::writeBytes(QStringLiteral("liesmich.txt"), QByteArray("WWWWWWWWWWWW\r\n"));
     {
         Program p;
-        p.w.Command1->click();
-        Form1 *f = p.w.form1.get();
+        p.w.cmdInfo->click();
+        TextViewer *f = p.w.textViewer.get();
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        f->Command1->click();
+        f->cmdAnsehen->click();
         if (whileRunning)
             qApp->setPalette(dark);
-        f->Command1->click();
+        f->cmdAnsehen->click();
         QTRY_COMPARE(QApplication::focusWidget(), f->txtAnzeige);
         const QImage shot = f->grab().toImage();
         const QColor window = dark.color(QPalette::Window);
@@ -150,7 +150,7 @@ void TestGuiHiDpi::viewerInDarkPalette()
             for (int x = line.left(); x <= line.right(); ++x)
                 strongest = std::max(strongest, contrast(shot.pixelColor(x, y), window));
         QVERIFY2(strongest >= 4.5, qPrintable(QString::number(strongest)));
-        f->Command2->click();
+        f->cmdZurueck->click();
     }
     qApp->setPalette(before);
 }

@@ -9,7 +9,7 @@
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/guitest.h"
-#include "viewer/form1.h"
+#include "viewer/textviewer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -28,7 +28,7 @@
 using fixtures::readBytes;
 using fixtures::writeBytes;
 using catalogue::Titel;
-using viewer::Form1;
+using viewer::TextViewer;
 using mainwindow::FrmBiblio;
 
 namespace {
@@ -56,9 +56,9 @@ void press(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 }
 
 // The viewer's button that is not `name`, to start from.
-QPushButton *form1Other(const FrmBiblio &w, const QString &name)
+QPushButton *viewerOther(const FrmBiblio &w, const QString &name)
 {
-    return name == u"Command1" ? w.form1->Command2 : w.form1->Command1;
+    return name == u"Command1" ? w.textViewer->cmdZurueck : w.textViewer->cmdAnsehen;
 }
 
 } // namespace
@@ -260,13 +260,13 @@ void TestGuiKeyboard::sortByKeys()
     activate(&p.w);
     focus(p.w.cmdSortierNr);
     press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), p.w.Option1);
+    QCOMPARE(QApplication::focusWidget(), p.w.optAutor);
     press(Qt::Key_Space);
-    QVERIFY(p.w.Option1->isChecked());
+    QVERIFY(p.w.optAutor->isChecked());
     QCOMPARE(p.m->sortFeld, u"1"_qs);
     press(Qt::Key_Right);
-    QCOMPARE(QApplication::focusWidget(), p.w.Option2);
-    QVERIFY(p.w.Option2->isChecked());
+    QCOMPARE(QApplication::focusWidget(), p.w.optTitel);
+    QVERIFY(p.w.optTitel->isChecked());
     QCOMPARE(p.m->sortFeld, u"2"_qs);
     press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), p.w.cmdNr);
@@ -369,8 +369,8 @@ void TestGuiKeyboard::keyPressReachesTheControl()
         QTRY_COMPARE(clicks->count(), 1);
     if (!focused.isEmpty())
         QCOMPARE(QApplication::focusWidget(), p.w.findChild<QWidget *>(focused));
-    if (p.w.form1 && p.w.form1->isVisible())
-        p.w.form1->Command2->click();
+    if (p.w.textViewer && p.w.textViewer->isVisible())
+        p.w.textViewer->cmdZurueck->click();
 }
 
 // "Eintrag löschen" by Return asks the same question, with Yes preselected;
@@ -468,14 +468,14 @@ void TestGuiKeyboard::viewerByKeys()
     p.goTo(2);
     focus(p.w.adrAutor);
     press(Qt::Key_F1);
-    Form1 *f = p.w.form1.get();
+    TextViewer *f = p.w.textViewer.get();
     QVERIFY(f);
     QVERIFY(f->isVisible());
     QVERIFY(!p.w.isVisible());
     QVERIFY(activate(f));
     QVERIFY(f->txtAnzeige->toPlainText().isEmpty());
     // The viewer opens with the focus on "Text ansehen".
-    QTRY_COMPARE(QApplication::focusWidget(), f->Command1);
+    QTRY_COMPARE(QApplication::focusWidget(), f->cmdAnsehen);
     press(Qt::Key_Return);
     QCOMPARE(f->txtAnzeige->document()->firstBlock().text(), u"Hallo"_qs);
     QTRY_COMPARE(QApplication::focusWidget(), f->txtAnzeige);
@@ -496,7 +496,7 @@ void TestGuiKeyboard::viewerByKeys()
     }
     QCOMPARE(round, (QStringList{u"Command1"_qs, u"Command2"_qs, u"txtAnzeige"_qs}));
     press(Qt::Key_Tab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), f->Command2);
+    QCOMPARE(QApplication::focusWidget(), f->cmdZurueck);
 
     // Escape wherever the focus stands in the viewer, the text included.
     press(Qt::Key_Tab);
@@ -507,13 +507,13 @@ void TestGuiKeyboard::viewerByKeys()
     QVERIFY(p.w.isVisible());
     QCOMPARE(p.w.adrLfd->text(), u"2"_qs);
     QCOMPARE(p.shown(), threeBooks[1]);
-    QCOMPARE(shownCaption(f->Command2->text()), u"Zurück"_qs);
+    QCOMPARE(shownCaption(f->cmdZurueck->text()), u"Zurück"_qs);
 
     // Opened again it is empty, with the focus on "Text ansehen" once more.
     QVERIFY(activate(&p.w));
     press(Qt::Key_F1);
     QVERIFY(activate(f));
-    QTRY_COMPARE(QApplication::focusWidget(), f->Command1);
+    QTRY_COMPARE(QApplication::focusWidget(), f->cmdAnsehen);
     QVERIFY(f->txtAnzeige->toPlainText().isEmpty());
     press(Qt::Key_Escape);
     QVERIFY(!f->isVisible());
@@ -583,13 +583,13 @@ void TestGuiKeyboard::altKeys()
     p.type(p.w.txtNrsuch, u"1"_qs);
     QWidget *window = &p.w;
     if (viewer) {
-        p.w.Command1->click();
-        window = p.w.form1.get();
+        p.w.cmdInfo->click();
+        window = p.w.textViewer.get();
         QVERIFY(window && activate(window));
     }
     auto *target = window->findChild<QWidget *>(control);
     QVERIFY(target);
-    QWidget *start = viewer ? static_cast<QWidget *>(form1Other(p.w, control))
+    QWidget *start = viewer ? static_cast<QWidget *>(viewerOther(p.w, control))
                      : focused ? target
                                : (target == p.w.adrTitel ? p.w.adrJahr : p.w.adrTitel);
     focus(start);
@@ -620,7 +620,7 @@ void TestGuiKeyboard::altKeys()
         QCOMPARE(static_cast<QLineEdit *>(start)->text(), u"1953"_qs);
     }
     if (viewer)
-        p.w.form1->Command2->click();
+        p.w.textViewer->cmdZurueck->click();
 }
 
 // Every button of both windows has an Alt key, and so do the labels of the
@@ -629,8 +629,8 @@ void TestGuiKeyboard::altKeysAreOnePerControl()
 {
     Program p(threeBooks);
     activate(&p.w);
-    p.w.Command1->click();
-    for (QWidget *window : {static_cast<QWidget *>(&p.w), static_cast<QWidget *>(p.w.form1.get())}) {
+    p.w.cmdInfo->click();
+    for (QWidget *window : {static_cast<QWidget *>(&p.w), static_cast<QWidget *>(p.w.textViewer.get())}) {
         QList<QKeySequence> keys;
         for (QPushButton *b : window->findChildren<QPushButton *>()) {
             QVERIFY2(!b->shortcut().isEmpty(), qPrintable(b->objectName()));
@@ -650,7 +650,7 @@ void TestGuiKeyboard::altKeysAreOnePerControl()
             QVERIFY2(keys.count(k) == 1, qPrintable(k.toString()));
         }
     }
-    p.w.form1->Command2->click();
+    p.w.textViewer->cmdZurueck->click();
 }
 
 void TestGuiKeyboard::newRecordTakesTheTyping_data()
@@ -749,8 +749,8 @@ void TestGuiKeyboard::manualNamesEveryAltKey()
 {
     Program p(threeBooks);
     activate(&p.w);
-    p.w.Command1->click();
-    for (QWidget *window : {static_cast<QWidget *>(&p.w), static_cast<QWidget *>(p.w.form1.get())}) {
+    p.w.cmdInfo->click();
+    for (QWidget *window : {static_cast<QWidget *>(&p.w), static_cast<QWidget *>(p.w.textViewer.get())}) {
         const QList<ManualKey> manual = manualKeys(window != &p.w);
         QVERIFY(!manual.isEmpty());
         QList<QPair<QKeySequence, QString>> keys; // with the caption, where there is one
@@ -773,7 +773,7 @@ void TestGuiKeyboard::manualNamesEveryAltKey()
                      qPrintable(name + u" is not given as "_qs + caption));
         }
     }
-    p.w.form1->Command2->click();
+    p.w.textViewer->cmdZurueck->click();
 }
 
 QTEST_MAIN(TestGuiKeyboard)

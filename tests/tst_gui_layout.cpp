@@ -109,12 +109,12 @@ void TestLayout::windowAndFocusOrder()
     QCOMPARE(p.w.font().pointSizeF(), 9.75);
     // The substitute face really is a free font that the machine has.
     QCOMPARE(QFontInfo(p.w.font()).family(), u"Liberation Sans"_qs);
-    QVERIFY(!p.w.Image1->pixmap().isNull());
-    QCOMPARE(p.w.Image1->pixmap().size(), QSize(64, 63));
+    QVERIFY(!p.w.imgRegal->pixmap().isNull());
+    QCOMPARE(p.w.imgRegal->pixmap().size(), QSize(64, 63));
     // The window's copy of the picture has the icon's pixels.
     const QImage icon(u":/regal.png"_qs);
     QVERIFY(!icon.isNull());
-    QCOMPARE(p.w.Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+    QCOMPARE(p.w.imgRegal->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
              icon.convertToFormat(QImage::Format_RGB32));
     QVERIFY(!p.w.lblCopy->text().isEmpty());
 
@@ -287,9 +287,9 @@ void TestLayout::readableInEveryPalette()
         const double drawn = contrast(farthest(window, area, base), base);
         check(drawn >= 4.5, u"%1: the hint is drawn %2 : 1"_qs.arg(field->objectName()).arg(drawn, 0, 'f', 2));
     }
-    p.w.Option2->setChecked(true);
+    p.w.optTitel->setChecked(true);
     const QImage options = p.w.grab().toImage();
-    for (QRadioButton *option : {p.w.Option1, p.w.Option2, p.w.Option3, p.w.Option4, p.w.Option5}) {
+    for (QRadioButton *option : {p.w.optAutor, p.w.optTitel, p.w.optNr, p.w.optJahr, p.w.optKz}) {
         const QColor background = p.w.palette().color(QPalette::Window);
         const QRect area = in(option);
         const QColor ring = farthest(options, area, background);

@@ -6,7 +6,7 @@
 // "Ende" waits, saying so, for a print still being handed on.
 
 #include "catalogue/datafile.h"
-#include "mainwindow/announce.h"
+#include "mainwindow/screenreader.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/printer.h"
@@ -31,7 +31,7 @@
 #include <QThread>
 #include <QUrl>
 
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::fieldCount;
 using mainwindow::BackgroundPrinter;
 using mainwindow::FrmBiblio;
@@ -187,7 +187,7 @@ void TestGuiPrinting::noPrinterOffersPdf()
     const QByteArray data = fixtures::dataFileBytes(sampleBooks);
     fixtures::writeBytes(file, oldPdf);
     Program p(sampleBooks);
-    Module1 *m = p.m;
+    Catalogue *m = p.m;
     FrmBiblio &w = p.w;
     m->lfd = 2;
     anzeigen(w);

@@ -5,7 +5,7 @@
 // of the job, read back with pdftotext, must hold the card's and the lists'
 // lines in their order with every text in its column.
 
-#include "mainwindow/announce.h"
+#include "mainwindow/screenreader.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/printer.h"
@@ -26,7 +26,7 @@
 #include <functional>
 
 using catalogue::Autor;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using mainwindow::FrmBiblio;
 using mainwindow::anzeigen;
 
@@ -106,7 +106,7 @@ private:
     QList<QStringList> click(const QString &button, int points, const std::function<void()> &meanwhile = {});
 
     std::unique_ptr<Program> m_program;
-    Module1 *m_state = nullptr;
+    Catalogue *m_state = nullptr;
     FrmBiblio *m_window = nullptr;
 };
 

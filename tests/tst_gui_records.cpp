@@ -19,7 +19,7 @@ using fixtures::readBytes;
 using fixtures::writeBytes;
 using catalogue::Autor;
 using catalogue::Jahr;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::dataFileName;
 using catalogue::fieldCount;
 using catalogue::maxRecords;
@@ -320,7 +320,7 @@ void TestGuiRecords::deleteWithoutCurrentRecord()
         win.click(win.w.cndLoesch);
         QCOMPARE(yes.seen.size(), 1);
     }
-    const auto before = std::make_unique<Module1>(*win.m);
+    const auto before = std::make_unique<Catalogue>(*win.m);
     const QString shownRow = win.w.adrLfd->text();
     BoxAnswerer boxes({QMessageBox::Yes});
     win.click(win.w.cndLoesch);

@@ -34,7 +34,7 @@ const QList<QStringList> books{
 // The five options of the sort, in the order of the fields.
 QList<QRadioButton *> options(const FrmBiblio &w)
 {
-    return {w.Option1, w.Option2, w.Option3, w.Option4, w.Option5};
+    return {w.optAutor, w.optTitel, w.optNr, w.optJahr, w.optKz};
 }
 
 } // namespace
@@ -181,11 +181,11 @@ void TestGuiSearchSort::sortTwiceWithOptions()
             out << win.m->bestand[r][Autor] + win.m->bestand[r][Nr];
         return out;
     };
-    win.click(win.w.Option3);
+    win.click(win.w.optNr);
     win.click(win.w.cmdSortierNr);
     QCOMPARE(order(), (QStringList{u"X1"_qs, u"X2"_qs, u"A3"_qs}));
     QCOMPARE(win.m->bestand[1][Titel], u"zweites"_qs);
-    win.click(win.w.Option1);
+    win.click(win.w.optAutor);
     win.click(win.w.cmdSortierNr);
     QCOMPARE(order(), (QStringList{u"A3"_qs, u"X2"_qs, u"X1"_qs}));
     QCOMPARE(win.m->bestand[3][Titel], u"zweites"_qs);

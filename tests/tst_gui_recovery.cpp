@@ -3,7 +3,7 @@
 // start, and left alone where it is not this window's to touch.
 
 #include "catalogue/recovery.h"
-#include "mainwindow/announce.h"
+#include "mainwindow/screenreader.h"
 #include "mainwindow/recovery.h"
 #include "support/boxanswerer.h"
 #include "support/faults.h"
@@ -31,7 +31,7 @@ using fixtures::threeBooks;
 using fixtures::writeBytes;
 using catalogue::Autor;
 using catalogue::Jahr;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::RecoveryState;
 using catalogue::Row;
 using catalogue::dataFileName;
@@ -389,7 +389,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
-        Module1 m;
+        Catalogue m;
         fixtures::setRecords(m, threeBooks());
         const QByteArray cut = recoveryBytes(m, Row()).chopped(6);
         writeBytes(copyName, cut);
@@ -548,7 +548,7 @@ private slots:
     void folderAtLockNameKeepsNoCopy()
     {
         QVERIFY(QDir().mkdir(u"buchkart.dat.lock"_qs));
-        Module1 m;
+        Catalogue m;
         fixtures::setRecords(m, threeBooks());
         const QByteArray others = recoveryBytes(m, rowOf({u"Fremd"_qs}));
         writeBytes(copyName, others);

@@ -27,7 +27,7 @@ using fixtures::writeBytes;
 using catalogue::Autor;
 using catalogue::CatalogueFile;
 using catalogue::Jahr;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::OpenedCatalogue;
 using catalogue::Titel;
 using catalogue::dataFileName;
@@ -81,7 +81,7 @@ void TestStartup::startUpState()
     QCOMPARE(p.w.lblAnzahl->text(), u"3"_qs);
     for (int f = 1; f <= fieldCount; ++f)
         QCOMPARE(p.w.edit(f)->text(), QString());
-    for (QRadioButton *o : {p.w.Option1, p.w.Option2, p.w.Option3, p.w.Option4, p.w.Option5})
+    for (QRadioButton *o : {p.w.optAutor, p.w.optTitel, p.w.optNr, p.w.optJahr, p.w.optKz})
         QVERIFY(!o->isChecked());
 }
 
@@ -368,7 +368,7 @@ void TestStartup::startUpProblems()
         QVERIFY(other.tryLock(0));
     // Built by hand, not as Program: the test looks between load and show.
     BoxAnswerer boxes;
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     std::future<OpenedCatalogue> reading;
     if (beside)
         reading = CatalogueFile::openInBackground();
@@ -408,7 +408,7 @@ void TestStartup::startUpProblems()
 void TestStartup::startUpWarningsComeInOrderOverTheWindow()
 {
     // A window not yet shown, that nothing was read for.
-    Module1 m;
+    Catalogue m;
     FrmBiblio w(m);
     BoxAnswerer boxes;
     gui::warnungNachStart(&w, u"erste"_qs);

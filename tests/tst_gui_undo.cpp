@@ -4,7 +4,7 @@
 // with the state the file holds.
 
 #include "catalogue/cataloguefile.h"
-#include "mainwindow/announce.h"
+#include "mainwindow/screenreader.h"
 #include "mainwindow/backgroundsave.h"
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/recovery.h"
@@ -172,7 +172,7 @@ void TestGuiUndo::commandUndoneAndRedone_data()
            })
         << Action([](Program &p) { p.w.cndLoesch->click(); }) << u"Eintrag 1 gelöscht"_qs << false << 1 << 0;
     QTest::newRow("Sortieren")
-        << Action([](Program &p) { p.w.Option2->click(); })
+        << Action([](Program &p) { p.w.optTitel->click(); })
         << Action([](Program &p) { p.w.cmdSortierNr->click(); }) << u"nach Titel sortiert"_qs << false << 0 << 0;
     QTest::newRow("Excel Import .csv, fewer books")
         << none << Action([](Program &p) {

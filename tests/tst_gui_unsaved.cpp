@@ -9,7 +9,7 @@
 #include "support/faults.h"
 #include "support/fixtures.h"
 #include "support/guitest.h"
-#include "viewer/form1.h"
+#include "viewer/textviewer.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -114,11 +114,11 @@ void TestGuiUnsaved::markAfterCommand()
         p.w.cndLoesch->click();
         QCOMPARE(boxes.seen.size(), 1);
     } else if (action == u"sort titel"_qs) {
-        p.w.Option2->click();
+        p.w.optTitel->click();
         p.w.cmdSortierNr->click();
         QCOMPARE(p.m->bestand[1][Titel], u"Alte Märchen"_qs);
     } else if (action == u"sort autor"_qs) {
-        p.w.Option1->click();
+        p.w.optAutor->click();
         p.w.cmdSortierNr->click();
         QCOMPARE(p.row(1), threeBooks[0]);
     } else if (action == u"import"_qs || action == u"import fails"_qs) {
@@ -133,8 +133,8 @@ void TestGuiUnsaved::markAfterCommand()
         p.w.cmdAkt->click();
         p.w.cmdExport->click();
         p.w.cmdNr->click();
-        QVERIFY(p.w.form1->isVisible());
-        p.w.form1->Command2->click();
+        QVERIFY(p.w.textViewer->isVisible());
+        p.w.textViewer->cmdZurueck->click();
         QCOMPARE(boxes.seen.size(), 0);
     }
     QCOMPARE(shownTitle(p.w), changed ? marked : clean);

@@ -3,7 +3,7 @@
 // visible afterwards.
 
 #include "catalogue/datafile.h"
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "reports/booknumbers.h"
@@ -12,7 +12,7 @@
 #include "support/layoutcheck.h"
 #include "support/guitest.h"
 #include "textio/printlist.h"
-#include "viewer/form1.h"
+#include "viewer/textviewer.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -27,11 +27,11 @@
 #include <algorithm>
 #include <memory>
 
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::Nr;
 using catalogue::Titel;
 using catalogue::maxLoadBytes;
-using viewer::Form1;
+using viewer::TextViewer;
 using mainwindow::FrmBiblio;
 using mainwindow::anzeigen;
 
@@ -56,7 +56,7 @@ void click(QWidget *button)
 // The lines the viewer shows, one a line of its text area; a lone LF the
 // file holds inside a line stands there as a line separator. When the text
 // is not in the viewer's face, that is all it gives.
-QStringList shown(const Form1 &viewer)
+QStringList shown(const TextViewer &viewer)
 {
     const QFont font = viewer.txtAnzeige->font();
     if (QFontInfo(font).family() != QFontInfo(QFont(u"Lucida Console"_qs)).family() || font.pointSizeF() != 10)
@@ -88,12 +88,12 @@ bool endInView(const QTextEdit *t, const QTextBlock &block)
     return !shownAt(t, block, QTextCursor::EndOfBlock).isNull();
 }
 
-bool blank(const Form1 &viewer)
+bool blank(const TextViewer &viewer)
 {
     return viewer.txtAnzeige->toPlainText().isEmpty();
 }
 
-bool hasViewerFont(const Form1 &viewer)
+bool hasViewerFont(const TextViewer &viewer)
 {
     const QFont font = viewer.txtAnzeige->font();
     return QFontInfo(font).family() == QFontInfo(QFont(u"Lucida Console"_qs)).family() && font.pointSizeF() == 10;
@@ -104,7 +104,7 @@ bool hasViewerFont(const Form1 &viewer)
 class TestGuiViewer : public GuiTest {
     Q_OBJECT
     std::unique_ptr<Program> program;
-    Module1 *state = nullptr;
+    Catalogue *state = nullptr;
     FrmBiblio *w = nullptr;
 
     // Starts the program in the test's folder, with whatever files it holds.
@@ -128,33 +128,33 @@ private slots:
     void layout()
     {
         start();
-        QVERIFY(!w->form1); // not created before it is first shown
+        QVERIFY(!w->textViewer); // not created before it is first shown
         BoxAnswerer boxes;
-        click(w->Command1);
-        Form1 *f = w->form1.get();
+        click(w->cmdInfo);
+        TextViewer *f = w->textViewer.get();
         QVERIFY(f);
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        QCOMPARE(f->objectName(), QStringLiteral("Form1"));
+        QCOMPARE(f->objectName(), QStringLiteral("TextViewer"));
         QCOMPARE(f->windowTitle(), QStringLiteral("Text ansehen"));
         QCOMPARE(f->size(), QSize(622, 604));
         // The two buttons where the window was drawn, the text area above
         // them, and nothing else.
         const QList<QWidget *> controls = layoutcheck::controls(f);
         QCOMPARE(controls.size(), 3);
-        QCOMPARE(f->findChild<QPushButton *>(QStringLiteral("Command1")), f->Command1);
-        QCOMPARE(f->findChild<QPushButton *>(QStringLiteral("Command2")), f->Command2);
+        QCOMPARE(f->findChild<QPushButton *>(QStringLiteral("Command1")), f->cmdAnsehen);
+        QCOMPARE(f->findChild<QPushButton *>(QStringLiteral("Command2")), f->cmdZurueck);
         QCOMPARE(f->findChild<QTextEdit *>(QStringLiteral("txtAnzeige")), f->txtAnzeige);
-        QCOMPARE(shownCaption(f->Command1->text()), QStringLiteral("Text ansehen"));
-        QCOMPARE(shownCaption(f->Command2->text()), QStringLiteral("Zurück"));
-        QCOMPARE(f->Command1->geometry(), QRect(400, 552, 121, 33));
-        QCOMPARE(f->Command2->geometry(), QRect(536, 552, 73, 33));
-        for (QPushButton *b : {f->Command1, f->Command2}) {
+        QCOMPARE(shownCaption(f->cmdAnsehen->text()), QStringLiteral("Text ansehen"));
+        QCOMPARE(shownCaption(f->cmdZurueck->text()), QStringLiteral("Zurück"));
+        QCOMPARE(f->cmdAnsehen->geometry(), QRect(400, 552, 121, 33));
+        QCOMPARE(f->cmdZurueck->geometry(), QRect(536, 552, 73, 33));
+        for (QPushButton *b : {f->cmdAnsehen, f->cmdZurueck}) {
             QCOMPARE(QFontInfo(b->font()).family(), QFontInfo(QFont(QStringLiteral("MS Sans Serif"))).family());
             QCOMPARE(b->font().pointSizeF(), 12.0);
             QVERIFY(!b->font().bold());
             QCOMPARE(layoutcheck::textDoesNotFit(b, b->text(), false), QString());
         }
-        QCOMPARE(f->Command1->nextInFocusChain(), f->Command2);
+        QCOMPARE(f->cmdAnsehen->nextInFocusChain(), f->cmdZurueck);
         QVERIFY(blank(*f));
         QVERIFY(f->txtAnzeige->isReadOnly());
         // No frame drawn round the text while the focus is elsewhere.
@@ -171,11 +171,11 @@ private slots:
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
             QCOMPARE(f->txtAnzeige->geometry().topLeft(), QPoint(0, 0));
             QCOMPARE(f->txtAnzeige->width(), size.width());
-            QVERIFY(f->txtAnzeige->height() > f->Command1->height());
+            QVERIFY(f->txtAnzeige->height() > f->cmdAnsehen->height());
         }
         f->resize(622, 604);
-        QCOMPARE(f->Command1->geometry(), QRect(400, 552, 121, 33));
-        QCOMPARE(f->Command2->geometry(), QRect(536, 552, 73, 33));
+        QCOMPARE(f->cmdAnsehen->geometry(), QRect(400, 552, 121, 33));
+        QCOMPARE(f->cmdZurueck->geometry(), QRect(536, 552, 73, 33));
     }
 
     // On any screen at any scale (CTest runs this on 1920 x 1080 and
@@ -192,8 +192,8 @@ private slots:
         start();
         BoxAnswerer boxes;
         for (int round = 1; round <= 2; ++round) {
-            click(w->Command1); // "Info"
-            Form1 *f = w->form1.get();
+            click(w->cmdInfo); // "Info"
+            TextViewer *f = w->textViewer.get();
             QVERIFY(QTest::qWaitForWindowExposed(f));
             QVERIFY(!w->isVisible());
             const QRect area = f->screen()->availableGeometry();
@@ -204,21 +204,21 @@ private slots:
             QVERIFY2(f->width() <= 622 && f->height() <= 604, qPrintable(where));
             if (area.width() >= 700 && area.height() >= 700)
                 QCOMPARE(f->size(), QSize(622, 604));
-            for (QPushButton *b : {f->Command1, f->Command2}) {
+            for (QPushButton *b : {f->cmdAnsehen, f->cmdZurueck}) {
                 QVERIFY(area.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())));
-                QCOMPARE(b->size(), b == f->Command1 ? QSize(121, 33) : QSize(73, 33));
+                QCOMPARE(b->size(), b == f->cmdAnsehen ? QSize(121, 33) : QSize(73, 33));
                 QCOMPARE(f->height() - b->geometry().bottom() - 1, 19);
             }
-            QCOMPARE(f->width() - f->Command2->geometry().right() - 1, 13);
-            QCOMPARE(f->Command2->x() - f->Command1->geometry().right() - 1, 15);
-            QVERIFY(!f->txtAnzeige->geometry().intersects(f->Command1->geometry()));
+            QCOMPARE(f->width() - f->cmdZurueck->geometry().right() - 1, 13);
+            QCOMPARE(f->cmdZurueck->x() - f->cmdAnsehen->geometry().right() - 1, 15);
+            QVERIFY(!f->txtAnzeige->geometry().intersects(f->cmdAnsehen->geometry()));
 
-            click(f->Command1); // "Text ansehen"
+            click(f->cmdAnsehen); // "Text ansehen"
             QTextEdit *t = f->txtAnzeige;
             QTRY_VERIFY(t->verticalScrollBar()->isVisible());
             QTest::keyClick(t, Qt::Key_End, Qt::ControlModifier);
             QVERIFY(wholeLineInView(t, t->document()->lastBlock()));
-            click(f->Command2); // "Zurück"
+            click(f->cmdZurueck); // "Zurück"
             QVERIFY(w->isVisible());
         }
         QVERIFY(boxes.seen.isEmpty());
@@ -231,10 +231,10 @@ private slots:
     {
         writeBytes(QStringLiteral("liesmich.txt"), QByteArray("Willkommen\r\nim Verein\r\n"));
         start();
-        click(w->Command1);
-        Form1 *f = w->form1.get();
+        click(w->cmdInfo);
+        TextViewer *f = w->textViewer.get();
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        click(f->Command1);
+        click(f->cmdAnsehen);
         QTextEdit *t = f->txtAnzeige;
         const QRect first = t->cursorRect(QTextCursor(t->document()->firstBlock()));
         QCOMPARE(t->viewport()->mapTo(f, first.topLeft()), QPoint(4, 7));
@@ -252,10 +252,10 @@ private slots:
     {
         writeBytes(QStringLiteral("liesmich.txt"), QByteArray(" Willkommen\r\n"));
         start();
-        click(w->Command1);
-        Form1 *f = w->form1.get();
+        click(w->cmdInfo);
+        TextViewer *f = w->textViewer.get();
         QVERIFY(QTest::qWaitForWindowExposed(f));
-        click(f->Command1);
+        click(f->cmdAnsehen);
         QTextEdit *t = f->txtAnzeige;
         QTRY_COMPARE(QApplication::focusWidget(), t);
         const QColor frame = f->palette().color(QPalette::Highlight);
@@ -281,7 +281,7 @@ private slots:
         QVERIFY2(caret.left() >= 4, qPrintable(QString::number(caret.left())));
 
         QTest::keyClick(t, Qt::Key_Tab); // on to "Text ansehen"
-        QCOMPARE(QApplication::focusWidget(), f->Command1);
+        QCOMPARE(QApplication::focusWidget(), f->cmdAnsehen);
         QTRY_COMPARE(colours(), QList<QColor>(4, window));
     }
 
@@ -294,9 +294,9 @@ private slots:
         start();
         BoxAnswerer boxes;
         click(w->cmdNr);
-        Form1 *f = w->form1.get();
+        TextViewer *f = w->textViewer.get();
         QVERIFY(QTest::qWaitForWindowActive(f));
-        click(f->Command1);
+        click(f->cmdAnsehen);
         QTextEdit *t = f->txtAnzeige;
         const QTextDocument *doc = t->document();
         QCOMPARE(doc->lastBlock().text(), QStringLiteral("Gespeichert in bibnummern.txt"));
@@ -304,8 +304,8 @@ private slots:
         // The scroll bars come once the text is laid out.
         QTRY_VERIFY(t->verticalScrollBar()->isVisible());
         QTRY_VERIFY(t->horizontalScrollBar()->isVisible());
-        QCOMPARE(f->Command1->geometry(), QRect(400, 552, 121, 33));
-        QVERIFY(!t->geometry().intersects(f->Command1->geometry()));
+        QCOMPARE(f->cmdAnsehen->geometry(), QRect(400, 552, 121, 33));
+        QVERIFY(!t->geometry().intersects(f->cmdAnsehen->geometry()));
 
         // The focus is in the text, at its start, and the first line shows.
         QTRY_COMPARE(QApplication::focusWidget(), t);
@@ -392,15 +392,15 @@ private slots:
         writeBytes(QStringLiteral("liesmich.txt"), file);
         start();
         BoxAnswerer boxes;
-        click(w->Command1);
-        QVERIFY(blank(*w->form1)); // "Info" does not draw
-        click(w->form1->Command1);
-        QCOMPARE(shown(*w->form1), lines);
+        click(w->cmdInfo);
+        QVERIFY(blank(*w->textViewer)); // "Info" does not draw
+        click(w->textViewer->cmdAnsehen);
+        QCOMPARE(shown(*w->textViewer), lines);
 
         // Again: read afresh and drawn from the top of a cleared window.
         writeBytes(QStringLiteral("liesmich.txt"), QByteArray("neu\r\n"));
-        click(w->form1->Command1);
-        QCOMPARE(shown(*w->form1), (QStringList{QStringLiteral("neu"), QString(), QString(),
+        click(w->textViewer->cmdAnsehen);
+        QCOMPARE(shown(*w->textViewer), (QStringList{QStringLiteral("neu"), QString(), QString(),
                                                 QStringLiteral("Gespeichert in liesmich.txt")}));
         QVERIFY(boxes.seen.isEmpty());
         QCOMPARE(state->textDatei, QStringLiteral("liesmich.txt"));
@@ -421,14 +421,14 @@ private slots:
         writeBytes(QStringLiteral("liesmich.txt"), file);
         start();
         BoxAnswerer boxes;
-        click(w->Command1);
-        click(w->form1->Command1);
+        click(w->cmdInfo);
+        click(w->textViewer->cmdAnsehen);
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
         QCOMPARE(boxes.seen[0].text, u"liesmich.txt ist größer als 16 MB.\nGezeigt werden nur die Zeilen der "
                                      "ersten 16 MB; der Rest der Datei wird nicht angezeigt.\nDatei: "_qs
                                          + QDir::current().absoluteFilePath(u"liesmich.txt"_qs));
-        const QStringList lines = shown(*w->form1);
+        const QStringList lines = shown(*w->textViewer);
         QCOMPARE(lines.size(), shownLines + 3);
         QCOMPARE(lines[shownLines - 1], QString::fromLatin1(line.chopped(2)));
         QCOMPARE(lines.last(), QStringLiteral("Gespeichert in liesmich.txt"));
@@ -490,8 +490,8 @@ private slots:
         writeBytes(QStringLiteral("liesmich.txt"), head + repeated.repeated(times) + tail);
         start();
         BoxAnswerer boxes;
-        click(w->Command1);
-        Form1 *f = w->form1.get();
+        click(w->cmdInfo);
+        TextViewer *f = w->textViewer.get();
         QVERIFY(QTest::qWaitForWindowExposed(f));
 
         QElapsedTimer sincePing;
@@ -501,7 +501,7 @@ private slots:
         connect(&ping, &QTimer::timeout, this, [&] { longestWait = std::max(longestWait, sincePing.restart()); });
         sincePing.start();
         ping.start();
-        QTimer::singleShot(0, f->Command1, [f] { click(f->Command1); });
+        QTimer::singleShot(0, f->cmdAnsehen, [f] { click(f->cmdAnsehen); });
         // Until the last line is laid out, and the box answered.
         const QTextDocument *doc = f->txtAnzeige->document();
         QTRY_VERIFY_WITH_TIMEOUT(!blank(*f) && doc->lastBlock().layout()->lineCount() > 0, 60000);
@@ -527,8 +527,8 @@ private slots:
     {
         writeBytes(QStringLiteral("liesmich.txt"), QByteArray("XXXXXXXXXXXX\r\n"));
         start();
-        click(w->Command1);
-        Form1 *f = w->form1.get();
+        click(w->cmdInfo);
+        TextViewer *f = w->textViewer.get();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         const QRect firstLine(0, 7, 96, 15);
         auto inked = [&] {
@@ -540,7 +540,7 @@ private slots:
             return dark;
         };
         QCOMPARE(inked(), 0);
-        click(f->Command1);
+        click(f->cmdAnsehen);
         QVERIFY(inked() > 20);
     }
 
@@ -567,15 +567,15 @@ private slots:
         start();
         BoxAnswerer boxes;
         click(w->findChild<QPushButton *>(opensWith));
-        Form1 *f = w->form1.get();
+        TextViewer *f = w->textViewer.get();
         const QString name = state->textDatei;
-        click(f->Command1);
+        click(f->cmdAnsehen);
         QVERIFY(!blank(*f));
 
         QVERIFY(QFile::remove(name));
         if (folderInTheWay)
             QVERIFY(QDir().mkdir(name));
-        click(f->Command1);
+        click(f->cmdAnsehen);
         QCOMPARE(boxes.seen.size(), 1);
         const SeenBox box = boxes.seen.first();
         QCOMPARE(box.title, QStringLiteral("Warnung"));
@@ -598,10 +598,10 @@ private slots:
     {
         start();
         BoxAnswerer boxes;
-        click(w->Command1);
+        click(w->cmdInfo);
         QVERIFY(!w->isVisible());
-        QVERIFY(w->form1->isVisible());
-        QVERIFY(blank(*w->form1));
+        QVERIFY(w->textViewer->isVisible());
+        QVERIFY(blank(*w->textViewer));
         QVERIFY(boxes.seen.isEmpty());
     }
 
@@ -624,18 +624,18 @@ private slots:
         w->adrTitel->setText(QStringLiteral("Märchen, geändert")); // not written back
         w->txtSuchen->setText(QStringLiteral("moor"));
 
-        click(w->Command1);
+        click(w->cmdInfo);
         QVERIFY(!w->isVisible());
-        Form1 *f = w->form1.get();
+        TextViewer *f = w->textViewer.get();
         QVERIFY(f->isVisible());
         QCOMPARE(state->textDatei, QStringLiteral("liesmich.txt"));
-        click(f->Command1);
+        click(f->cmdAnsehen);
         QVERIFY(!blank(*f));
 
         if (throughFrame)
             QVERIFY(!f->close()); // the viewer stays, only hidden
         else
-            click(f->Command2);
+            click(f->cmdZurueck);
         QVERIFY(w->isVisible());
         QVERIFY(!f->isVisible());
         QVERIFY(blank(*f));
@@ -649,8 +649,8 @@ private slots:
         QCOMPARE(state->bestand[2][Titel], QStringLiteral("Sternenstaub"));
 
         // The same window again, still empty, keeping its font.
-        click(w->Command1);
-        QCOMPARE(w->form1.get(), f);
+        click(w->cmdInfo);
+        QCOMPARE(w->textViewer.get(), f);
         QVERIFY(blank(*f));
         QVERIFY(hasViewerFont(*f));
         QVERIFY(boxes.seen.isEmpty());
@@ -688,7 +688,7 @@ private slots:
         QCOMPARE(readBytes(name), cp1252(body.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
         QCOMPARE(state->textDatei, name);
         QVERIFY(w->isVisible());
-        Form1 *f = w->form1.get();
+        TextViewer *f = w->textViewer.get();
         QVERIFY(f && f->isVisible());
         QVERIFY(blank(*f)); // shown, not drawn
         QCOMPARE(state->lfd, qint16(1));
@@ -696,7 +696,7 @@ private slots:
         QCOMPARE(state->bestand[1][Nr], QStringLiteral("A-001"));
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), catalogue);
 
-        click(f->Command1);
+        click(f->cmdAnsehen);
         const QStringList drawn = body + QStringList{QString(), QString(), QStringLiteral("Gespeichert in ") + name};
         QCOMPARE(shown(*f), drawn);
 
@@ -706,7 +706,7 @@ private slots:
         QCOMPARE(shown(*f), before);
 
         // "Zurück" while the main window is visible: it stays so.
-        click(f->Command2);
+        click(f->cmdZurueck);
         QVERIFY(w->isVisible());
         QVERIFY(!f->isVisible());
         QVERIFY(boxes.seen.isEmpty());
@@ -758,7 +758,7 @@ private slots:
                                               affected));
         QCOMPARE(boxes.seen[0].parent, w);
         QVERIFY2(readBytes(name).contains(line), readBytes(name).constData());
-        QVERIFY(w->form1 && w->form1->isVisible());
+        QVERIFY(w->textViewer && w->textViewer->isVisible());
         QCOMPARE(state->textDatei, name);
     }
 
@@ -783,7 +783,7 @@ private slots:
         QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
         QVERIFY2(boxes.seen[0].text.startsWith(name + QStringLiteral(" konnte nicht geschrieben werden")),
                  qPrintable(boxes.seen[0].text));
-        QVERIFY(!w->form1); // no viewer on a report that was not written
+        QVERIFY(!w->textViewer); // no viewer on a report that was not written
         QVERIFY(state->textDatei.isEmpty());
         QCOMPARE(state->anzahl, qint16(3));
         QCOMPARE(state->bestand[3][Nr], QStringLiteral("A-004"));

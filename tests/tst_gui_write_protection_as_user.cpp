@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(statOf(name).st_ino, inode);
         QCOMPARE(statOf(name).st_mode & 07777, mode_t(0444));
         QCOMPARE(faults::entries(folder), before); // no backup, no temporary file
-        QVERIFY(!p.w.form1);
+        QVERIFY(!p.w.textViewer);
         // Nothing typed is lost: in the table after a save, in the field otherwise.
         QCOMPARE(p.w.adrTitel->text(), QStringLiteral("Sternenstaub, überarbeitet"));
         if (button == QLatin1String("cmdSpeichern"))

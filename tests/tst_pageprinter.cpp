@@ -4,7 +4,7 @@
 // is left blank, an empty document puts out nothing, and a list line of a
 // full record stands whole inside the margins.
 
-#include "painting/formunits.h"
+#include "painting/faces.h"
 #include "painting/pageprinter.h"
 #include "reports/printing.h"
 #include "reports/printjob.h"
@@ -20,7 +20,7 @@
 #include <QTest>
 #include <memory>
 
-using catalogue::Module1;
+using catalogue::Catalogue;
 
 namespace {
 
@@ -178,7 +178,7 @@ void TestPagePrinter::emptyDocumentPutsOutNothing()
         QPdfWriter writer(QStringLiteral("leer.pdf"));
         setUpPage(writer);
         painting::PagePrinter p(writer, painting::printFace());
-        auto m = std::make_unique<Module1>();
+        auto m = std::make_unique<Catalogue>();
         reports::printList(*m, p, reports::ListKind::Alle);
         QVERIFY(p.ok());
         QCOMPARE(p.pages(), 0);
@@ -195,7 +195,7 @@ void TestPagePrinter::fullListLineStandsWhole()
         QPdfWriter writer(QStringLiteral("breit.pdf"));
         setUpPage(writer);
         painting::PagePrinter p(writer, painting::printFace());
-        auto m = std::make_unique<Module1>();
+        auto m = std::make_unique<Catalogue>();
         fixtures::setRecords(*m, {record});
         reports::printList(*m, p, reports::ListKind::Alle);
         QVERIFY(p.ok());
@@ -229,7 +229,7 @@ void TestPagePrinter::takenDownJobPrintsTheSame()
 {
     QFETCH(int, command);
     QFETCH(int, points);
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     QList<QStringList> records = fixtures::numberedRecords(60);
     // Long enough to push the next column to the following line.
     records[0][0] = QStringLiteral("Kr\u00f6ger-Wei\u00dfenborn, Hildegard Mathilde Auguste");
@@ -283,7 +283,7 @@ void TestPagePrinter::longestFieldsLookAsDrawnWhole()
     while (field.size() < 1675)
         field += pattern;
     field.truncate(1675);
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     QStringList record;
     for (int f = 0; f < 5; ++f)
         record << QString::number(f) + field.left(1674);

@@ -2,7 +2,7 @@
 // land, and in which size, when they are set in the print face at the
 // printer's resolution.
 
-#include "painting/formunits.h"
+#include "painting/faces.h"
 #include "painting/pageprinter.h"
 #include "reports/printing.h"
 #include "support/fixtures.h"
@@ -14,7 +14,7 @@
 
 using reports::ListKind;
 using catalogue::Autor;
-using catalogue::Module1;
+using catalogue::Catalogue;
 
 namespace {
 
@@ -148,7 +148,7 @@ void TestPrinting::cardLines()
     QFETCH(int, lfd);
     QFETCH(QString, autor);
     QFETCH(QStringList, lines);
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     fixtures::setRecords(*m, sampleBooks);
     if (lfd > 0)
         m->bestand[lfd][Autor] = autor;
@@ -185,7 +185,7 @@ void TestPrinting::listLines()
 {
     QFETCH(int, kind);
     QFETCH(QStringList, lines);
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     fixtures::setRecords(*m, sampleBooks);
     // A stale row above anzahl is no record, whatever it holds.
     m->bestand[5] = {QString(), QStringLiteral("Alt"), QStringLiteral("Alt"), QStringLiteral("Z-9"), QStringLiteral("1900"), QString()};
@@ -210,7 +210,7 @@ void TestPrinting::emptyList()
 {
     QFETCH(int, kind);
     QFETCH(bool, withRecords);
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     if (withRecords)
         fixtures::setRecords(*m, {sampleBooks[0], sampleBooks[2]});
     RecordingPrinter p;
@@ -275,7 +275,7 @@ void TestPrinting::columnRule()
     QFETCH(int, kind);
     QFETCH(QStringList, record);
     QFETCH(QStringList, lines);
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     fixtures::setRecords(*m, {record});
     RecordingPrinter p;
     reports::printList(*m, p, ListKind(kind));

@@ -9,7 +9,7 @@
 #include <memory>
 
 using catalogue::Autor;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::Row;
 using catalogue::Titel;
 using catalogue::addRecord;
@@ -76,7 +76,7 @@ void TestRecords::stepping()
     QFETCH(int, start);
     QFETCH(bool, forward);
     QFETCH(int, expected);
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     fixtures::fillNumbered(*m, anzahl);
     m->lfd = qint16(start);
     forward ? stepForward(*m) : stepBack(*m);
@@ -103,9 +103,9 @@ void TestRecords::deletion()
     QFETCH(int, anzahl);
     QFETCH(int, current);
     QFETCH(QList<int>, rowsAfter);
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     fixtures::fillNumbered(*m, anzahl);
-    const auto before = std::make_unique<Module1>(*m);
+    const auto before = std::make_unique<Catalogue>(*m);
     m->bestand[0][Autor] = u"typed while no record was current"_qs;
     m->lfd = qint16(current);
 
@@ -135,11 +135,11 @@ void TestRecords::noCurrentRecordToDelete()
 {
     QFETCH(int, anzahl);
     QFETCH(int, current);
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     fixtures::fillNumbered(*m, anzahl);
     m->bestand[current][Titel] = u"not a record"_qs;
     m->lfd = qint16(current);
-    const auto before = std::make_unique<Module1>(*m);
+    const auto before = std::make_unique<Catalogue>(*m);
 
     QVERIFY(!hasCurrentRecord(*m));
     deleteCurrentRecord(*m);
@@ -150,7 +150,7 @@ void TestRecords::noCurrentRecordToDelete()
 
 void TestRecords::newRecordBlanksStaleRow()
 {
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     fixtures::fillNumbered(*m, 4);
     m->lfd = 4;
     deleteCurrentRecord(*m);
@@ -166,10 +166,10 @@ void TestRecords::newRecordBlanksStaleRow()
 
 void TestRecords::newRecordRefusedWhenFull()
 {
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     fixtures::fillNumbered(*m, maxRecords);
     m->lfd = 5;
-    const auto before = std::make_unique<Module1>(*m);
+    const auto before = std::make_unique<Catalogue>(*m);
     QVERIFY(!addRecord(*m));
     QCOMPARE(int(m->anzahl), maxRecords);
     QCOMPARE(int(m->lfd), 5);

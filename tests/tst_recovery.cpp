@@ -17,7 +17,7 @@
 using fixtures::readBytes;
 using fixtures::writeBytes;
 using catalogue::Jahr;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::RecoveryFile;
 using catalogue::RecoveryState;
 using catalogue::Row;
@@ -42,9 +42,9 @@ Row row(const QStringList &fields)
 
 // A two-book catalogue with row 0 holding a note, its second record
 // current and a changed year typed into the fields.
-std::unique_ptr<Module1> smallState()
+std::unique_ptr<Catalogue> smallState()
 {
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     fixtures::setRecords(*m, fixtures::twoBooks());
     m->bestand[0] = row({u"Notiz"_qs});
     m->lfd = 2;
@@ -119,7 +119,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, count);
         QFETCH(int, lfd);
-        Module1 m;
+        Catalogue m;
         fixtures::fillNumbered(m, count);
         for (int r = 0; r <= count; ++r)
             m.bestand[size_t(r)][1 + r % fieldCount] = text + QString::number(r);
@@ -139,7 +139,7 @@ private slots:
 
         // Into a table that held something else: rows 0 to count as written,
         // the rows above untouched.
-        Module1 other;
+        Catalogue other;
         fixtures::fillNumbered(other, maxRecords);
         other.bestand[0] = row({u"alt"_qs});
         const Row above = other.bestand[size_t(qMin(count + 1, maxRecords))];

@@ -117,7 +117,7 @@ gid_t groupOf(const QString &file)
 // program does: the export, a report, or a save that keeps the backup.
 textio::WriteResult writeBeside(const QString &file)
 {
-    auto m = std::make_unique<catalogue::Module1>();
+    auto m = std::make_unique<catalogue::Catalogue>();
     fixtures::fillNumbered(*m, 3);
     if (file == catalogue::exportFileName)
         return exchange::exportFile(*m);

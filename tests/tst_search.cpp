@@ -9,7 +9,7 @@
 #include <memory>
 
 using catalogue::Autor;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::Row;
 using catalogue::Titel;
 using catalogue::fieldCount;
@@ -170,7 +170,7 @@ void TestSearch::eachFieldOnItsOwn()
         row[int(f) + 1] = fields[f];
     QCOMPARE(recordMatches(row, catalogue::searchForm(typed)), matches);
     // The same through "Suchen", after a record with the longest field.
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     m->bestand[1][Titel] = QString(1675, u'ü');
     m->bestand[2] = row;
     m->anzahl = 2;
@@ -216,13 +216,13 @@ void TestSearch::findNext()
     QFETCH(int, start);
     QFETCH(int, anzahl);
     QFETCH(int, expected);
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     fixtures::setRecords(*m, library.mid(0, anzahl));
     m->bestand[0][Titel] = u"Zeile null"_qs;
     m->bestand[9][Autor] = u"Stale, Copy"_qs;
     m->suchText = catalogue::searchForm(typed);
     m->lfd = qint16(start);
-    const auto before = std::make_unique<Module1>(*m);
+    const auto before = std::make_unique<Catalogue>(*m);
 
     QCOMPARE(catalogue::findNext(*m), expected);
     QVERIFY(m->bestand == before->bestand);
@@ -248,7 +248,7 @@ void TestSearch::startOutsideTable()
     QFETCH(int, start);
     QFETCH(QString, typed);
     QFETCH(int, expected);
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     fixtures::fillNumbered(*m, maxRecords);
     m->suchText = catalogue::searchForm(typed);
     m->lfd = qint16(start);

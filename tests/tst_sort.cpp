@@ -12,7 +12,7 @@
 
 using catalogue::Autor;
 using catalogue::Jahr;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::Nr;
 using catalogue::Titel;
 using catalogue::fieldCount;
@@ -22,7 +22,7 @@ namespace {
 
 // The exchange procedure written out plainly, on the strings themselves:
 // the order the program's sort must give exactly.
-void exchangeSort(Module1 &m, int feld)
+void exchangeSort(Catalogue &m, int feld)
 {
     for (int a = 1; a <= m.anzahl - 1; ++a)
         for (int b = a + 1; b <= m.anzahl; ++b)
@@ -32,7 +32,7 @@ void exchangeSort(Module1 &m, int feld)
 
 // Rows 1 to n with the given keys in field `feld`; the other fields say
 // which row the record started in.
-void fillKeys(Module1 &m, int feld, const QStringList &keys)
+void fillKeys(Catalogue &m, int feld, const QStringList &keys)
 {
     for (int r = 1; r <= keys.size(); ++r) {
         for (int f = 1; f <= fieldCount; ++f)
@@ -100,7 +100,7 @@ void TestSort::keyOrder()
     QFETCH(int, feld);
     QFETCH(QStringList, keys);
     QFETCH(QList<int>, startRows);
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     fillKeys(*m, feld, keys);
     const int other = feld == Autor ? Titel : Autor;
     m->bestand[0][feld] = u"zero"_qs;
@@ -121,7 +121,7 @@ void TestSort::keyOrder()
 // Rows (Autor, Nr) of (X, 2), (X, 1), (A, 3): by Nr, again by Nr, then by Autor.
 void TestSort::sortAgainByAnotherField()
 {
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     fixtures::setRecords(*m, {{u"X"_qs, u"T2"_qs, u"2"_qs}, {u"X"_qs, u"T1"_qs, u"1"_qs},
                               {u"A"_qs, u"T3"_qs, u"3"_qs}});
     auto nrs = [&] {
@@ -169,9 +169,9 @@ void TestSort::sameOrderAsExchangeProcedure()
     for (int r = 0; r < records; ++r)
         keys << vocabulary[rng.bounded(int(vocabulary.size()))];
 
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     fillKeys(*m, Jahr, keys);
-    auto expected = std::make_unique<Module1>(*m);
+    auto expected = std::make_unique<Catalogue>(*m);
     exchangeSort(*expected, Jahr);
     sortCatalogue(*m, Jahr);
     for (int r = 1; r <= records; ++r)

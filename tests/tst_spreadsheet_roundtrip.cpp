@@ -16,7 +16,7 @@
 using catalogue::Autor;
 using catalogue::Jahr;
 using catalogue::Kz;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::Nr;
 using catalogue::Titel;
 using catalogue::exportFileName;
@@ -52,7 +52,7 @@ void TestSpreadsheetRoundTrip::roundTrip()
     const fixtures::WorkingFolder folder;
     QVERIFY(folder.isValid());
 
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     fixtures::setRecords(*m, records);
     QVERIFY(exportFile(*m));
 
@@ -69,7 +69,7 @@ void TestSpreadsheetRoundTrip::roundTrip()
     const QString csv = folder.filePath(u"calc/buchkart.csv"_qs);
     QVERIFY2(calc.exitCode() == 0 && QFile::exists(csv), calc.readAll().constData());
 
-    auto back = std::make_unique<Module1>();
+    auto back = std::make_unique<Catalogue>();
     int failedLine = 0;
     QCOMPARE(importFile(*back, csv, &failedLine), ImportStatus::Ok);
     QCOMPARE(int(back->anzahl), int(records.size()));

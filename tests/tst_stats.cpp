@@ -9,7 +9,7 @@
 #include <memory>
 
 using catalogue::Kz;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::ShelfCounts;
 using catalogue::countShelves;
 
@@ -55,7 +55,7 @@ void TestStats::counts()
 {
     QFETCH(QStringList, codes);
     QFETCH(QList<int>, expected);
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     QList<QStringList> records;
     for (const QString &kz : codes)
         records.append({u"Autor"_qs, u"Titel"_qs, u"1"_qs, u"1990"_qs, kz});

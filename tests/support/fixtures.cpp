@@ -6,7 +6,7 @@
 #include <QStringEncoder>
 #include <QTest>
 
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::fieldCount;
 
 namespace fixtures {
@@ -82,7 +82,7 @@ void writeBytes(const QString &name, const QByteArray &bytes)
     f.write(bytes);
 }
 
-void setRecords(Module1 &m, const QList<QStringList> &records)
+void setRecords(Catalogue &m, const QList<QStringList> &records)
 {
     for (qsizetype r = 0; r < records.size(); ++r)
         for (int f = 1; f <= fieldCount; ++f)
@@ -90,7 +90,7 @@ void setRecords(Module1 &m, const QList<QStringList> &records)
     m.anzahl = qint16(records.size());
 }
 
-void fillNumbered(Module1 &m, int n)
+void fillNumbered(Catalogue &m, int n)
 {
     setRecords(m, numberedRecords(n));
 }

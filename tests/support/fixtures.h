@@ -2,7 +2,7 @@
 // Small helpers shared by the tests: a working folder of their own, files
 // in it, and catalogues written down as rows.
 
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 
 #include <QByteArray>
 #include <QList>
@@ -51,10 +51,10 @@ QByteArray readBytes(const QString &name);
 void writeBytes(const QString &name, const QByteArray &bytes);
 
 // Fills rows 1 to n with the given records (five fields each) and sets anzahl.
-void setRecords(catalogue::Module1 &m, const QList<QStringList> &records);
+void setRecords(catalogue::Catalogue &m, const QList<QStringList> &records);
 
 // The same numbered records in rows 1 to n of the table; sets anzahl.
-void fillNumbered(catalogue::Module1 &m, int n);
+void fillNumbered(catalogue::Catalogue &m, int n);
 
 // The data file's bytes for the given records, written independently of the
 // program's own writer: each field, CR LF.

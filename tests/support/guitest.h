@@ -6,7 +6,7 @@
 // start, which the window shows once it is on screen.
 
 #include "app/startprogram.h"
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 #include "gui/startupwarnings.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
@@ -42,7 +42,7 @@ private:
     std::unique_ptr<app::StartedProgram> m_program = started();
 
 public:
-    catalogue::Module1 *const m = m_program->state.get();
+    catalogue::Catalogue *const m = m_program->state.get();
     mainwindow::FrmBiblio &w = *m_program->window;
 
     // The warnings of the start come once the window is on screen; the

@@ -10,14 +10,14 @@
 #include <sys/resource.h>
 
 using catalogue::LoadReport;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::loadCatalogueFile;
 
 int main(int argc, char *argv[])
 {
     if (argc != 2)
         return 2;
-    auto m = std::make_unique<Module1>();
+    auto m = std::make_unique<Catalogue>();
     const LoadReport report = loadCatalogueFile(*m, QString::fromLocal8Bit(argv[1]));
     if (report.status != textio::ReadStatus::Ok)
         return 1;

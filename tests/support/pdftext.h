@@ -2,7 +2,7 @@
 // Reading printed pages back from a PDF with poppler's pdftotext and
 // pdfinfo, for the printing tests.
 
-#include "painting/formunits.h"
+#include "painting/faces.h"
 #include "painting/pageprinter.h"
 
 #include <QFontMetricsF>

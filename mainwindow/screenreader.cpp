@@ -1,4 +1,4 @@
-#include "mainwindow/announce.h"
+#include "mainwindow/screenreader.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>

@@ -1,9 +1,9 @@
-#include "viewer/form1.h"
+#include "viewer/textviewer.h"
 
 #include "catalogue/datafile.h"
 #include "gui/boxes.h"
 #include "gui/returnkey.h"
-#include "painting/formunits.h"
+#include "painting/faces.h"
 #include "textio/codepage.h"
 #include "textio/readfile.h"
 
@@ -22,7 +22,7 @@
 
 #include <algorithm>
 
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::maxLoadBytes;
 
 namespace viewer {
@@ -223,33 +223,33 @@ QString viewerText(const QStringList &lines, const QString &name, gui::TextCut *
     return text;
 }
 
-void wireKeys(Form1 &f)
+void wireKeys(TextViewer &f)
 {
     gui::clickOnReturn(&f);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), &f);
     escape->setContext(Qt::WindowShortcut);
-    QObject::connect(escape, &QShortcut::activated, f.Command2, &QPushButton::click);
+    QObject::connect(escape, &QShortcut::activated, f.cmdZurueck, &QPushButton::click);
 
-    f.Command1->setToolTip(QStringLiteral("Liest die Text-Datei und zeigt sie in diesem Fenster"));
-    f.Command2->setToolTip(QStringLiteral("Leert das Fenster und kehrt zum Hauptfenster zurück (Esc)"));
+    f.cmdAnsehen->setToolTip(QStringLiteral("Liest die Text-Datei und zeigt sie in diesem Fenster"));
+    f.cmdZurueck->setToolTip(QStringLiteral("Leert das Fenster und kehrt zum Hauptfenster zurück (Esc)"));
     // What a screen reader reads at each Tab stop: a few words.
-    f.Command1->setAccessibleDescription(QStringLiteral("Zeigt den Text der Datei"));
-    f.Command2->setAccessibleDescription(QStringLiteral("Zurück zum Hauptfenster (Esc)"));
+    f.cmdAnsehen->setAccessibleDescription(QStringLiteral("Zeigt den Text der Datei"));
+    f.cmdZurueck->setAccessibleDescription(QStringLiteral("Zurück zum Hauptfenster (Esc)"));
 }
 
 } // namespace
 
-Form1::Form1(Module1 &state, QWidget *mainWindow_) : QWidget(nullptr), m(state), mainWindow(mainWindow_)
+TextViewer::TextViewer(Catalogue &state, QWidget *mainWindow_) : QWidget(nullptr), m(state), mainWindow(mainWindow_)
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("TextViewer"));
     setWindowTitle(QStringLiteral("Text ansehen"));
-    Command1 = button(this, "Command1", QStringLiteral("&Text ansehen"));
-    Command2 = button(this, "Command2", QStringLiteral("&Zurück"));
+    cmdAnsehen = button(this, "Command1", QStringLiteral("&Text ansehen"));
+    cmdZurueck = button(this, "Command2", QStringLiteral("&Zurück"));
     txtAnzeige = textArea(this);
     // The buttons first, as the window was drawn; the text after them.
-    setTabOrder(Command1, Command2);
-    setTabOrder(Command2, txtAnzeige);
-    Command1->setFocus();
+    setTabOrder(cmdAnsehen, cmdZurueck);
+    setTabOrder(cmdZurueck, txtAnzeige);
+    cmdAnsehen->setFocus();
     // Both buttons and a few lines of text stay in the window however small
     // it is made.
     setMinimumSize(pixels(clientWidth - showLeft), pixels(clientHeight - buttonTop + 1440));
@@ -264,31 +264,31 @@ Form1::Form1(Module1 &state, QWidget *mainWindow_) : QWidget(nullptr), m(state),
         if (isVisible())
             txtAnzeige->setFocus(Qt::OtherFocusReason);
     });
-    connect(Command1, &QPushButton::clicked, this, &Form1::command1Click);
-    connect(Command2, &QPushButton::clicked, this, &Form1::command2Click);
+    connect(cmdAnsehen, &QPushButton::clicked, this, &TextViewer::cmdAnsehenClick);
+    connect(cmdZurueck, &QPushButton::clicked, this, &TextViewer::cmdZurueckClick);
     wireKeys(*this);
 }
 
-void Form1::resizeEvent(QResizeEvent *event)
+void TextViewer::resizeEvent(QResizeEvent *event)
 {
     // At the size it opens with, every control stands where it was drawn; a
     // larger window gives the text more room and keeps the buttons at the
     // bottom right.
     const int right = width(), bottom = height();
     const int top = bottom - pixels(clientHeight - buttonTop);
-    Command1->setGeometry(right - pixels(clientWidth - showLeft), top, pixels(showWidth), pixels(buttonHeight));
-    Command2->setGeometry(right - pixels(clientWidth - backLeft), top, pixels(backWidth), pixels(buttonHeight));
+    cmdAnsehen->setGeometry(right - pixels(clientWidth - showLeft), top, pixels(showWidth), pixels(buttonHeight));
+    cmdZurueck->setGeometry(right - pixels(clientWidth - backLeft), top, pixels(backWidth), pixels(buttonHeight));
     txtAnzeige->setGeometry(0, 0, right, top - pixels(gapAboveButtons));
     QWidget::resizeEvent(event);
 }
 
-void Form1::showEvent(QShowEvent *event)
+void TextViewer::showEvent(QShowEvent *event)
 {
     fitIntoScreen();
     QWidget::showEvent(event);
 }
 
-void Form1::fitIntoScreen()
+void TextViewer::fitIntoScreen()
 {
     // At scale 2 the window as drawn is taller than a 1920 x 1080 screen:
     // its buttons would lie below the screen's edge, and after "Info",
@@ -319,7 +319,7 @@ void Form1::fitIntoScreen()
     }
 }
 
-void Form1::command1Click()
+void TextViewer::cmdAnsehenClick()
 {
     txtAnzeige->clear();
     txtAnzeige->setFont(painting::textFont());
@@ -358,12 +358,12 @@ void Form1::command1Click()
         gui::warnungTextGekuerzt(this, QFileInfo(m.textDatei).absoluteFilePath(), cuts);
 }
 
-void Form1::command2Click()
+void TextViewer::cmdZurueckClick()
 {
     focusIntoText->stop();
     txtAnzeige->clear();
     // Opened again, the viewer is empty: "Text ansehen" takes the focus.
-    Command1->setFocus(Qt::OtherFocusReason);
+    cmdAnsehen->setFocus(Qt::OtherFocusReason);
     hide();
     if (!mainWindow)
         return;
@@ -375,13 +375,13 @@ void Form1::command2Click()
     }
 }
 
-void Form1::closeEvent(QCloseEvent *event)
+void TextViewer::closeEvent(QCloseEvent *event)
 {
     // After "Info" the main window is hidden; closing the viewer through
     // its frame must bring it back, or the program would run on with no
     // window to end it.
     event->ignore();
-    command2Click();
+    cmdZurueckClick();
 }
 
 } // namespace viewer

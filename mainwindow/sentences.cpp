@@ -1,12 +1,12 @@
-#include "mainwindow/ansagen.h"
+#include "mainwindow/sentences.h"
 
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/stats.h"
 
 #include <QFileInfo>
 
 using catalogue::Autor;
-using catalogue::Module1;
+using catalogue::Catalogue;
 using catalogue::ShelfCounts;
 using catalogue::Titel;
 
@@ -33,7 +33,7 @@ QString feldName(int feld)
 
 } // namespace
 
-QString ansageEintrag(const Module1 &m)
+QString ansageEintrag(const Catalogue &m)
 {
     if (m.lfd == 0)
         return QStringLiteral("Leere Zeile 0 von %1").arg(m.anzahl);
@@ -44,7 +44,7 @@ QString ansageEintrag(const Module1 &m)
     return QStringLiteral("Eintrag %1 von %2: %3").arg(m.lfd).arg(m.anzahl).arg(was);
 }
 
-QString ansageLage(const Module1 &m)
+QString ansageLage(const Catalogue &m)
 {
     if (m.lfd == 0)
         return QStringLiteral("Kein Buch gewählt, %1").arg(eintraege(m.anzahl));

@@ -3,7 +3,7 @@
 // ansehen" is clicked, in a read-only text area that scrolls where the text
 // is taller or wider than the window, above the window's two buttons.
 
-#include "catalogue/module1.h"
+#include "catalogue/catalogue.h"
 
 #include <QTextEdit>
 #include <QPointer>
@@ -13,22 +13,22 @@
 
 namespace viewer {
 
-class Form1 : public QWidget {
+class TextViewer : public QWidget {
     Q_OBJECT
 public:
     // `mainWindow` is shown again by "Zurück". The viewer is a window of its
     // own, placed by the window system, so it is created without a parent.
-    explicit Form1(catalogue::Module1 &state, QWidget *mainWindow);
+    explicit TextViewer(catalogue::Catalogue &state, QWidget *mainWindow);
 
-    catalogue::Module1 &m;
+    catalogue::Catalogue &m;
     // The text shown: each line of the file one line here, read only.
     QTextEdit *txtAnzeige;
-    QPushButton *Command1, *Command2;
+    QPushButton *cmdAnsehen, *cmdZurueck;
 
     // "Text ansehen": read the file textDatei names and show it.
-    void command1Click();
+    void cmdAnsehenClick();
     // "Zurück": clear, hide, show the main window.
-    void command2Click();
+    void cmdZurueckClick();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

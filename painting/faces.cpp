@@ -1,4 +1,4 @@
-#include "painting/formunits.h"
+#include "painting/faces.h"
 
 #include <QFontDatabase>
 #include <QStringList>

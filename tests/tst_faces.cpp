@@ -1,13 +1,13 @@
 // The program's faces, asked for before anything set the application up:
 // a window or a print made first still gets the stand-ins the machine has.
 
-#include "painting/formunits.h"
+#include "painting/faces.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QTest>
 
-class TstFormUnits : public QObject {
+class TstFaces : public QObject {
     Q_OBJECT
 
 private slots:
@@ -37,5 +37,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFormUnits)
-#include "tst_formunits.moc"
+QTEST_MAIN(TstFaces)
+#include "tst_faces.moc"

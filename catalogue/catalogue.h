@@ -17,7 +17,7 @@ constexpr int fieldCount = 5;
 // Index 0 is unused, so that fields are addressed by their numbers 1 to 5.
 using Row = std::array<QString, fieldCount + 1>;
 
-struct Module1 {
+struct Catalogue {
     // Rows 0 to 2000. Rows 1 to anzahl are the records; row 0 is what the
     // window shows while no record is current; rows above anzahl are no
     // records and may hold stale copies of earlier ones.
