@@ -29,6 +29,13 @@ struct Fd {
         fd = f;
     }
     bool ok() const { return fd >= 0; }
+    // Hands the descriptor on to one that closes it in its stead.
+    int release()
+    {
+        const int f = fd;
+        fd = -1;
+        return f;
+    }
 };
 
 qint64 mtimeNs(const struct stat &st);

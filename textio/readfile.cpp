@@ -133,6 +133,45 @@ bool readAll(int fd, QByteArray *bytes, qint64 sizeHint, qint64 limit, bool *mor
     }
 }
 
+namespace {
+
+// Opens the named file for reading and tells what it is: a folder, a pipe
+// or a device at the name is unreadable, and nothing waits for a writer.
+// `errnum` gets the reason of a failure (an errno, or notARegularFile),
+// `state` what the file is now, without its hash.
+ReadStatus openPlainFile(const QString &name, Fd *fd, int *errnum, FileState *state)
+{
+    *state = FileState();
+    *errnum = 0;
+    const QByteArray path = QFile::encodeName(name);
+    // Not blocking: a pipe at the name would wait for a writer for ever.
+    fd->reset(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (!fd->ok()) {
+        *errnum = errno;
+        if (*errnum == ENOENT)
+            return ReadStatus::Missing;
+        if (::stat(path.constData(), &st) == 0)
+            fillState(state, st);
+        else
+            state->exists = true;
+        return ReadStatus::Unreadable;
+    }
+    if (::fstat(fd->fd, &st) != 0) {
+        *errnum = errno;
+        state->exists = true;
+        return ReadStatus::Unreadable;
+    }
+    fillState(state, st);
+    if (!S_ISREG(st.st_mode)) {
+        *errnum = S_ISDIR(st.st_mode) ? EISDIR : notARegularFile;
+        return ReadStatus::Unreadable;
+    }
+    return ReadStatus::Ok;
+}
+
+} // namespace
+
 ReadStatus readFile(const QString &name, QByteArray *bytes, int *errnum, FileState *state, qint64 limit,
                     bool *cut)
 {
@@ -141,35 +180,13 @@ ReadStatus readFile(const QString &name, QByteArray *bytes, int *errnum, FileSta
     bytes->clear();
     FileState scratch;
     FileState *s = state ? state : &scratch;
-    *s = FileState();
     int scratchErr = 0;
     int *e = errnum ? errnum : &scratchErr;
-    *e = 0;
-    const QByteArray path = QFile::encodeName(name);
-    // Not blocking: a pipe at the name would wait for a writer for ever.
-    Fd fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat st;
-    if (!fd.ok()) {
-        *e = errno;
-        if (*e == ENOENT)
-            return ReadStatus::Missing;
-        if (::stat(path.constData(), &st) == 0)
-            fillState(s, st);
-        else
-            s->exists = true;
-        return ReadStatus::Unreadable;
-    }
-    if (::fstat(fd.fd, &st) != 0) {
-        *e = errno;
-        s->exists = true;
-        return ReadStatus::Unreadable;
-    }
-    fillState(s, st);
-    if (!S_ISREG(st.st_mode)) {
-        *e = S_ISDIR(st.st_mode) ? EISDIR : notARegularFile;
-        return ReadStatus::Unreadable;
-    }
-    if (!readAll(fd.fd, bytes, st.st_size, limit, cut)) {
+    Fd fd;
+    const ReadStatus opened = openPlainFile(name, &fd, e, s);
+    if (opened != ReadStatus::Ok)
+        return opened;
+    if (!readAll(fd.fd, bytes, s->size, limit, cut)) {
         *e = errno;
         bytes->clear();
         return ReadStatus::Unreadable;
@@ -182,39 +199,15 @@ ReadStatus readFile(const QString &name, QByteArray *bytes, int *errnum, FileSta
 
 ReadStatus openForReading(const QString &name, QFile *file, int *errnum, FileState *state)
 {
-    *state = FileState();
-    *errnum = 0;
-    const QByteArray path = QFile::encodeName(name);
-    // Not blocking: a pipe at the name would wait for a writer for ever.
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0) {
-        *errnum = errno;
-        if (*errnum == ENOENT)
-            return ReadStatus::Missing;
-        if (::stat(path.constData(), &st) == 0)
-            fillState(state, st);
-        else
-            state->exists = true;
-        return ReadStatus::Unreadable;
-    }
-    if (::fstat(fd, &st) != 0) {
-        *errnum = errno;
-        state->exists = true;
-        ::close(fd);
-        return ReadStatus::Unreadable;
-    }
-    fillState(state, st);
-    if (!S_ISREG(st.st_mode)) {
-        *errnum = S_ISDIR(st.st_mode) ? EISDIR : notARegularFile;
-        ::close(fd);
-        return ReadStatus::Unreadable;
-    }
-    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    Fd fd;
+    const ReadStatus opened = openPlainFile(name, &fd, errnum, state);
+    if (opened != ReadStatus::Ok)
+        return opened;
+    if (!file->open(fd.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         *errnum = EIO;
-        ::close(fd);
         return ReadStatus::Unreadable;
     }
+    fd.release();
     return ReadStatus::Ok;
 }
 
