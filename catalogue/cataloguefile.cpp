@@ -148,10 +148,9 @@ OpenedCatalogue CatalogueFile::open()
     takeLock(opened);
     opened.report = loadCatalogueFile(*opened.table);
     if (opened.report.status == textio::ReadStatus::Missing) {
-        char target[4096];
-        const ssize_t n = ::readlink(QFile::encodeName(dataFileName).constData(), target, sizeof target);
-        if (n > 0)
-            opened.danglingLink = QFile::decodeName(QByteArray(target, qsizetype(n)));
+        QByteArray target;
+        if (textio::readLink(QFile::encodeName(dataFileName), &target) && !target.isEmpty())
+            opened.danglingLink = QFile::decodeName(target);
     }
     return opened;
 }

@@ -9,6 +9,7 @@
 #include "support/faults.h"
 #include "support/fixtures.h"
 #include "textio/oserror.h"
+#include "textio/posixfile.h"
 #include "textio/savelock.h"
 #include "textio/textfile.h"
 
@@ -217,6 +218,43 @@ private slots:
         QCOMPARE(now.size, r.written.size);
         QCOMPARE(now.mtimeNs, r.written.mtimeNs);
         QVERIFY(now != r.written);
+    }
+
+    // A link's target is read whole, however long, up to the longest the
+    // system takes; where there is no link, the system's reason.
+    void linkTargetReadWhole_data()
+    {
+        QTest::addColumn<int>("length"); // of the target, 0 for no link
+        QTest::addColumn<bool>("plainFile"); // at the name, else nothing
+        QTest::addColumn<int>("errnum");
+        for (int length : {1, 255, 256, 257, 1000, 4095})
+            QTest::addRow("target of %d bytes", length) << length << false << 0;
+        QTest::newRow("plain file") << 0 << true << EINVAL;
+        QTest::newRow("nothing") << 0 << false << ENOENT;
+    }
+    void linkTargetReadWhole()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, plainFile);
+        QFETCH(int, errnum);
+        // Any bytes but a NUL, a slash among them, and one not UTF-8.
+        QByteArray target(length, Qt::Uninitialized);
+        for (int i = 0; i < length; ++i)
+            target[i] = "ab/\xfc-"[i % 5];
+        if (length > 0)
+            QVERIFY(::symlink(target.constData(), "verweis") == 0);
+        if (plainFile)
+            writeBytes(QStringLiteral("verweis"), oldBytes);
+        QByteArray read = "vorher";
+        errno = 0;
+        QCOMPARE(textio::readLink("verweis", &read), errnum == 0);
+        if (errnum == 0) {
+            QCOMPARE(read.size(), qsizetype(length));
+            QCOMPARE(read, target);
+        } else {
+            QCOMPARE(errno, errnum);
+            QCOMPARE(read, QByteArray("vorher"));
+        }
     }
 
     // buchkart.dat -> a -> b: b gets the new bytes, both links stay links.

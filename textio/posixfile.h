@@ -1,7 +1,7 @@
 #pragma once
 // Pieces that reading and writing files by name share: a descriptor closed
 // when it goes out of scope, a file's state from its stat, the fingerprint
-// of its bytes, and reading what is left of a descriptor.
+// of its bytes, reading what is left of a descriptor, and a link's target.
 
 #include "textio/readfile.h"
 
@@ -50,6 +50,10 @@ quint64 contentHash(const QByteArray &bytes);
 // a failed read. `more` tells whether anything follows the limit.
 bool readAll(int fd, QByteArray *bytes, qint64 sizeHint, qint64 limit = std::numeric_limits<qint64>::max(),
              bool *more = nullptr);
+
+// The target of the link at `path`, whatever its length; false with errno
+// set where there is no link to read.
+bool readLink(const QByteArray &path, QByteArray *target);
 
 // A path's folder ("." for a name without a slash) and its last part, by
 // its bytes; and the path as a box names it: with its folder, as well as

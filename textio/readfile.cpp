@@ -133,6 +133,29 @@ bool readAll(int fd, QByteArray *bytes, qint64 sizeHint, qint64 limit, bool *mor
     }
 }
 
+bool readLink(const QByteArray &path, QByteArray *target)
+{
+    // readlink says nothing of a target longer than the room given, which
+    // it cuts: the room grows until the whole target fits with room left.
+    QByteArray buffer(256, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::readlink(path.constData(), buffer.data(), size_t(buffer.size()));
+        if (n < 0)
+            return false;
+        if (n < buffer.size()) {
+            buffer.truncate(qsizetype(n));
+            *target = buffer;
+            return true;
+        }
+        // No target is that long: a file system that says so is wrong.
+        if (buffer.size() >= 1024 * 1024) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
 namespace {
 
 // Opens the named file for reading and tells what it is: a folder, a pipe

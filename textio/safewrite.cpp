@@ -353,15 +353,13 @@ bool resolveTarget(const QByteArray &name, Target *t, WriteResult *r)
             r->path = shown(name);
             return false;
         }
-        QByteArray link(qsizetype(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-        const ssize_t n = ::readlink(current.constData(), link.data(), size_t(link.size()));
-        if (n < 0 || n >= link.size()) {
+        QByteArray link;
+        if (!readLink(current, &link)) {
             r->step = WriteStep::Resolve;
-            r->errnum = n < 0 ? errno : ENAMETOOLONG;
+            r->errnum = errno;
             r->path = shown(current);
             return false;
         }
-        link.truncate(n);
         current = cleanPath(link.startsWith('/') ? link : folderOf(current) + '/' + link);
     }
 }
