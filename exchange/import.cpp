@@ -3,10 +3,6 @@
 #include "textio/codepage.h"
 #include "textio/readfile.h"
 
-#include <QFile>
-
-#include <cerrno>
-
 using catalogue::Catalogue;
 using catalogue::Row;
 using catalogue::fieldCount;
@@ -178,13 +174,15 @@ void takeOver(Catalogue &m, const QList<Row> &records)
 
 ImportStatus importFile(Catalogue &m, const QString &name, int *failedLine, int *error)
 {
-    QFile file;
-    textio::FileState state;
+    // No more than an import may hold is read: a larger file is told by
+    // the byte beyond.
+    QByteArray bytes;
     int errnum = 0;
-    const textio::ReadStatus opened = textio::openForReading(name, &file, &errnum, &state);
+    bool tooLarge = false;
+    const textio::ReadStatus read = textio::readFile(name, &bytes, &errnum, nullptr, maxImportBytes, &tooLarge);
     if (error)
         *error = errnum;
-    switch (opened) {
+    switch (read) {
     case textio::ReadStatus::Missing:
         return ImportStatus::Missing;
     case textio::ReadStatus::Unreadable:
@@ -192,16 +190,7 @@ ImportStatus importFile(Catalogue &m, const QString &name, int *failedLine, int 
     case textio::ReadStatus::Ok:
         break;
     }
-    // One byte beyond the limit tells a file that is too large, without
-    // reading more of it.
-    errno = 0;
-    const QByteArray bytes = file.read(maxImportBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = errno != 0 ? errno : EIO;
-        return ImportStatus::Unreadable;
-    }
-    if (bytes.size() > maxImportBytes)
+    if (tooLarge)
         return ImportStatus::TooLarge;
     const ImportResult result = readImport(bytes);
     if (failedLine)
