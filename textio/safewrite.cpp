@@ -459,73 +459,18 @@ bool copyAttributes(const QByteArray &from, int to)
     return true;
 }
 
-// Keeps the file at `target` as `backup`: a new name for it (or a copy)
-// made under a temporary name and renamed into place, so a crash leaves
-// the old backup or the new one, whole. The caller holds a shared lock on
-// the file, which keeps other writes from clearing the new name away, and
-// has cleared left-over names of its own before taking it.
-//
-// With `copy`, the backup is always a copy: a file about to be rewritten in
-// place would take a second name of it along.
-//
-// On failure `failedOn` names the file the failed step worked on: the old
-// file where it could not be read, else the backup.
-bool keepBackup(const Target &target, int heldFd, const QByteArray &backup, bool copy, int *errnum,
-                QByteArray *failedOn)
+// The backup kept by a link or a copy is made under a temporary name and
+// renamed into place, so a crash leaves the old backup or the new one,
+// whole. The caller holds a shared lock on the old file, which keeps other
+// writes from clearing a new name of it away, and has cleared left-over
+// names of its own before taking it. On failure `failedOn` names the file
+// the failed step worked on: the old file where it could not be read, else
+// the backup.
+
+// Renames the backup made as `temp` into place; a temporary file that
+// cannot be is removed.
+bool putBackupInPlace(const QByteArray &temp, const QByteArray &backup, int *errnum)
 {
-    *failedOn = backup;
-    if (const int e = injected(WriteStep::Backup)) {
-        *errnum = e;
-        return false;
-    }
-    const QByteArray folder = folderOf(backup), base = baseOf(backup);
-    // A save killed between the backup's rename and its own leaves both
-    // names on one file. That file is the backup already; and a rename
-    // between two names of one file would do nothing and leave the
-    // temporary name behind.
-    // (The file now at the name, which another write may have replaced
-    // since this one began.)
-    struct stat kept, now;
-    if (!copy && ::fstat(heldFd, &now) == 0 && ::lstat(backup.constData(), &kept) == 0
-        && kept.st_dev == now.st_dev && kept.st_ino == now.st_ino)
-        return true;
-    QByteArray temp;
-    bool linked = false;
-    errno = EPERM;
-    for (int attempt = 0; attempt < 100 && !linked && !copy; ++attempt) {
-        temp = folder + '/' + base + '.' + randomPart() + ".tmp";
-        if (::link(target.path.constData(), temp.constData()) == 0) {
-            linked = true;
-        } else if (errno != EEXIST) {
-            break;
-        }
-    }
-    if (!linked) {
-        // Another file system, or one without hard links: a copy.
-        if (errno != EXDEV && errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP) {
-            *errnum = errno;
-            return false;
-        }
-        QByteArray old;
-        Fd duplicate;
-        if (::lseek(heldFd, 0, SEEK_SET) != 0 || !readAll(heldFd, &old, target.st.st_size)) {
-            *errnum = errno;
-            *failedOn = target.path;
-            return false;
-        }
-        Privacy p;
-        p.narrowTo(target.st);
-        if (!makeTemporary(folder, base, &duplicate, &temp, p)) {
-            *errnum = errno;
-            return false;
-        }
-        ::fchmod(duplicate.fd, settleGroup(duplicate.fd, p, target.st.st_mode & 07777));
-        if (!writeAll(duplicate.fd, old) || !syncFd(duplicate.fd)) {
-            *errnum = errno;
-            ::unlink(temp.constData());
-            return false;
-        }
-    }
     if (::rename(temp.constData(), backup.constData()) != 0) {
         *errnum = errno;
         ::unlink(temp.constData());
@@ -534,14 +479,93 @@ bool keepBackup(const Target &target, int heldFd, const QByteArray &backup, bool
     return true;
 }
 
+// A synced copy of the old file as a temporary file beside the backup, no
+// more open than the old file.
+bool copyToTemporary(const Target &target, int heldFd, const QByteArray &backup, QByteArray *temp, int *errnum,
+                     QByteArray *failedOn)
+{
+    QByteArray old;
+    Fd duplicate;
+    if (::lseek(heldFd, 0, SEEK_SET) != 0 || !readAll(heldFd, &old, target.st.st_size)) {
+        *errnum = errno;
+        *failedOn = target.path;
+        return false;
+    }
+    Privacy p;
+    p.narrowTo(target.st);
+    if (!makeTemporary(folderOf(backup), baseOf(backup), &duplicate, temp, p)) {
+        *errnum = errno;
+        return false;
+    }
+    ::fchmod(duplicate.fd, settleGroup(duplicate.fd, p, target.st.st_mode & 07777));
+    if (!writeAll(duplicate.fd, old) || !syncFd(duplicate.fd)) {
+        *errnum = errno;
+        ::unlink(temp->constData());
+        return false;
+    }
+    return true;
+}
+
+// The backup as a second name of the old file, which the rename of the new
+// file then leaves to it alone; a copy where the file system has no hard
+// links, or where the backup lies on another one.
+bool backupByLink(const Target &target, int heldFd, const QByteArray &backup, int *errnum, QByteArray *failedOn)
+{
+    *failedOn = backup;
+    if (const int e = injected(WriteStep::Backup)) {
+        *errnum = e;
+        return false;
+    }
+    // A save killed between the backup's rename and its own leaves both
+    // names on one file. That file is the backup already; and a rename
+    // between two names of one file would do nothing and leave the
+    // temporary name behind.
+    // (The file now at the name, which another write may have replaced
+    // since this one began.)
+    struct stat kept, now;
+    if (::fstat(heldFd, &now) == 0 && ::lstat(backup.constData(), &kept) == 0 && kept.st_dev == now.st_dev
+        && kept.st_ino == now.st_ino)
+        return true;
+    const QByteArray folder = folderOf(backup), base = baseOf(backup);
+    QByteArray temp;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = folder + '/' + base + '.' + randomPart() + ".tmp";
+        if (::link(target.path.constData(), temp.constData()) == 0)
+            return putBackupInPlace(temp, backup, errnum);
+        if (errno != EEXIST)
+            break;
+    }
+    // Another file system, or one without hard links: a copy.
+    if (errno != EXDEV && errno != EPERM && errno != EMLINK && errno != EOPNOTSUPP) {
+        *errnum = errno;
+        return false;
+    }
+    return copyToTemporary(target, heldFd, backup, &temp, errnum, failedOn)
+        && putBackupInPlace(temp, backup, errnum);
+}
+
+// The backup as a copy of the old file, for a file about to be rewritten in
+// place: a second name of it would take the new bytes along.
+bool backupByCopy(const Target &target, int heldFd, const QByteArray &backup, int *errnum, QByteArray *failedOn)
+{
+    *failedOn = backup;
+    if (const int e = injected(WriteStep::Backup)) {
+        *errnum = e;
+        return false;
+    }
+    QByteArray temp;
+    return copyToTemporary(target, heldFd, backup, &temp, errnum, failedOn)
+        && putBackupInPlace(temp, backup, errnum);
+}
+
 bool roomFor(int fd, const struct stat &st, qint64 size);
 
 // Where the folder takes no new name, the backup is kept by rewriting the
 // file at its name with the old file's bytes: only a plain file of one name
 // that may be written, and never through a link. Its mode and group are
 // narrowed to the old file's where they are more open.
-bool keepBackupInPlace(const Target &target, int heldFd, const QByteArray &backup, int *errnum,
-                       QByteArray *failedOn)
+bool backupInPlace(const Target &target, int heldFd, const QByteArray &backup, int *errnum,
+                   QByteArray *failedOn)
 {
     *failedOn = backup;
     if (const int e = injected(WriteStep::Backup)) {
@@ -673,32 +697,269 @@ WriteResult writeInPlace(const Target &target, const QByteArray &bytes, WriteRes
     return r;
 }
 
+// One write, as it goes: the file it replaces, how private what it makes is
+// to be, where the old file is to be kept, and what it has done so far.
+struct Write {
+    explicit Write(const QByteArray &b) : bytes(b) {}
+    const QByteArray &bytes;
+    Target target;
+    Privacy privacy;
+    QByteArray backup; // empty where none is asked for or there is no old file
+    Fd held;           // the old file, locked while its backup is made
+    WriteResult r;
+};
+
+// The ways a write replaces the file.
+enum class Strategy {
+    Rename,         // a new file takes the old one's place
+    InPlace,        // the old file is rewritten: it keeps its names, owner and attributes
+    InClosedFolder, // the same, where the folder takes no new file at all
+};
+
+// The ways the old file is kept as the backup.
+enum class Backup {
+    None,    // none asked for, or no old file
+    Link,    // a second name of it (a copy where there can be none)
+    Copy,    // a copy
+    InPlace, // the file at the backup's name rewritten with the old bytes
+};
+
+// Which backup goes with each way: a file replaced by a rename may leave
+// the backup a second name of itself; a file rewritten may not, or the
+// backup would take the new bytes along; and a folder that takes no new file
+// takes no new backup either.
+Backup backupFor(const Write &w, Strategy s)
+{
+    if (w.backup.isEmpty())
+        return Backup::None;
+    switch (s) {
+    case Strategy::Rename:
+        return Backup::Link;
+    case Strategy::InPlace:
+        return Backup::Copy;
+    case Strategy::InClosedFolder:
+        break;
+    }
+    return Backup::InPlace;
+}
+
+// Keeps the old file, open and locked as `w.held`, as the backup `how`
+// says; false with the reason and the file it concerns.
+bool keepAs(Backup how, const Write &w, int *errnum, QByteArray *failedOn)
+{
+    switch (how) {
+    case Backup::Link:
+        return backupByLink(w.target, w.held.fd, w.backup, errnum, failedOn);
+    case Backup::Copy:
+        return backupByCopy(w.target, w.held.fd, w.backup, errnum, failedOn);
+    case Backup::InPlace:
+        return backupInPlace(w.target, w.held.fd, w.backup, errnum, failedOn);
+    case Backup::None:
+        break;
+    }
+    return true;
+}
+
+// Keeps the old file as the backup `how` says, and tells in the result how
+// that went: a backup that cannot be kept is said, and the write goes on.
+void keepOldFile(Write &w, Backup how)
+{
+    if (how == Backup::None)
+        return;
+    struct stat there;
+    const bool backupThere = ::lstat(w.backup.constData(), &there) == 0;
+    // A folder that takes no new name cannot take a first backup either;
+    // that is no loss to tell of.
+    if (how == Backup::InPlace && !backupThere && errno == ENOENT)
+        return;
+    // Before the lock below, which would keep a left-over new name of this
+    // same file from being cleared.
+    if (how != Backup::InPlace)
+        clearAbandoned(folderOf(w.backup), baseOf(w.backup));
+    w.held.reset(::open(w.target.path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    int e = 0;
+    QByteArray failedOn = w.target.path; // the old file, which the backup is read from
+    if (!w.held.ok() || ::flock(w.held.fd, LOCK_SH) != 0 || !keepAs(how, w, &e, &failedOn)) {
+        w.r.backupErrnum = e ? e : errno;
+        w.r.backupPath = shown(failedOn);
+        // What lies at the backup's name is of an earlier write, unless it
+        // is the file itself, which takes the new bytes.
+        w.r.backupStale = ::lstat(w.backup.constData(), &there) == 0 && S_ISREG(there.st_mode)
+            && !(there.st_dev == w.target.st.st_dev && there.st_ino == w.target.st.st_ino);
+    } else {
+        w.r.backupKept = true;
+        w.r.backupErrnum = 0;
+        w.r.backupPath.clear();
+        w.r.backupStale = false;
+    }
+}
+
+// The old file is rewritten, with a copy of it kept as the backup; where
+// the backup's folder takes no copy, the backup there is rewritten first,
+// as the file is.
+WriteResult rewriteInPlace(Write &w)
+{
+    keepOldFile(w, backupFor(w, Strategy::InPlace));
+    if (!w.r.backupKept && (w.r.backupErrnum == EACCES || w.r.backupErrnum == EPERM)
+        && w.r.backupPath == shown(w.backup))
+        keepOldFile(w, backupFor(w, Strategy::InClosedFolder));
+    return writeInPlace(w.target, w.bytes, w.r, w.privacy);
+}
+
+// The folder takes no new file, nor a new backup beside it: the backup
+// there is rewritten first, then the file, both in place.
+WriteResult rewriteInClosedFolder(Write &w)
+{
+    keepOldFile(w, backupFor(w, Strategy::InClosedFolder));
+    return writeInPlace(w.target, w.bytes, w.r, w.privacy);
+}
+
+// A failure after the temporary file was made: it goes, and the result
+// keeps what became of the backup.
+WriteResult failTemporary(const Write &w, const QByteArray &temp, WriteStep step, int errnum)
+{
+    ::unlink(temp.constData());
+    WriteResult f = fail(step, errnum, w.target.path);
+    f.backupKept = w.r.backupKept;
+    f.backupErrnum = w.r.backupErrnum;
+    f.backupPath = w.r.backupPath;
+    f.backupStale = w.r.backupStale;
+    return f;
+}
+
+// Makes the new file open as `fd` the old one's heir: same owner, group,
+// mode (no more open than asked) and attributes. False where it cannot be.
+bool makeHeir(const Write &w, int fd)
+{
+    const struct stat &old = w.target.st;
+    const bool owner = old.st_uid == ::geteuid() && old.st_gid == ::getegid();
+    if ((!owner && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        || ::fchmod(fd, w.privacy.narrowed(old.st_mode & 07777)) != 0 || !copyAttributes(w.target.path, fd))
+        return false;
+    // After the attributes: an ACL copied along sets the group's bits.
+    narrowKept(fd, w.privacy);
+    return true;
+}
+
+// The new bytes go to a temporary file of this write's own, synced, which
+// is renamed over the old file once the backup is kept; then the folder is
+// synced. Where the folder takes no new file, or the new file cannot be the
+// old one's heir, the old file is rewritten instead.
+WriteResult replaceByRename(Write &w)
+{
+    const QByteArray folder = folderOf(w.target.path), base = baseOf(w.target.path);
+    clearAbandoned(folder, base);
+    Fd fd;
+    QByteArray temp;
+    int made = injected(WriteStep::Create);
+    if (!made && !makeTemporary(folder, base, &fd, &temp, w.privacy))
+        made = errno;
+    if (made) {
+        if (w.target.exists && (made == EACCES || made == EPERM))
+            return rewriteInClosedFolder(w);
+        return fail(WriteStep::Create, made, w.target.path);
+    }
+    if (w.target.exists && !makeHeir(w, fd.fd)) {
+        ::unlink(temp.constData());
+        fd.reset();
+        return rewriteInPlace(w);
+    }
+    // A full disk shows in the write or, on some file systems, only when
+    // the data reaches the disk; both leave the old file in place.
+    int wrote = injected(WriteStep::Write);
+    if (!wrote && !writeAll(fd.fd, w.bytes))
+        wrote = errno;
+    if (wrote)
+        return failTemporary(w, temp, WriteStep::Write, wrote);
+    if (testing::beforeSync)
+        testing::beforeSync(shown(temp));
+    if (!syncFd(fd.fd))
+        return failTemporary(w, temp, WriteStep::Sync, errno);
+
+    keepOldFile(w, backupFor(w, Strategy::Rename));
+    int renamed = injected(WriteStep::Rename);
+    if (!renamed && ::rename(temp.constData(), w.target.path.constData()) != 0)
+        renamed = errno;
+    if (renamed)
+        return failTemporary(w, temp, WriteStep::Rename, renamed);
+
+    // The file holds the new bytes from here on, whatever follows.
+    WriteResult &r = w.r;
+    struct stat st;
+    if (::fstat(fd.fd, &st) == 0)
+        fillState(&r.written, st);
+    r.written.readable = true;
+    r.written.hash = contentHash(w.bytes);
+    // Without this the old name may come back after a power cut.
+    if (!syncFolder(folder)) {
+        r.folderSyncErrnum = errno;
+        r.folderPath = shown(folder);
+    } else if (!w.backup.isEmpty() && r.backupKept && folderOf(w.backup) != folder
+               && !syncFolder(folderOf(w.backup))) {
+        r.folderSyncErrnum = errno;
+        r.folderPath = shown(folderOf(w.backup));
+    }
+    return r;
+}
+
+// A save killed while keeping its backup leaves the file a second name
+// under a temporary one. Cleared before the choice, it must not turn this
+// write into a rewrite, which a second kill would leave half done.
+void clearNameOfKilledBackup(Write &w)
+{
+    if (!w.target.exists || w.target.st.st_nlink <= 1 || w.backup.isEmpty())
+        return;
+    clearAbandoned(folderOf(w.backup), baseOf(w.backup));
+    struct stat now;
+    if (::lstat(w.target.path.constData(), &now) == 0 && now.st_dev == w.target.st.st_dev
+        && now.st_ino == w.target.st.st_ino)
+        w.target.st.st_nlink = now.st_nlink;
+}
+
+// A file with names besides this one (and besides its own backup, left by
+// a save cut short) keeps them all only when it is rewritten; any other is
+// replaced.
+Strategy chooseStrategy(const Write &w)
+{
+    if (!w.target.exists || w.target.st.st_nlink <= 1)
+        return Strategy::Rename;
+    struct stat kept;
+    const bool backupIsLink = !w.backup.isEmpty() && ::lstat(w.backup.constData(), &kept) == 0
+        && kept.st_dev == w.target.st.st_dev && kept.st_ino == w.target.st.st_ino;
+    return w.target.st.st_nlink > (backupIsLink ? 2u : 1u) ? Strategy::InPlace : Strategy::Rename;
+}
+
+// Finds the file the write replaces: through the links to it, or with
+// AtLink::Replace the name itself, a link there taken for no file.
+bool findTarget(const QByteArray &named, AtLink atLink, Target *t, WriteResult *r)
+{
+    if (atLink == AtLink::Follow)
+        return resolveTarget(named, t, r);
+    t->path = named;
+    struct stat st;
+    if (::lstat(named.constData(), &st) == 0) {
+        if (!S_ISLNK(st.st_mode)) {
+            t->exists = true;
+            t->st = st;
+        }
+    } else if (errno != ENOENT) {
+        *r = fail(WriteStep::Resolve, errno, named);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 WriteResult writeFileAtomic(const QString &name, const QByteArray &bytes, const QString &backupName,
                             const QString &privateAs, AtLink atLink)
 {
+    Write w(bytes);
     // The name as it is given: a relative one is found from the working
     // folder by its bytes, which no text of the folder's path need hold.
-    const QByteArray named = QFile::encodeName(name);
-    Target target;
-    WriteResult r;
-    if (atLink == AtLink::Follow) {
-        if (!resolveTarget(named, &target, &r))
-            return r;
-    } else {
-        // A link is taken for no file: the new one is renamed over it.
-        target.path = named;
-        struct stat st;
-        if (::lstat(named.constData(), &st) == 0) {
-            if (!S_ISLNK(st.st_mode)) {
-                target.exists = true;
-                target.st = st;
-            }
-        } else if (errno != ENOENT) {
-            return fail(WriteStep::Resolve, errno, named);
-        }
-    }
+    if (!findTarget(QFile::encodeName(name), atLink, &w.target, &w.r))
+        return w.r;
+    const Target &target = w.target;
     if (target.exists) {
         if (S_ISDIR(target.st.st_mode))
             return fail(WriteStep::Permission, EISDIR, target.path);
@@ -709,152 +970,22 @@ WriteResult writeFileAtomic(const QString &name, const QByteArray &bytes, const 
             return fail(WriteStep::Permission, errno, target.path);
     }
     // No more open than the file named, nor than the file replaced.
-    Privacy privacy = privacyOf(privateAs.isEmpty() ? QByteArray() : QFile::encodeName(privateAs));
+    w.privacy = privacyOf(privateAs.isEmpty() ? QByteArray() : QFile::encodeName(privateAs));
     if (target.exists)
-        privacy.narrowTo(target.st);
-    const QByteArray backup = target.exists && !backupName.isEmpty() ? QFile::encodeName(backupName)
-                                                                     : QByteArray();
-    // Keeps the old file as the backup; a backup that cannot be kept is
-    // said, and the write goes on.
-    Fd held;
-    enum class Keep { Link, Copy, InPlace };
-    const auto keep = [&](Keep how) {
-        if (backup.isEmpty())
-            return;
-        struct stat there;
-        const bool backupThere = ::lstat(backup.constData(), &there) == 0;
-        // A folder that takes no new name cannot take a first backup
-        // either; that is no loss to tell of.
-        if (how == Keep::InPlace && !backupThere && errno == ENOENT)
-            return;
-        // Before the lock below, which would keep a left-over new name of
-        // this same file from being cleared.
-        if (how != Keep::InPlace)
-            clearAbandoned(folderOf(backup), baseOf(backup));
-        held.reset(::open(target.path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-        int e = 0;
-        QByteArray failedOn = target.path; // the old file, which the backup is read from
-        if (!held.ok() || ::flock(held.fd, LOCK_SH) != 0
-            || !(how == Keep::InPlace ? keepBackupInPlace(target, held.fd, backup, &e, &failedOn)
-                                      : keepBackup(target, held.fd, backup, how == Keep::Copy, &e, &failedOn))) {
-            r.backupErrnum = e ? e : errno;
-            r.backupPath = shown(failedOn);
-            // What lies at the backup's name is of an earlier write, unless
-            // it is the file itself, which takes the new bytes.
-            r.backupStale = ::lstat(backup.constData(), &there) == 0 && S_ISREG(there.st_mode)
-                && !(there.st_dev == target.st.st_dev && there.st_ino == target.st.st_ino);
-        } else {
-            r.backupKept = true;
-            r.backupErrnum = 0;
-            r.backupPath.clear();
-            r.backupStale = false;
-        }
-    };
-    const auto inPlace = [&]() {
-        keep(Keep::Copy);
-        // A folder that takes no new name takes no copy either.
-        if (!r.backupKept && (r.backupErrnum == EACCES || r.backupErrnum == EPERM)
-            && r.backupPath == shown(backup))
-            keep(Keep::InPlace);
-        return writeInPlace(target, bytes, r, privacy);
-    };
+        w.privacy.narrowTo(target.st);
+    if (target.exists && !backupName.isEmpty())
+        w.backup = QFile::encodeName(backupName);
 
-    // A file with names besides this one (and besides its own backup, left
-    // by a save cut short) keeps them all only when it is rewritten. A save
-    // killed while keeping its backup leaves the file a second name under a
-    // temporary one: cleared first, it must not turn this write into a
-    // rewrite, which a second kill would leave half done.
-    if (target.exists && target.st.st_nlink > 1 && !backup.isEmpty()) {
-        clearAbandoned(folderOf(backup), baseOf(backup));
-        struct stat now;
-        if (::lstat(target.path.constData(), &now) == 0 && now.st_dev == target.st.st_dev
-            && now.st_ino == target.st.st_ino)
-            target.st.st_nlink = now.st_nlink;
+    clearNameOfKilledBackup(w);
+    switch (chooseStrategy(w)) {
+    case Strategy::InPlace:
+        return rewriteInPlace(w);
+    case Strategy::InClosedFolder:
+        return rewriteInClosedFolder(w);
+    case Strategy::Rename:
+        break;
     }
-    if (target.exists && target.st.st_nlink > 1) {
-        struct stat kept;
-        const bool backupIsLink = !backup.isEmpty() && ::lstat(backup.constData(), &kept) == 0
-            && kept.st_dev == target.st.st_dev && kept.st_ino == target.st.st_ino;
-        if (target.st.st_nlink > (backupIsLink ? 2u : 1u))
-            return inPlace();
-    }
-
-    const QByteArray folder = folderOf(target.path), base = baseOf(target.path);
-    clearAbandoned(folder, base);
-    Fd fd;
-    QByteArray temp;
-    int made = injected(WriteStep::Create);
-    if (!made && !makeTemporary(folder, base, &fd, &temp, privacy))
-        made = errno;
-    if (made) {
-        // The folder takes no new file, nor a new backup beside it: the
-        // backup there is rewritten first, as the file is.
-        if (target.exists && (made == EACCES || made == EPERM)) {
-            keep(Keep::InPlace);
-            return writeInPlace(target, bytes, r, privacy);
-        }
-        return fail(WriteStep::Create, made, target.path);
-    }
-    auto failTemp = [&](WriteStep step, int e, const QByteArray &path) {
-        ::unlink(temp.constData());
-        WriteResult f = fail(step, e, path);
-        f.backupKept = r.backupKept;
-        f.backupErrnum = r.backupErrnum;
-        f.backupPath = r.backupPath;
-        f.backupStale = r.backupStale;
-        return f;
-    };
-    if (target.exists) {
-        // The new file is the old one's heir: same owner, group, mode (no
-        // more open than asked) and attributes. Where it cannot be, the old
-        // file is rewritten instead.
-        const bool owner = target.st.st_uid == ::geteuid() && target.st.st_gid == ::getegid();
-        if ((!owner && ::fchown(fd.fd, target.st.st_uid, target.st.st_gid) != 0)
-            || ::fchmod(fd.fd, privacy.narrowed(target.st.st_mode & 07777)) != 0
-            || !copyAttributes(target.path, fd.fd)) {
-            ::unlink(temp.constData());
-            fd.reset();
-            return inPlace();
-        }
-        // After the attributes: an ACL copied along sets the group's bits.
-        narrowKept(fd.fd, privacy);
-    }
-    // A full disk shows in the write or, on some file systems, only when
-    // the data reaches the disk; both leave the old file in place.
-    int wrote = injected(WriteStep::Write);
-    if (!wrote && !writeAll(fd.fd, bytes))
-        wrote = errno;
-    if (wrote)
-        return failTemp(WriteStep::Write, wrote, target.path);
-    if (testing::beforeSync)
-        testing::beforeSync(shown(temp));
-    if (!syncFd(fd.fd))
-        return failTemp(WriteStep::Sync, errno, target.path);
-
-    keep(Keep::Link);
-    int renamed = injected(WriteStep::Rename);
-    if (!renamed && ::rename(temp.constData(), target.path.constData()) != 0)
-        renamed = errno;
-    if (renamed)
-        return failTemp(WriteStep::Rename, renamed, target.path);
-
-    // The file holds the new bytes from here on, whatever follows.
-    struct stat st;
-    if (::fstat(fd.fd, &st) == 0)
-        fillState(&r.written, st);
-    r.written.readable = true;
-    r.written.hash = contentHash(bytes);
-    // Without this the old name may come back after a power cut.
-    if (!syncFolder(folder)) {
-        r.folderSyncErrnum = errno;
-        r.folderPath = shown(folder);
-    } else if (!backup.isEmpty() && r.backupKept && folderOf(backup) != folder
-               && !syncFolder(folderOf(backup))) {
-        r.folderSyncErrnum = errno;
-        r.folderPath = shown(folderOf(backup));
-    }
-    return r;
+    return replaceByRename(w);
 }
-
 
 } // namespace textio
