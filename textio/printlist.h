@@ -1,8 +1,8 @@
 #pragma once
-// Print lists: every line the program writes to a text file, the printer or
-// the viewer window is one list of items written left to right from the
-// target's current column. The printer and the window draw them through
-// painting/surfacetarget.h.
+// Print lists: every line the program writes to a text file or the printer
+// is one list of items written left to right from the target's current
+// column. The printer draws them through painting/surfacetarget.h; the
+// viewer window shows the text files, not the lists.
 //
 //   PrintList() << Tab(5) << "nach " << nr            -> "    nach A-002" CR LF
 //   PrintList() << Tab(2) << autor << keepOpen         -> the line stays open
