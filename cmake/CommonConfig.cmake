@@ -1,0 +1,58 @@
+# What every target of the tree shares: the language, the build type, the
+# sanitizers, the warnings, and how a folder's target makes its headers
+# reachable. Included by the top CMakeLists.txt before the first target.
+
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_AUTOMOC ON)
+set(CMAKE_AUTORCC ON)
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+    set(CMAKE_BUILD_TYPE RelWithDebInfo)
+endif()
+
+option(SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# The fuzz targets need clang's libFuzzer and run under both sanitizers.
+option(FUZZ "Build the libFuzzer targets in fuzz/ (clang only)" OFF)
+if(FUZZ)
+    set(SANITIZE ON)
+endif()
+if(SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Warnings are errors where CMAKE_COMPILE_WARNING_AS_ERROR is on, as
+# scripts/test.sh (and so CI) and scripts/sanitize.sh set it; -DWERROR=ON is
+# its short form. It must be set before the first target is made.
+option(WERROR "Treat compiler warnings as errors (sets CMAKE_COMPILE_WARNING_AS_ERROR)" OFF)
+if(WERROR)
+    set(CMAKE_COMPILE_WARNING_AS_ERROR ON)
+endif()
+
+# Every target of the tree links bib_warnings: the same warnings everywhere,
+# and no silent conversion between bytes and text.
+add_library(bib_warnings INTERFACE)
+target_compile_options(bib_warnings INTERFACE -Wall -Wextra -Wpedantic)
+# Qt Test's QSKIP and QTEST_APPLESS_MAIN take their arguments as "..." and
+# are used without one; clang's pedantic mode counts that against the caller.
+target_compile_options(bib_warnings INTERFACE
+    $<$<CXX_COMPILER_ID:Clang>:-Wno-gnu-zero-variadic-macro-arguments>)
+target_compile_definitions(bib_warnings INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
+
+# bib_include_root(TARGET FOLDER): the code includes a header by its folder
+# ("catalogue/records.h"). TARGET gets an include root of its own in the
+# build tree that holds FOLDER alone (a link to it), and passes it on to
+# whatever links TARGET. So a folder reaches its own headers and those of
+# the targets it links, and a header of a folder above it is not found:
+# the build refuses an include the wrong way.
+function(bib_include_root target folder)
+    set(root ${PROJECT_BINARY_DIR}/include-roots/${folder})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        target_include_directories(${target} INTERFACE ${root})
+    else()
+        target_include_directories(${target} PUBLIC ${root})
+    endif()
+endfunction()
