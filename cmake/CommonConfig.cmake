@@ -29,15 +29,21 @@ if(WERROR)
     set(CMAKE_COMPILE_WARNING_AS_ERROR ON)
 endif()
 
-# Every target of the tree links bib_warnings: the same warnings everywhere,
-# and no silent conversion between bytes and text.
+# Every target of the tree links bib_warnings: the same warnings everywhere
+# (among them a class with virtual functions but not a virtual destructor,
+# an overload that hides a virtual function, a cast that drops const), no
+# silent conversion between bytes and text, and no narrowing one from a
+# signal's arguments to a slot's.
 add_library(bib_warnings INTERFACE)
-target_compile_options(bib_warnings INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_options(bib_warnings INTERFACE
+    -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-qual)
 # Qt Test's QSKIP and QTEST_APPLESS_MAIN take their arguments as "..." and
 # are used without one; clang's pedantic mode counts that against the caller.
 target_compile_options(bib_warnings INTERFACE
     $<$<CXX_COMPILER_ID:Clang>:-Wno-gnu-zero-variadic-macro-arguments>)
-target_compile_definitions(bib_warnings INTERFACE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
+target_compile_definitions(bib_warnings INTERFACE
+    QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
 
 # bib_include_root(TARGET FOLDER): the code includes a header by its folder
 # ("catalogue/records.h"). TARGET gets an include root of its own in the
