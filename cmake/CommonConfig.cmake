@@ -21,13 +21,9 @@ if(SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Warnings are errors where CMAKE_COMPILE_WARNING_AS_ERROR is on, as
-# scripts/test.sh (and so CI) and scripts/sanitize.sh set it; -DWERROR=ON is
-# its short form. It must be set before the first target is made.
-option(WERROR "Treat compiler warnings as errors (sets CMAKE_COMPILE_WARNING_AS_ERROR)" OFF)
-if(WERROR)
-    set(CMAKE_COMPILE_WARNING_AS_ERROR ON)
-endif()
+# Warnings are errors where CMAKE_COMPILE_WARNING_AS_ERROR is on (CMake's
+# own switch; every script in scripts/ that builds sets it, in
+# scripts/common.sh). A build by hand leaves it off.
 
 # Every target of the tree links bib_warnings: the same warnings everywhere
 # (among them a class with virtual functions but not a virtual destructor,
