@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (the program ends up at build/bibliothek).
+# Configures and builds into build/ (the program ends up at build/bibliothek),
+# warnings as errors (scripts/common.sh); further arguments go to cmake.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+source scripts/common.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${werror[@]}" "$@" >/dev/null
 cmake --build build -j "$jobs"

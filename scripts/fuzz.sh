@@ -2,13 +2,15 @@
 # Runs every fuzz target built by scripts/sanitize.sh for a bounded time and
 # fails on any finding (crash, sanitizer report, broken property, hang).
 #   FUZZ_SECONDS  time per target, default 60
-#   FUZZ_JOBS     targets run side by side, default: the number of cores
+#   FUZZ_JOBS     targets run side by side, default: JOBS, or else the
+#                 number of cores
 # Findings are kept in build-asan/fuzz-findings/<target>/; a finding that has
 # been mended belongs into fuzz/corpus/<target>/ and into a regression test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
-parallel=${FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
+source scripts/common.sh
+parallel=${FUZZ_JOBS:-$jobs}
 source scripts/sanitizer-env.sh
 
 targets=()

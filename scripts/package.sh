@@ -2,14 +2,14 @@
 # Builds the Debian package build/package/bibliothek_<version>_<arch>.deb:
 # a build of its own for /usr, without tests and benchmarks, compiled and
 # linked as the tests' build is (scripts/ship-flags.sh: -O3 and all of
-# Debian's hardening flags), packed by CPack. JOBS sets the number of
-# parallel compiles (default: every core).
+# Debian's hardening flags, warnings as errors), packed by CPack. JOBS sets
+# the number of parallel compiles (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+source scripts/common.sh
 dir=build/package
 source scripts/ship-flags.sh
-cmake -S . -B "$dir" "${ship_flags[@]}" -DCMAKE_INSTALL_PREFIX=/usr \
+cmake -S . -B "$dir" "${ship_flags[@]}" "${werror[@]}" -DCMAKE_INSTALL_PREFIX=/usr \
     -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$dir" -j "$jobs"
 rm -f "$dir"/bibliothek_*.deb

@@ -6,11 +6,11 @@
 # number of parallel compiles and tests (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+source scripts/common.sh
 # -O1 keeps the sanitized tests and the fuzzers reasonably fast while the
 # stack traces stay readable; Debug keeps Qt's and our own assertions on.
 CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DFUZZ=ON -DBUILD_BENCHMARKS=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DFUZZ=ON -DBUILD_BENCHMARKS=OFF "${werror[@]}" >/dev/null
 cmake --build build-asan -j "$jobs"
 
 source scripts/sanitizer-env.sh
