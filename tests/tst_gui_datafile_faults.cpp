@@ -350,7 +350,10 @@ private slots:
         else
             checkWarning(boxes->seen[0], unreadable(startReason));
         // Asked first where the file could not be read; the save then fails.
-        boxes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Ok});
+        QList<QMessageBox::StandardButton> saveAnswers{QMessageBox::Ok};
+        if (asked)
+            saveAnswers.prepend(QMessageBox::Yes);
+        boxes = std::make_unique<BoxAnswerer>(saveAnswers);
         p.w.cmdNeu->click();
         p.w.adrAutor->setText(QStringLiteral("Neu, Nora"));
         p.w.cmdSpeichern->click();
