@@ -167,8 +167,9 @@ private slots:
             return QStringLiteral("\nDatei: %FOLDER%/%1\nGrund: %2").arg(file, reason);
         };
         const int folderSync = int(textio::WriteStep::FolderSync);
+        // A folder the file system cannot sync (EINVAL, or ENOTSUP as
+        // tst_safe_write tries) is no fault; a real fault of the sync is told.
         QTest::newRow("folder sync EINVAL") << folderSync << EINVAL << false << false << false << QString() << "new" << false;
-        QTest::newRow("folder sync ENOTSUP") << folderSync << ENOTSUP << false << false << false << QString() << "new" << false;
         QTest::newRow("folder sync EIO") << folderSync << EIO << false << false << false
                                          << notSafe(QStringLiteral("Ein-/Ausgabefehler")) << "new" << false;
         QTest::newRow("buchkart.bak taken by a folder")
