@@ -131,21 +131,13 @@ inline QStringList windowsLeft()
 // working folder, and leaves no window behind. A test class that needs more
 // before or after each function declares its own init() or cleanup() and
 // calls these.
-class GuiTest : public QObject {
+class GuiTest : public fixtures::FolderTest {
     Q_OBJECT
 
-protected:
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
-
 protected slots:
-    void init()
-    {
-        m_folder = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(m_folder->isValid());
-    }
     void cleanup()
     {
-        m_folder.reset();
+        FolderTest::cleanup();
         QCOMPARE(windowsLeft(), QStringList());
     }
 };
