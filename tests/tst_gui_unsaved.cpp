@@ -160,11 +160,6 @@ void TestGuiUnsaved::saveClearsMark_data()
 void TestGuiUnsaved::saveClearsMark()
 {
     QFETCH(QString, fault);
-    // A user's folder without write permission still lets a file the user
-    // may write be rewritten in place; only root gets a read-only file
-    // system here.
-    if (fault == u"read-only folder"_qs && !faults::isRoot())
-        QSKIP("a folder a user may not write lets the file be rewritten in place");
     const QString folder = m_folder->filePath(u"bib"_qs);
     QVERIFY(QDir().mkdir(folder));
     faults::WriteFault writeFault(fault == u"disk full"_qs, folder, "size=256k");

@@ -14,6 +14,7 @@
 #include "support/fixtures.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QObject>
 #include <QStringList>
 #include <QTest>
@@ -139,5 +140,24 @@ protected slots:
     {
         FolderTest::cleanup();
         QCOMPARE(windowsLeft(), QStringList());
+    }
+};
+
+// The base of the window tests that make the disk work against the program:
+// the program works in a folder "bib" of the test's own folder, new for
+// each function, on which a small file system can be mounted
+// (support/faults.h). The test enters it once its fault is made.
+class FaultTest : public GuiTest {
+    Q_OBJECT
+
+protected:
+    QString folder; // the program's working folder
+
+protected slots:
+    void init()
+    {
+        GuiTest::init();
+        folder = m_folder->filePath(QStringLiteral("bib"));
+        QVERIFY(QDir().mkdir(folder));
     }
 };
