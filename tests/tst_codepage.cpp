@@ -4,7 +4,6 @@
 #include "support/fixtures.h"
 #include "textio/codepage.h"
 
-#include <QDir>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>

@@ -11,7 +11,6 @@
 #include "support/fixtures.h"
 #include "support/pdftext.h"
 
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPdfWriter>

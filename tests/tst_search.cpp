@@ -3,7 +3,6 @@
 #include "catalogue/search.h"
 #include "support/fixtures.h"
 
-#include <QDir>
 #include <QTest>
 #include <memory>
 

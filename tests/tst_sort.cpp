@@ -5,7 +5,6 @@
 #include "support/fixtures.h"
 
 #include <QRandomGenerator>
-#include <QDir>
 #include <QTest>
 #include <memory>
 

@@ -3,7 +3,6 @@
 #include "catalogue/stats.h"
 #include "support/fixtures.h"
 
-#include <QDir>
 #include <QTest>
 #include <memory>
 
