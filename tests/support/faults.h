@@ -1,15 +1,16 @@
 #pragma once
 // File faults for tests: a folder that cannot be written, a full disk, a
-// file nobody may read, a step of the program's writer that fails. Some need root (mounting a small file system),
-// others are meaningless as root (root reads and writes everything); each
-// says why it cannot be arranged, so that the test can skip with a message.
+// file nobody may read, a step of the program's writer that fails. Some
+// need root (mounting a small file system), others are meaningless as root
+// (root reads and writes everything); each says why it cannot be arranged,
+// so that the test can skip with a message.
 
 #include "textio/safewrite.h"
 
 #include <QByteArray>
 #include <QDir>
-#include <QHash>
 #include <QFile>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
