@@ -78,6 +78,8 @@ void nurOk(QWidget *parent, QMessageBox::Icon icon, const QString &text)
 
 } // namespace
 
+// --- the two kinds of box all others are -------------------------------------
+
 void warnung(QWidget *parent, const QString &text)
 {
     nurOk(parent, QMessageBox::Warning, text);
@@ -91,7 +93,7 @@ bool frage(QWidget *parent, const QString &text, QMessageBox::StandardButton pre
     return execute(box) == QMessageBox::Yes;
 }
 
-// --- start-up: reading buchkart.dat ---------------------------------------
+// --- reading buchkart.dat at start, and the save's questions after it --------
 
 void warnungDatenUnlesbar(QWidget *parent, const QString &path, int errnum)
 {
@@ -145,7 +147,7 @@ QString frageTextUnlesbarErsetzen()
         .arg(dataFileName);
 }
 
-// --- saving ---------------------------------------------------------------
+// --- saving buchkart.dat, and what is said after writing any file ------------
 
 bool frageVorDemSpeichern(QWidget *parent, const QString &question)
 {
@@ -289,7 +291,7 @@ void warnungErsetzt(QWidget *parent, const QString &fileName, const QList<int> &
                         .arg(fileName, which, list));
 }
 
-// Files from elsewhere: start-up warnings over the window, why an import failed
+// --- queued at start; buchkart.dat beyond what a catalogue holds -------------
 
 void warnungNachStart(QWidget *window, const QString &text)
 {
@@ -342,6 +344,8 @@ QString frageNichtAlleGeladen()
         .arg(QString::number(maxRecords), dataFileName);
 }
 
+// --- spreadsheet import: why it failed ---------------------------------------
+
 // An information without a warning sign, as the import has always shown it.
 // Its first line says what is wrong with the file: missing, or there but of
 // no use; the next ones why and where.
@@ -386,7 +390,7 @@ QString grundZuGross()
     return QStringLiteral("Datei zu groß: mehr als %1 MB").arg(megabytes(maxImportBytes));
 }
 
-// --- records --------------------------------------------------------------
+// --- records: adding, deleting, going to a running number --------------------
 
 void warnungKatalogVoll(QWidget *parent)
 {
@@ -415,7 +419,7 @@ void warnungLfdUngueltig(QWidget *parent, int highest)
                         .arg(highest));
 }
 
-// --- spreadsheet import and export ----------------------------------------
+// --- spreadsheet export ------------------------------------------------------
 
 void warnungExportNichtGeschrieben(QWidget *parent, const textio::WriteResult &result)
 {
@@ -429,7 +433,7 @@ void warnungExportNichtGeschrieben(QWidget *parent, const textio::WriteResult &r
                             result);
 }
 
-// --- reports and printing -------------------------------------------------
+// --- reports, printing, and a PDF in place of a print ------------------------
 
 void warnungBerichtNichtGeschrieben(QWidget *parent, const QString &fileName,
                                     const textio::WriteResult &result)
@@ -510,7 +514,7 @@ void warnungPdfNichtGeoeffnet(QWidget *parent, const QString &path)
                         .arg(path));
 }
 
-// --- viewer ---------------------------------------------------------------
+// --- the viewer: a text missing, or shown only in part -----------------------
 
 // Names the file that could not be shown: "fehlt" only where it is not
 // there, as for a readme never installed.
@@ -549,7 +553,8 @@ void warnungTextGekuerzt(QWidget *parent, const QString &path, const TextCut &cu
     warnung(parent, parts.join(u'\n'));
 }
 
-// The librarian's own catalogue folder
+// --- the librarian's own catalogue folder ------------------------------------
+
 void warnungKatalogordner(QWidget *parent, const QString &folder, const QString &reason)
 {
     warnung(parent, QStringLiteral("Der Katalogordner %1 lässt sich nicht anlegen: %2.\n"
@@ -557,8 +562,7 @@ void warnungKatalogordner(QWidget *parent, const QString &folder, const QString 
                         .arg(folder, reason));
 }
 
-// Files that could not be read or written, a catalogue changed by another
-// program, and a catalogue open in two windows.
+// --- a file named with the reason, and a file not written --------------------
 
 QString dateiUndGrund(const QString &path, int errnum)
 {
@@ -569,6 +573,8 @@ void warnungNichtGeschrieben(QWidget *parent, const QString &text, const textio:
 {
     warnung(parent, text + u'\n' + dateiUndGrund(result.path, result.errnum));
 }
+
+// --- buchkart.dat changed by others, its lock, a link to nothing -------------
 
 bool frageFremdGeaendert(QWidget *parent, const QString &path, bool appeared)
 {
@@ -630,7 +636,7 @@ void warnungSchonGeoeffnet(QWidget *parent, const QString &path)
                         .arg(path));
 }
 
-// The recovery copy of unsaved work
+// --- the recovery copy of unsaved work ---------------------------------------
 
 Wiederherstellen frageWiederherstellen(QWidget *parent, const QString &path, int books, const QDateTime &written)
 {

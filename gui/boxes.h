@@ -15,13 +15,15 @@ class QWidget;
 
 namespace gui {
 
+// --- the two kinds of box all others are -------------------------------------
+
 // A warning the user can only acknowledge.
 void warnung(QWidget *parent, const QString &text);
 
 // A question with "Ja" and "Nein"; true for "Ja".
 bool frage(QWidget *parent, const QString &text, QMessageBox::StandardButton preselected);
 
-// --- start-up: reading buchkart.dat ---------------------------------------
+// --- reading buchkart.dat at start, and the save's questions after it --------
 
 void warnungDatenUnlesbar(QWidget *parent, const QString &path, int errnum);
 // The lines of buchkart.dat make no whole records of five lines.
@@ -33,7 +35,7 @@ void warnungDoppelteZeilenenden(QWidget *parent, const QString &path);
 // The questions "Datei speichern" asks after such a start.
 QString frageTextUnlesbarErsetzen();
 
-// --- saving ---------------------------------------------------------------
+// --- saving buchkart.dat, and what is said after writing any file ------------
 
 // The question a start left behind; "Nein" is preselected.
 bool frageVorDemSpeichern(QWidget *parent, const QString &question);
@@ -63,7 +65,7 @@ void warnungSpeichernBesetzt(QWidget *parent, const QString &path);
 // cannot hold: names the records that lost characters. Nothing when none did.
 void warnungErsetzt(QWidget *parent, const QString &fileName, const QList<int> &records);
 
-// --- records --------------------------------------------------------------
+// --- records: adding, deleting, going to a running number --------------------
 
 void warnungKatalogVoll(QWidget *parent);
 // Names the record by author and title (as the table holds them), or by
@@ -72,11 +74,11 @@ bool frageLoeschen(QWidget *parent, int lfd, const QString &autor, const QString
 // "Lfd Nr suchen" with a number that names no record (above `highest`).
 void warnungLfdUngueltig(QWidget *parent, int highest);
 
-// --- spreadsheet import and export ----------------------------------------
+// --- spreadsheet export ------------------------------------------------------
 
 void warnungExportNichtGeschrieben(QWidget *parent, const textio::WriteResult &result);
 
-// --- reports and printing -------------------------------------------------
+// --- reports, printing, and a PDF in place of a print ------------------------
 
 void warnungBerichtNichtGeschrieben(QWidget *parent, const QString &fileName,
                                     const textio::WriteResult &result);
@@ -95,7 +97,7 @@ bool fragePdfOeffnen(QWidget *parent, const QString &path);
 // The desktop found no program to open it with.
 void warnungPdfNichtGeoeffnet(QWidget *parent, const QString &path);
 
-// --- viewer ---------------------------------------------------------------
+// --- the viewer: a text missing, or shown only in part -----------------------
 
 // The same words whichever file was asked for, in a box with no icon; below
 // them the file's full name and why it could not be read.
@@ -113,13 +115,13 @@ struct TextCut {
 // box says what was left out.
 void warnungTextGekuerzt(QWidget *parent, const QString &path, const TextCut &cut);
 
-// The librarian's own catalogue folder
+// --- the librarian's own catalogue folder ------------------------------------
+
 // The folder cannot be made or entered: names it and the reason; the program
 // then ends.
 void warnungKatalogordner(QWidget *parent, const QString &folder, const QString &reason);
 
-// Files that could not be read or written, a catalogue changed by another
-// program, and a catalogue open in two windows.
+// --- a file named with the reason, and a file not written --------------------
 
 // The lines put under a box's text about a file: the file with its folder,
 // and the system's reason in German.
@@ -127,6 +129,8 @@ QString dateiUndGrund(const QString &path, int errnum);
 
 // A file that could not be written: `text`, then the file and the reason.
 void warnungNichtGeschrieben(QWidget *parent, const QString &text, const textio::WriteResult &result);
+
+// --- buchkart.dat changed by others, its lock, a link to nothing -------------
 
 // Before "Datei speichern" replaces a data file another program changed,
 // replaced or created since it was loaded or saved here; true for "Ja".
@@ -145,7 +149,8 @@ void warnungSperreIstOrdner(QWidget *parent, const QString &path);
 // At start: buchkart.dat is a link to `target`, where there is nothing.
 void warnungVerweisInsLeere(QWidget *parent, const QString &path, const QString &target);
 
-// Files from elsewhere: start-up warnings over the window, why an import failed
+// --- queued at start; buchkart.dat beyond what a catalogue holds -------------
+
 // A warning met during the start-up, before the window is on screen: it is
 // queued as nachStart() queues a step (gui/startupwarnings.h).
 void warnungNachStart(QWidget *window, const QString &text);
@@ -165,6 +170,7 @@ QString frageNichtAlleGeladen();
 void warnungNichtZuEndeGelesen(QWidget *window);
 QString frageNichtZuEndeGelesen();
 
+// --- spreadsheet import: why it failed ---------------------------------------
 
 // The failed import: "buchkart.csv fehlt, …" where the file is not there,
 // else that the import from it is not possible; then what was wrong and
@@ -177,7 +183,8 @@ QString grundKeineZeile();
 QString grundZuVieleZeilen();
 QString grundZuGross();
 
-// The recovery copy of unsaved work
+// --- the recovery copy of unsaved work ---------------------------------------
+
 // At start: a copy of `books` books written at `written` is there. "Ja"
 // (preselected) takes it, "Nein" deletes it; "Abbrechen", Escape and the
 // frame's close button leave it for the next start.

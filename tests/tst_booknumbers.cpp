@@ -55,19 +55,16 @@ QByteArray report(const Catalogue &m, void (*print)(const Catalogue &, textio::P
 
 } // namespace
 
-class TestBookNumbers : public QObject {
+class TestBookNumbers : public fixtures::FolderTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> folder;
     std::unique_ptr<Catalogue> m;
 
 private slots:
-    void initTestCase()
+    void init()
     {
-        folder = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(folder->isValid());
+        FolderTest::init();
+        m = std::make_unique<Catalogue>();
     }
-    void cleanupTestCase() { folder.reset(); }
-    void init() { m = std::make_unique<Catalogue>(); }
 
     void leadingNumber_data()
     {

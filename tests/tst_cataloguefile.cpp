@@ -67,20 +67,14 @@ QList<QStringList> withNewBook(QList<QStringList> records)
 
 } // namespace
 
-class TestCatalogueFile : public QObject {
+class TestCatalogueFile : public fixtures::FolderTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> tmp;
 
 private slots:
-    void init()
-    {
-        tmp = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(tmp->isValid());
-    }
     void cleanup()
     {
         textio::testing::saveLockWaitMs = 0;
-        tmp.reset();
+        FolderTest::cleanup();
     }
 
     // The start's rows go into the shared table, no record is current, and

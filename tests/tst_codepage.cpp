@@ -1,34 +1,22 @@
 // Writing text as Windows-1252: every byte's character back to its byte,
 // "?" for a character the code page has not.
 
+#include "support/fixtures.h"
 #include "textio/codepage.h"
 
-#include <QDir>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QTemporaryDir>
 #include <QTest>
 
-class TestCodePage : public QObject {
+class TestCodePage : public fixtures::FolderTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void everyByteRoundTrips_data();
     void everyByteRoundTrips();
     void unmappable_data();
     void unmappable();
     void everyCharacterAsTheConverterWritesIt();
-
-private:
-    QTemporaryDir m_dir;
 };
-
-// Nothing here writes files; the tests still run in a folder of their own.
-void TestCodePage::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir::setCurrent(m_dir.path()));
-}
 
 void TestCodePage::everyByteRoundTrips_data()
 {

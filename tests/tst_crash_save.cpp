@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -58,15 +57,12 @@ static int saveLoop()
     }
 }
 
-class TestCrashSave : public QObject {
+class TestCrashSave : public fixtures::FolderTest {
     Q_OBJECT
 
 private slots:
     void killedDuringSave()
     {
-        QTemporaryDir tmp;
-        QVERIFY(tmp.isValid());
-        QVERIFY(QDir::setCurrent(tmp.path()));
         const QByteArray oldBytes = catalogueBytes(*fullCatalogue(false));
         const QByteArray newBytes = catalogueBytes(*fullCatalogue(true));
         QVERIFY(oldBytes != newBytes);
@@ -121,7 +117,7 @@ private slots:
                          qPrintable(QStringLiteral("kill %1: the backup is neither catalogue").arg(i + 1)));
             }
             int dataTemps = 0, backupTemps = 0;
-            for (const QString &name : faults::entries(tmp.path())) {
+            for (const QString &name : faults::entries(m_folder->path())) {
                 if (dataTemp.match(name).hasMatch())
                     ++dataTemps;
                 else if (backupTemp.match(name).hasMatch())
@@ -147,7 +143,7 @@ private slots:
         QCOMPARE(later->anzahl, qint16(maxRecords));
         const QByteArray last = fixtures::readBytes(dataFileName);
         QVERIFY(saveCatalogueFile(*later));
-        QCOMPARE(faults::entries(tmp.path()), (QStringList{backupFileName, dataFileName}));
+        QCOMPARE(faults::entries(m_folder->path()), (QStringList{backupFileName, dataFileName}));
         QCOMPARE(fixtures::readBytes(backupFileName), last);
     }
 };

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
@@ -31,7 +30,7 @@ using catalogue::maxLoadBytes;
 using catalogue::maxRecords;
 using catalogue::saveCatalogueFile;
 
-class TestDataFile : public QObject {
+class TestDataFile : public fixtures::FolderTest {
     Q_OBJECT
 private slots:
     void lineRules_data();
@@ -491,9 +490,7 @@ void TestDataFile::convertedTwice()
     QCOMPARE(catalogueBytes(*m), saved);
 
     // The same from the file, read in pieces.
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString name = dir.filePath(dataFileName);
+    const QString name = m_folder->filePath(dataFileName);
     fixtures::writeBytes(name, file);
     auto fromFile = std::make_unique<Catalogue>();
     QVERIFY(loadCatalogueFile(*fromFile, name).doubledLineEnds);
@@ -524,9 +521,6 @@ void TestDataFile::unencodableCharactersAreReported()
 
 void TestDataFile::fileLayer()
 {
-    const fixtures::WorkingFolder folder;
-    QVERIFY(folder.isValid());
-
     auto m = std::make_unique<Catalogue>();
     LoadReport report = loadCatalogueFile(*m);
     QCOMPARE(report.status, textio::ReadStatus::Missing);
@@ -564,8 +558,6 @@ void TestDataFile::changeCheckOfALargeFile()
 {
     QFETCH(QString, change);
     QFETCH(bool, same);
-    const fixtures::WorkingFolder folder;
-    QVERIFY(folder.isValid());
     QByteArray file;
     for (int r = 1; r <= maxRecords + 1; ++r)
         file += "A" + QByteArray::number(r) + "\r\nT\r\nN\r\nJ\r\nK\r\n";

@@ -3,6 +3,7 @@
 // another name is ever removed.
 
 #include "catalogue/datedcopies.h"
+#include "support/fixtures.h"
 
 #include <QTest>
 
@@ -25,7 +26,7 @@ QStringList saves(int daysAgo, int count)
 
 } // namespace
 
-class TestDatedCopies : public QObject {
+class TestDatedCopies : public fixtures::FolderTest {
     Q_OBJECT
 private slots:
     void names_data()

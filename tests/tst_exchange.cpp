@@ -106,7 +106,7 @@ bool sameState(const Catalogue &a, const Catalogue &b)
 
 } // namespace
 
-class TstExchange : public QObject {
+class TstExchange : public fixtures::FolderTest {
     Q_OBJECT
 private slots:
     void init();
@@ -123,14 +123,12 @@ private slots:
     void importFailureLeavesState();
 
 private:
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
     std::unique_ptr<Catalogue> m;
 };
 
 void TstExchange::init()
 {
-    m_folder = std::make_unique<fixtures::WorkingFolder>();
-    QVERIFY(m_folder->isValid());
+    FolderTest::init();
     m = std::make_unique<Catalogue>();
 }
 

@@ -2,12 +2,13 @@
 // a window or a print made first still gets the stand-ins the machine has.
 
 #include "painting/faces.h"
+#include "support/fixtures.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QTest>
 
-class TstFaces : public QObject {
+class TstFaces : public fixtures::FolderTest {
     Q_OBJECT
 
 private slots:

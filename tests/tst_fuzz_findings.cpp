@@ -1,12 +1,13 @@
 // Inputs the fuzz targets found wrongly handled, kept here so the faults
 // stay mended in the ordinary build too.
 
+#include "support/fixtures.h"
 #include "textio/codepage.h"
 #include "textio/printlist.h"
 
 #include <QTest>
 
-class TestFuzzFindings : public QObject {
+class TestFuzzFindings : public fixtures::FolderTest {
     Q_OBJECT
 
 private slots:

@@ -10,7 +10,6 @@
 #include "support/guitest.h"
 
 #include <QFileInfo>
-#include <QHash>
 #include <QTest>
 #include <memory>
 #include <sys/stat.h>
@@ -19,13 +18,6 @@ using fixtures::readBytes;
 using fixtures::writeBytes;
 using catalogue::Autor;
 using catalogue::Titel;
-
-// The faults a test injects into the steps of a write: step -> errno.
-static QHash<int, int> injectedFaults;
-static int injectedFault(textio::WriteStep step)
-{
-    return injectedFaults.value(int(step));
-}
 
 // Each box about a file names it with its folder and gives the reason.
 static QString fileAndReason(const QString &file, const QString &reason)
@@ -64,25 +56,10 @@ static void checkWarning(const SeenBox &box, const QString &text)
     QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
-class TestDataFileFaults : public GuiTest {
+class TestDataFileFaults : public FaultTest {
     Q_OBJECT
-    QString folder; // the program's working folder
 
 private slots:
-    void init()
-    {
-        GuiTest::init();
-        folder = m_folder->filePath(QStringLiteral("bib"));
-        QVERIFY(QDir().mkdir(folder));
-    }
-    void cleanup()
-    {
-        textio::testing::failStep = nullptr;
-        injectedFaults.clear();
-        // Out of the folder, so that a file system mounted there can go.
-        GuiTest::cleanup();
-    }
-
     void saveFails_data()
     {
         QTest::addColumn<QString>("fault");
@@ -100,11 +77,6 @@ private slots:
         QFETCH(QString, fault);
         QFETCH(QList<QStringList>, records);
         const bool diskFull = fault == QLatin1String("full");
-        // A user's folder without write permission still lets a file the
-        // user may write be rewritten in place; only root gets a read-only
-        // file system here.
-        if (!diskFull && !faults::isRoot())
-            QSKIP("a folder a user may not write lets the file be rewritten in place");
         faults::WriteFault writeFault(diskFull, folder, "size=256k");
         if (!writeFault.failure().isEmpty())
             QSKIP(qPrintable(writeFault.failure()));
@@ -167,8 +139,9 @@ private slots:
             return QStringLiteral("\nDatei: %FOLDER%/%1\nGrund: %2").arg(file, reason);
         };
         const int folderSync = int(textio::WriteStep::FolderSync);
+        // A folder the file system cannot sync (EINVAL, or ENOTSUP as
+        // tst_safe_write tries) is no fault; a real fault of the sync is told.
         QTest::newRow("folder sync EINVAL") << folderSync << EINVAL << false << false << false << QString() << "new" << false;
-        QTest::newRow("folder sync ENOTSUP") << folderSync << ENOTSUP << false << false << false << QString() << "new" << false;
         QTest::newRow("folder sync EIO") << folderSync << EIO << false << false << false
                                          << notSafe(QStringLiteral("Ein-/Ausgabefehler")) << "new" << false;
         QTest::newRow("buchkart.bak taken by a folder")
@@ -236,11 +209,11 @@ private slots:
         p.w.adrTitel->setText(QStringLiteral("Die Mühle, zweite Auflage"));
         QList<QStringList> changed = oldRecords;
         changed[0][1] = QStringLiteral("Die Mühle, zweite Auflage");
+        faults::FailedSteps failed;
         if (inPlace)
-            injectedFaults[int(textio::WriteStep::Create)] = EACCES;
+            failed.fail(textio::WriteStep::Create, EACCES);
         if (step != int(textio::WriteStep::Done))
-            injectedFaults[step] = errnum;
-        textio::testing::failStep = injectedFault;
+            failed.fail(textio::WriteStep(step), errnum);
         p.w.cmdSpeichern->click();
 
         box.replace(QStringLiteral("%FOLDER%"), QDir::currentPath());
@@ -260,7 +233,7 @@ private slots:
             QCOMPARE(readBytes(QStringLiteral("buchkart.bak")), before);
 
         // The fault gone, the next save writes without a question.
-        textio::testing::failStep = nullptr;
+        failed.clear();
         boxes = std::make_unique<BoxAnswerer>();
         p.w.adrJahr->setText(QStringLiteral("2005"));
         changed[0][3] = QStringLiteral("2005");
@@ -350,7 +323,10 @@ private slots:
         else
             checkWarning(boxes->seen[0], unreadable(startReason));
         // Asked first where the file could not be read; the save then fails.
-        boxes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Ok});
+        QList<QMessageBox::StandardButton> saveAnswers{QMessageBox::Ok};
+        if (asked)
+            saveAnswers.prepend(QMessageBox::Yes);
+        boxes = std::make_unique<BoxAnswerer>(saveAnswers);
         p.w.cmdNeu->click();
         p.w.adrAutor->setText(QStringLiteral("Neu, Nora"));
         p.w.cmdSpeichern->click();

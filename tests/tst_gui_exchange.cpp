@@ -169,15 +169,12 @@ void TstGuiExchange::importFailureChangesNothing_data()
     QTest::newRow("missing file") << QByteArray() << u"missing"_qs << u"Datei nicht gefunden"_qs;
     QTest::newRow("unreadable (a folder of that name)")
         << QByteArray() << u"folder"_qs << u"Datei nicht lesbar: Ist ein Verzeichnis"_qs;
+    // Which line of a Windows file the reader finds short is tried row by
+    // row in tst_exchange; here each reason the box gives, and the line it
+    // names in a Linux and a UTF-8 file.
     QTest::newRow("a line of four fields after good ones")
         << QByteArray("A;B;C;D;E\r\nF;G;H;I;J\r\nK;L;M;N\r\n") << u"file"_qs
         << u"Zeile 3 hat weniger als fünf Felder"_qs;
-    QTest::newRow("an empty line") << QByteArray("A;B;C;D;E\r\n\r\nF;G;H;I;J\r\n") << u"file"_qs
-                                   << u"Zeile 2 hat weniger als fünf Felder"_qs;
-    QTest::newRow("a line without semicolon") << QByteArray("Nur ein Feld\r\n") << u"file"_qs
-                                              << u"Zeile 1 hat weniger als fünf Felder"_qs;
-    QTest::newRow("ends with an empty line") << QByteArray("A;B;C;D;E\r\n\r\n") << u"file"_qs
-                                             << u"Zeile 2 hat weniger als fünf Felder"_qs;
     // No line is no catalogue; taken over, the next save would empty the data file.
     QTest::newRow("an empty file") << QByteArray() << u"file"_qs << u"Die Datei enthält keine Zeile"_qs;
     QTest::newRow("Linux file with a short line") << QByteArray("A;B;C;D;E\nF;G\n") << u"file"_qs

@@ -20,12 +20,6 @@ using fixtures::writeBytes;
 using catalogue::Catalogue;
 using catalogue::fieldCount;
 
-static int folderSyncFault = 0;
-static int failFolderSync(textio::WriteStep step)
-{
-    return step == textio::WriteStep::FolderSync ? folderSyncFault : 0;
-}
-
 static const QList<QStringList> records = {
     {QStringLiteral("Brandner, Hedwig"), QStringLiteral("Die Mühle am Kaltenbach"), QStringLiteral("A-001"),
      QStringLiteral("1987"), QStringLiteral("S")},
@@ -35,24 +29,10 @@ static const QList<QStringList> records = {
      QStringLiteral("1952"), QStringLiteral("SG")},
 };
 
-class TestFileFaults : public GuiTest {
+class TestFileFaults : public FaultTest {
     Q_OBJECT
-    QString folder;
 
 private slots:
-    void init()
-    {
-        GuiTest::init();
-        folder = m_folder->filePath(QStringLiteral("bib"));
-        QVERIFY(QDir().mkdir(folder));
-    }
-    void cleanup()
-    {
-        textio::testing::failStep = nullptr;
-        // The viewer lives as long as the main window, and no longer.
-        GuiTest::cleanup();
-    }
-
     void writeFails_data()
     {
         QTest::addColumn<QString>("button");
@@ -91,11 +71,6 @@ private slots:
         QFETCH(QString, fault);
 
         const bool diskFull = fault == QLatin1String("disk full");
-        // A user's folder without write permission still lets a file the
-        // user may write be rewritten in place; only root gets a read-only
-        // file system here.
-        if (!diskFull && !faults::isRoot())
-            QSKIP("a folder a user may not write lets the file be rewritten in place");
         faults::WriteFault writeFault(diskFull, folder, "size=128k");
         if (!writeFault.failure().isEmpty())
             QSKIP(qPrintable(writeFault.failure()));
@@ -176,8 +151,8 @@ private slots:
         writeBytes(name, "eine \xe4ltere Fassung\r\n");
         BoxAnswerer boxes;
         Program p;
-        folderSyncFault = errnum;
-        textio::testing::failStep = failFolderSync;
+        faults::FailedSteps failed;
+        failed.fail(textio::WriteStep::FolderSync, errnum);
         p.w.findChild<QPushButton *>(button)->click();
 
         const QString box = QStringLiteral("%1 wurde gespeichert, ist aber womöglich noch nicht sicher auf dem "

@@ -161,17 +161,14 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("row"); // -1: refused
-        QTest::newRow("-32769") << QStringLiteral("-32769") << -1;
-        QTest::newRow("-32768") << QStringLiteral("-32768") << -1;
+        // How the typed text becomes a number (16-bit bounds included) is
+        // tried row by row in tst_records; here the bounds of the rows shown.
         QTest::newRow("-1") << QStringLiteral("-1") << -1;
         QTest::newRow("0") << QStringLiteral("0") << 0;
         QTest::newRow("3, the last record") << QStringLiteral("3") << 3;
         QTest::newRow("4, above the last record") << QStringLiteral("4") << -1;
         QTest::newRow("2000") << QStringLiteral("2000") << -1;
         QTest::newRow("2001") << QStringLiteral("2001") << -1;
-        QTest::newRow("32767") << QStringLiteral("32767") << -1;
-        QTest::newRow("32768") << QStringLiteral("32768") << -1;
-        QTest::newRow("digits and a letter") << QStringLiteral("12a") << -1;
         QTest::newRow("letters") << QStringLiteral("zwölf") << -1;
     }
     // Only rows of the table are shown; any other number is refused with a

@@ -33,7 +33,8 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("unreadable");
         QTest::addColumn<QString>("box"); // %1: the data file, %2: the lock; empty: no box
-        QTest::newRow("empty") << QByteArray() << false << QString();
+        // Which lock is taken over is tried row by row in tst_cataloguefile;
+        // here one taken over silently, one unreadable, one with a box.
         QTest::newRow("no lock text") << QByteArray("Einkaufsliste\nBrot\n") << false << QString();
         QTest::newRow("unreadable") << QByteArray("4711\nbibliothek\n") << true << QString();
         QTest::newRow("another computer")

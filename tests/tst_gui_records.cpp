@@ -120,14 +120,11 @@ void TestGuiRecords::stepping_data()
     QTest::addColumn<int>("start");
     QTest::addColumn<bool>("forward");
     QTest::addColumn<int>("expected");
+    // Where a step leads is tried row by row in tst_records; here each
+    // button once, and a step that has nowhere to go.
     QTest::newRow("Vorwärts on the last record") << 3 << 3 << true << 1;
     QTest::newRow("Zurück on record 1") << 3 << 1 << false << 3;
-    QTest::newRow("Vorwärts right after start") << 3 << 0 << true << 1;
-    QTest::newRow("Zurück right after start") << 3 << 0 << false << 3;
-    QTest::newRow("Vorwärts above the last record") << 3 << 7 << true << 1;
-    QTest::newRow("Zurück above the last record") << 3 << 7 << false << 6;
     QTest::newRow("Vorwärts with no records") << 0 << 0 << true << 0;
-    QTest::newRow("Zurück with no records") << 0 << 0 << false << 0;
 }
 
 // The edit fields go into the row left, and the row stepped to is shown.
@@ -345,7 +342,6 @@ void TestGuiRecords::runningNumber_data()
     QTest::newRow("beyond the table") << u"2001"_qs << -1;
     QTest::newRow("negative") << u"-1"_qs << -1;
     QTest::newRow("letters") << u"zwölf"_qs << -1;
-    QTest::newRow("too large for a number") << u"99999999999"_qs << -1;
 }
 
 // Typed key by key into txtNrsuch; anything but a record or row 0 is

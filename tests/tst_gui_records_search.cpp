@@ -76,11 +76,10 @@ void TestGuiSearchSort::searchButton_data()
     QTest::addColumn<int>("start");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("expected"); // 0: nothing found
+    // Which record a search finds is tried row by row in tst_search; here a
+    // hit, a hit on the record shown, and a miss.
     QTest::newRow("first hit after start") << 0 << u"Märchen"_qs << 1;
-    QTest::newRow("next hit in capitals") << 1 << u"märchen"_qs << 3;
-    QTest::newRow("wraps round to the top") << 3 << u"märchen"_qs << 1;
     QTest::newRow("only the current record matches") << 4 << u"STRAßE"_qs << 4;
-    QTest::newRow("ß does not find ss") << 1 << u"ss"_qs << 0;
     QTest::newRow("no match") << 2 << u"zauberberg"_qs << 0;
 }
 

@@ -225,15 +225,16 @@ private slots:
         QTest::addColumn<QMessageBox::StandardButton>("answer");
         QTest::newRow("Ja, the preselected answer") << QMessageBox::NoButton;
         QTest::newRow("Nein") << QMessageBox::No;
-        QTest::newRow("Escape") << QMessageBox::Cancel;
+        QTest::newRow("Abbrechen") << QMessageBox::Cancel;
+        QTest::newRow("Escape") << QMessageBox::Escape;
         QTest::newRow("the frame's close button") << QMessageBox::Close;
     }
 
     // A run that ended without saving left its copy; the next start asks,
     // saying how many books and when, and "Ja" brings back every detail.
-    // Escape and the close button take nothing and delete nothing: the
-    // copy stays as it is through the whole run, and the next start asks
-    // again.
+    // "Abbrechen", Escape and the close button take nothing and delete
+    // nothing: the copy stays as it is through the whole run, and the next
+    // start asks again.
     void offeredAtStart()
     {
         QFETCH(QMessageBox::StandardButton, answer);
@@ -287,7 +288,7 @@ private slots:
             QCOMPARE(p.w.isWindowModified(), false);
             return;
         }
-        if (answer == QMessageBox::Cancel || answer == QMessageBox::Close) {
+        if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape || answer == QMessageBox::Close) {
             QCOMPARE(int(p.m->anzahl), 3);
             QCOMPARE(p.shown(), QStringList(5, QString()));
             QCOMPARE(p.w.isWindowModified(), false);
@@ -300,7 +301,7 @@ private slots:
             QCOMPARE(readBytes(copyName), copy);
             const QString asked = box.text;
             run.reset();
-            Program next; // asked again, and Escape again
+            Program next; // asked again, and let go with Escape
             QCOMPARE(boxes.seen.size(), 2);
             QCOMPARE(boxes.seen[1].text, asked);
             QCOMPARE(readBytes(copyName), copy);

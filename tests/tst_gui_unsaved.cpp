@@ -82,7 +82,10 @@ void TestGuiUnsaved::markAfterCommand()
     QFETCH(bool, changed);
     Program p(threeBooks);
     QCOMPARE(shownTitle(p.w), clean);
-    BoxAnswerer boxes({action == u"delete no"_qs ? QMessageBox::No : QMessageBox::Yes});
+    // "Eintrag löschen" asks; a failed import only warns.
+    BoxAnswerer boxes({action == u"delete no"_qs      ? QMessageBox::No
+                       : action == u"import fails"_qs ? QMessageBox::Ok
+                                                      : QMessageBox::Yes});
 
     if (action == u"edit record"_qs || action == u"edit record back"_qs) {
         p.goTo(2);
@@ -99,9 +102,11 @@ void TestGuiUnsaved::markAfterCommand()
         p.w.adrAutor->setText(u"Notiz"_qs);
         p.w.cmdVor->click();
     } else if (action == u"edit row 5"_qs) {
-        p.goTo(5);
+        p.current(5);
+        QCOMPARE(p.w.adrLfd->text(), u"5"_qs);
         p.w.adrAutor->setText(u"Notiz"_qs);
         p.w.cmdVor->click();
+        QCOMPARE(boxes.seen.size(), 0);
     } else if (action == u"step"_qs) {
         p.w.cmdVor->click();
         p.w.cmdVor->click();
@@ -155,11 +160,6 @@ void TestGuiUnsaved::saveClearsMark_data()
 void TestGuiUnsaved::saveClearsMark()
 {
     QFETCH(QString, fault);
-    // A user's folder without write permission still lets a file the user
-    // may write be rewritten in place; only root gets a read-only file
-    // system here.
-    if (fault == u"read-only folder"_qs && !faults::isRoot())
-        QSKIP("a folder a user may not write lets the file be rewritten in place");
     const QString folder = m_folder->filePath(u"bib"_qs);
     QVERIFY(QDir().mkdir(folder));
     faults::WriteFault writeFault(fault == u"disk full"_qs, folder, "size=256k");

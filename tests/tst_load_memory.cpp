@@ -3,10 +3,10 @@
 // own (support/loadprobe), which reports its peak memory.
 
 #include "catalogue/datafile.h"
+#include "support/fixtures.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -65,7 +65,7 @@ QByteArray records(int n, const QByteArray &field)
 
 } // namespace
 
-class TestLoadMemory : public QObject {
+class TestLoadMemory : public fixtures::FolderTest {
     Q_OBJECT
 private slots:
     void init()
@@ -77,6 +77,7 @@ private slots:
         QSKIP("the address sanitizer's own memory hides what the load takes");
 #endif
 #endif
+        FolderTest::init();
     }
     void bigFiles_data();
     void bigFiles();
@@ -113,16 +114,13 @@ void TestLoadMemory::bigFiles()
     QFETCH(bool, leftOut);
     QFETCH(bool, tooLarge);
     QFETCH(long, allowedKb);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-
     // What the same load costs with only the part it keeps.
-    const QString small = dir.filePath(QStringLiteral("klein.dat"));
+    const QString small = m_folder->filePath(QStringLiteral("klein.dat"));
     writeFile(small, head.isEmpty() && !tooLarge ? records(2000, QByteArray()) : head, QByteArray(), 0);
     const Probe base = probe(small);
     QVERIFY(base.peakKb > 0);
 
-    const QString big = dir.filePath(QStringLiteral("buchkart.dat"));
+    const QString big = m_folder->filePath(QStringLiteral("buchkart.dat"));
     writeFile(big, head, unit, hundredMB);
     const Probe p = probe(big);
     QVERIFY(p.peakKb > 0);

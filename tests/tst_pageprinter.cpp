@@ -11,12 +11,10 @@
 #include "support/fixtures.h"
 #include "support/pdftext.h"
 
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -95,11 +93,10 @@ QImage pageImage(const QString &pdf)
 
 } // namespace
 
-class TestPagePrinter : public QObject {
+class TestPagePrinter : public fixtures::FolderTest {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void init();
     void pagesFollowEachOther();
     void fullPageLeavesNoBlankPage();
     void emptyDocumentPutsOutNothing();
@@ -110,7 +107,6 @@ private slots:
     void longestFieldsLookAsDrawnWhole();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
     int m_linesPerPage = 0;
 };
 
@@ -118,13 +114,6 @@ void TestPagePrinter::initTestCase()
 {
     if (!pdftext::available())
         QSKIP("pdftotext and pdfinfo (poppler-utils) are needed: scripts/install-deps.sh --tests");
-}
-
-void TestPagePrinter::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    QDir::setCurrent(m_dir->path());
 }
 
 void TestPagePrinter::pagesFollowEachOther()

@@ -105,7 +105,7 @@ const QList<QStringList> sampleBooks = {
 
 } // namespace
 
-class TestPrinting : public QObject {
+class TestPrinting : public fixtures::FolderTest {
     Q_OBJECT
 private slots:
     void cardLines_data();

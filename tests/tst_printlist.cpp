@@ -14,25 +14,15 @@ using namespace fixtures;
 
 Q_DECLARE_METATYPE(QList<textio::PrintList>)
 
-class TstPrintList : public QObject {
+class TstPrintList : public fixtures::FolderTest {
     Q_OBJECT
 private slots:
-    void init();
     void file_data();
     void file();
     void quoted_data();
     void quoted();
     void shortDateGerman();
-
-private:
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
 };
-
-void TstPrintList::init()
-{
-    m_folder = std::make_unique<fixtures::WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-}
 
 void TstPrintList::file_data()
 {

@@ -20,10 +20,9 @@ using catalogue::noRow;
 using catalogue::stepBack;
 using catalogue::stepForward;
 
-class TestRecords : public QObject {
+class TestRecords : public fixtures::FolderTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void stepping_data();
     void stepping();
     void deletion_data();
@@ -36,17 +35,7 @@ private slots:
     void runningNumber();
     void typedLine_data();
     void typedLine();
-
-private:
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
 };
-
-// Nothing here writes files; the tests still run in a folder of their own.
-void TestRecords::initTestCase()
-{
-    m_folder = std::make_unique<fixtures::WorkingFolder>();
-    QVERIFY(m_folder->isValid());
-}
 
 void TestRecords::stepping_data()
 {

@@ -68,18 +68,10 @@ textio::FileState someBase()
 
 } // namespace
 
-class TestRecovery : public QObject {
+class TestRecovery : public fixtures::FolderTest {
     Q_OBJECT
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
 
 private slots:
-    void init()
-    {
-        m_folder = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(m_folder->isValid());
-    }
-    void cleanup() { m_folder.reset(); }
-
     // The bytes, written out by hand: the layout a user may read.
     void bytesOfSmallCopy()
     {

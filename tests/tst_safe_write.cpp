@@ -145,17 +145,10 @@ gid_t catalogueGroup()
 
 } // namespace
 
-class TestSafeWrite : public QObject {
+class TestSafeWrite : public fixtures::FolderTest {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> tmp;
 
 private slots:
-    void init()
-    {
-        tmp = std::make_unique<QTemporaryDir>();
-        QVERIFY(tmp->isValid());
-        QVERIFY(QDir::setCurrent(tmp->path()));
-    }
     void cleanup()
     {
         textio::testing::beforeSync = nullptr;
@@ -163,21 +156,21 @@ private slots:
         textio::testing::failStep = nullptr;
         textio::testing::noReservation = false;
         injectedFaults.clear();
-        QDir::setCurrent(QDir::rootPath());
+        FolderTest::cleanup();
     }
 
     // The replaced file becomes the backup; the first write has none to keep.
     void replacesAndKeepsBackup()
     {
         QVERIFY(textio::writeFileAtomic(name, oldBytes, backup));
-        QCOMPARE(faults::entries(tmp->path()), QStringList{name});
+        QCOMPARE(faults::entries(m_folder->path()), QStringList{name});
         QVERIFY(::chmod("buchkart.dat", 0640) == 0);
         const textio::WriteResult r = textio::writeFileAtomic(name, newBytes, backup);
         QVERIFY(r);
         QCOMPARE(readBytes(name), newBytes);
         QCOMPARE(readBytes(backup), oldBytes);
         QCOMPARE(modeOf(name), mode_t(0640));
-        QCOMPARE(faults::entries(tmp->path()), (QStringList{backup, name}));
+        QCOMPARE(faults::entries(m_folder->path()), (QStringList{backup, name}));
         // What the write reports having left is what is there.
         QCOMPARE(r.written, textio::fileState(name));
         // One generation only.
@@ -273,7 +266,7 @@ private slots:
         QCOMPARE(modeOf(QStringLiteral("echt/b")), mode_t(0604));
         QCOMPARE(readBytes(backup), oldBytes);
         QCOMPARE(faults::entries(QStringLiteral("echt")), QStringList{QStringLiteral("b")});
-        QCOMPARE(faults::entries(tmp->path()), (QStringList{QStringLiteral("a"), backup, name, QStringLiteral("echt")}));
+        QCOMPARE(faults::entries(m_folder->path()), (QStringList{QStringLiteral("a"), backup, name, QStringLiteral("echt")}));
     }
 
     void badTarget_data()
@@ -310,14 +303,14 @@ private slots:
             QVERIFY(::symlink("buchkart.dat", "ring") == 0);
         }
         writeBytes(backup, oldBytes);
-        const QStringList before = faults::entries(tmp->path());
+        const QStringList before = faults::entries(m_folder->path());
 
         const textio::WriteResult r = textio::writeFileAtomic(name, newBytes, backup);
         QVERIFY(!r);
         QCOMPARE(r.step, step);
         QCOMPARE(r.errnum, errnum);
-        QCOMPARE(r.path, QDir(tmp->path()).filePath(path));
-        QCOMPARE(faults::entries(tmp->path()), before);
+        QCOMPARE(r.path, QDir(m_folder->path()).filePath(path));
+        QCOMPARE(faults::entries(m_folder->path()), before);
         QCOMPARE(readBytes(backup), oldBytes);
         if (kind == QLatin1String("dangling") || kind == QLatin1String("self"))
             QCOMPARE(linkTarget(name), kind == QLatin1String("self") ? name : QStringLiteral("fehlt"));
@@ -363,7 +356,7 @@ private slots:
         QVERIFY(firstResult);
         QCOMPARE(readBytes(name), first);
         QCOMPARE(readBytes(backup), second);
-        QCOMPARE(faults::entries(tmp->path()), (QStringList{backup, name}));
+        QCOMPARE(faults::entries(m_folder->path()), (QStringList{backup, name}));
     }
 
     // A temporary file a killed write left is cleared away by the next
@@ -389,7 +382,7 @@ private slots:
 
         QVERIFY(textio::writeFileAtomic(name, newBytes));
         ::close(fd);
-        QCOMPARE(faults::entries(tmp->path()), (QStringList{name, running, alien}));
+        QCOMPARE(faults::entries(m_folder->path()), (QStringList{name, running, alien}));
         QCOMPARE(readBytes(running), QByteArray("in Arbeit"));
         QCOMPARE(readBytes(name), newBytes);
         // A new file gets the mode a new file gets here, not the 0600 of a
@@ -427,7 +420,7 @@ private slots:
         QVERIFY(inodeOf(name) != inode);
         QCOMPARE(readBytes(name), newBytes);
         QCOMPARE(readBytes(backup), oldBytes);
-        QCOMPARE(faults::entries(tmp->path()), (QStringList{backup, name}));
+        QCOMPARE(faults::entries(m_folder->path()), (QStringList{backup, name}));
     }
 
     // Once the new file has taken the old one's place, the write has
@@ -482,10 +475,10 @@ private slots:
         QVERIFY(r);
         QVERIFY(!r.backupKept);
         QCOMPARE(r.backupErrnum, errnum);
-        QCOMPARE(r.backupPath, QDir(tmp->path()).filePath(backup));
+        QCOMPARE(r.backupPath, QDir(m_folder->path()).filePath(backup));
         QCOMPARE(readBytes(name), newBytes);
         QCOMPARE(QFileInfo(backup).isDir(), folderAtBackup);
-        QCOMPARE(faults::entries(tmp->path()), folderAtBackup ? (QStringList{backup, name}) : QStringList{name});
+        QCOMPARE(faults::entries(m_folder->path()), folderAtBackup ? (QStringList{backup, name}) : QStringList{name});
     }
 
     // The folder takes no new file: the file is rewritten. A full disk is
@@ -514,10 +507,10 @@ private slots:
         std::unique_ptr<faults::Tmpfs> small;
         if (fullDisk) {
             QVERIFY(QDir().mkdir(QStringLiteral("klein")));
-            small = std::make_unique<faults::Tmpfs>(tmp->filePath(QStringLiteral("klein")), "size=64k");
+            small = std::make_unique<faults::Tmpfs>(m_folder->filePath(QStringLiteral("klein")), "size=64k");
             if (!small->ok())
                 QSKIP(qPrintable(small->failure));
-            QVERIFY(QDir::setCurrent(tmp->filePath(QStringLiteral("klein"))));
+            QVERIFY(QDir::setCurrent(m_folder->filePath(QStringLiteral("klein"))));
         }
         const QByteArray longer = newBytes.repeated(400); // 20 KB, in 4 KB blocks
         writeBytes(name, oldBytes);
@@ -545,7 +538,7 @@ private slots:
         if (holdsNew)
             QCOMPARE(r.written, textio::fileState(name));
         QVERIFY(!QFileInfo::exists(backup)); // the folder took none
-        QDir::setCurrent(tmp->path());
+        QDir::setCurrent(m_folder->path());
     }
 
     // The folder takes no new file: the backup there is rewritten in place
@@ -599,7 +592,7 @@ private slots:
         QCOMPARE(r.backupKept, kept);
         QCOMPARE(r.backupErrnum, errnum);
         QCOMPARE(r.backupStale, stale);
-        QCOMPARE(r.backupPath, errnum ? QDir(tmp->path()).filePath(backup) : QString());
+        QCOMPARE(r.backupPath, errnum ? QDir(m_folder->path()).filePath(backup) : QString());
         if (there == u"link") {
             QCOMPARE(linkTarget(backup), QStringLiteral("ziel.txt"));
             QCOMPARE(readBytes(QStringLiteral("ziel.txt")), backupBytes);
@@ -798,7 +791,7 @@ private slots:
         if (secondName)
             QCOMPARE(readBytes(QStringLiteral("zweitname.dat")), newBytes);
         QCOMPARE(r.written, textio::fileState(name));
-        QCOMPARE(faults::entries(tmp->path()),
+        QCOMPARE(faults::entries(m_folder->path()),
                  secondName ? (QStringList{backup, name, QStringLiteral("zweitname.dat")}) : (QStringList{backup, name}));
     }
 
@@ -816,7 +809,7 @@ private slots:
         QCOMPARE(readBytes(backup), oldBytes);
         // Taken away by its bytes: the temporary folder's removal goes by text.
         QVERIFY(::unlink("buchkart.dat") == 0 && ::unlink("buchkart.bak") == 0);
-        QVERIFY(QDir::setCurrent(tmp->path()));
+        QVERIFY(QDir::setCurrent(m_folder->path()));
         QVERIFY(::rmdir(folder.constData()) == 0);
     }
 

@@ -3,8 +3,6 @@
 #include "catalogue/search.h"
 #include "support/fixtures.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -30,10 +28,9 @@ const QList<QStringList> library{
 
 } // namespace
 
-class TestSearch : public QObject {
+class TestSearch : public fixtures::FolderTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void searchForm_data();
     void searchForm();
     void letterCases_data();
@@ -45,17 +42,7 @@ private slots:
     void findNext();
     void startOutsideTable_data();
     void startOutsideTable();
-
-private:
-    QTemporaryDir m_dir;
 };
-
-// Nothing here writes files; the tests still run in a folder of their own.
-void TestSearch::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir::setCurrent(m_dir.path()));
-}
 
 void TestSearch::searchForm_data()
 {

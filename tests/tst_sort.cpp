@@ -5,8 +5,6 @@
 #include "support/fixtures.h"
 
 #include <QRandomGenerator>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -44,10 +42,9 @@ void fillKeys(Catalogue &m, int feld, const QStringList &keys)
 
 } // namespace
 
-class TestSort : public QObject {
+class TestSort : public fixtures::FolderTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void keyOrder_data();
     void keyOrder();
     void sortAgainByAnotherField();
@@ -55,17 +52,7 @@ private slots:
     void sameOrderAsExchangeProcedure();
     void sortFieldNumber_data();
     void sortFieldNumber();
-
-private:
-    QTemporaryDir m_dir;
 };
-
-// Nothing here writes files; the tests still run in a folder of their own.
-void TestSort::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir::setCurrent(m_dir.path()));
-}
 
 void TestSort::keyOrder_data()
 {

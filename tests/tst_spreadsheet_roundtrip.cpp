@@ -26,7 +26,7 @@ using exchange::importFile;
 
 using Records = QList<QStringList>;
 
-class TestSpreadsheetRoundTrip : public QObject {
+class TestSpreadsheetRoundTrip : public fixtures::FolderTest {
     Q_OBJECT
 private slots:
     void roundTrip_data();
@@ -49,8 +49,6 @@ void TestSpreadsheetRoundTrip::roundTrip()
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty())
         QSKIP("LibreOffice (soffice) is not installed: scripts/install-deps.sh --tests installs it");
-    const fixtures::WorkingFolder folder;
-    QVERIFY(folder.isValid());
 
     auto m = std::make_unique<Catalogue>();
     fixtures::setRecords(*m, records);
@@ -61,12 +59,12 @@ void TestSpreadsheetRoundTrip::roundTrip()
     QProcess calc;
     calc.setProcessChannelMode(QProcess::MergedChannels);
     calc.start(soffice, {u"--headless"_qs, u"--norestore"_qs,
-                         u"-env:UserInstallation=file://"_qs + folder.filePath(u"profil"_qs),
+                         u"-env:UserInstallation=file://"_qs + m_folder->filePath(u"profil"_qs),
                          u"--infilter=Text - txt - csv (StarCalc):44,34,1,1"_qs,
                          u"--convert-to"_qs, u"csv:Text - txt - csv (StarCalc):59,34,1,1"_qs,
-                         u"--outdir"_qs, folder.filePath(u"calc"_qs), exportFileName});
+                         u"--outdir"_qs, m_folder->filePath(u"calc"_qs), exportFileName});
     QVERIFY2(calc.waitForFinished(180000), "LibreOffice did not finish");
-    const QString csv = folder.filePath(u"calc/buchkart.csv"_qs);
+    const QString csv = m_folder->filePath(u"calc/buchkart.csv"_qs);
     QVERIFY2(calc.exitCode() == 0 && QFile::exists(csv), calc.readAll().constData());
 
     auto back = std::make_unique<Catalogue>();

@@ -3,8 +3,6 @@
 #include "catalogue/stats.h"
 #include "support/fixtures.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -13,23 +11,12 @@ using catalogue::Catalogue;
 using catalogue::ShelfCounts;
 using catalogue::countShelves;
 
-class TestStats : public QObject {
+class TestStats : public fixtures::FolderTest {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void counts_data();
     void counts();
-
-private:
-    QTemporaryDir m_dir;
 };
-
-// Nothing here writes files; the tests still run in a folder of their own.
-void TestStats::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir::setCurrent(m_dir.path()));
-}
 
 void TestStats::counts_data()
 {

@@ -2,6 +2,7 @@
 // character widths of the font.
 
 #include "painting/surfacetarget.h"
+#include "support/fixtures.h"
 #include "support/printlists.h"
 
 #include <QFontInfo>
@@ -57,7 +58,7 @@ QFont fontOf(const QString &family, double points)
 
 } // namespace
 
-class TstSurfaceTarget : public QObject {
+class TstSurfaceTarget : public fixtures::FolderTest {
     Q_OBJECT
 private slots:
     void surfaceMonospace_data();

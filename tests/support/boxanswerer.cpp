@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QApplication>
+#include <QMetaEnum>
 #include <QTest>
 #include <QWindow>
 
@@ -14,6 +15,20 @@ BoxAnswerer::BoxAnswerer(QList<QMessageBox::StandardButton> answers) : m_answers
 }
 
 BoxAnswerer::~BoxAnswerer() = default;
+
+// The button Return presses: the one the box was given as its default, or
+// else the one the dialog made its default when it was shown.
+static QAbstractButton *defaultButton(QMessageBox *box)
+{
+    if (box->defaultButton())
+        return box->defaultButton();
+    for (QAbstractButton *b : box->buttons()) {
+        auto *push = qobject_cast<QPushButton *>(b);
+        if (push && push->isDefault())
+            return push;
+    }
+    return nullptr;
+}
 
 void BoxAnswerer::poll()
 {
@@ -45,13 +60,23 @@ void BoxAnswerer::poll()
         box->close();
         return;
     }
-    QAbstractButton *target = nullptr;
-    if (answer == QMessageBox::NoButton)
-        target = box->defaultButton();
-    else if (answer != QMessageBox::Escape)
-        target = box->button(answer);
-    if (target)
-        target->click();
-    else
+    if (answer == QMessageBox::Escape) {
         QTest::keyClick(box, Qt::Key_Escape);
+        return;
+    }
+    QAbstractButton *target = answer == QMessageBox::NoButton ? defaultButton(box) : box->button(answer);
+    if (target) {
+        target->click();
+        return;
+    }
+    // An answer the box does not offer is a fault of the test (or of the
+    // box): say so, and let the box go with Escape so the test goes on.
+    const QString wanted = answer == QMessageBox::NoButton
+                               ? QStringLiteral("its default button")
+                               : QString::fromLatin1(QMetaEnum::fromType<QMessageBox::StandardButtons>().valueToKey(answer));
+    const QString message = QStringLiteral("box \"%1\" (\"%2\", buttons %3) was to be answered with %4, "
+                                           "which it does not offer")
+                                .arg(s.title, s.text, s.buttonTexts.join(QStringLiteral(", ")), wanted);
+    QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+    QTest::keyClick(box, Qt::Key_Escape);
 }

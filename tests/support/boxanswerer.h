@@ -28,10 +28,12 @@ struct SeenBox {
 class BoxAnswerer : public QObject {
     Q_OBJECT
 public:
-    // Each box that appears gets the next answer; NoButton means "the
-    // default button", Escape the Escape key, Cancel the "Abbrechen" button
-    // (Escape where the box has none), Close the close button of the box's
-    // frame; boxes beyond the list are closed with Escape.
+    // Each box that appears gets the next answer: a button of the box (Yes
+    // "Ja", Cancel "Abbrechen" and so on), NoButton for "the default
+    // button", Escape for the Escape key, Close for the close button of the
+    // box's frame; boxes beyond the list are closed with Escape. An answer
+    // the box does not offer (a button it lacks, a default it has not)
+    // fails the running test, and the box is closed with Escape.
     explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers = {});
     ~BoxAnswerer() override;
 

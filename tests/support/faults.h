@@ -1,12 +1,16 @@
 #pragma once
 // File faults for tests: a folder that cannot be written, a full disk, a
-// file nobody may read. Some need root (mounting a small file system),
-// others are meaningless as root (root reads and writes everything); each
-// says why it cannot be arranged, so that the test can skip with a message.
+// file nobody may read, a step of the program's writer that fails. Some
+// need root (mounting a small file system), others are meaningless as root
+// (root reads and writes everything); each says why it cannot be arranged,
+// so that the test can skip with a message.
+
+#include "textio/safewrite.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -137,17 +141,33 @@ public:
     {
         if (diskFull)
             m_small = std::make_unique<Tmpfs>(folder, tmpfsSize);
-        else
+        else if (isRoot())
             m_readOnly = std::make_unique<ReadOnlyFolder>(folder);
+        // A user's folder without write permission still lets a file the
+        // user may write be rewritten in place: no fault for such a file.
+        else
+            m_failure = QStringLiteral("a folder a user may not write lets the file be rewritten in place");
     }
     QString failure() const
     {
         if (m_readOnly)
             return m_readOnly->failure;
-        return m_small->ok() ? QString() : m_small->failure;
+        if (m_small)
+            return m_small->ok() ? QString() : m_small->failure;
+        return m_failure;
     }
-    bool arm() { return m_readOnly ? m_readOnly->setReadOnly(true) : fillDisk(filler()); }
-    bool disarm() { return m_readOnly ? m_readOnly->setReadOnly(false) : QFile::remove(filler()); }
+    bool arm()
+    {
+        if (!failure().isEmpty())
+            return false;
+        return m_readOnly ? m_readOnly->setReadOnly(true) : fillDisk(filler());
+    }
+    bool disarm()
+    {
+        if (!failure().isEmpty())
+            return false;
+        return m_readOnly ? m_readOnly->setReadOnly(false) : QFile::remove(filler());
+    }
     // What the fault itself puts into the folder while armed.
     QStringList leftovers() const { return m_readOnly ? QStringList() : QStringList{filler()}; }
 
@@ -155,6 +175,37 @@ private:
     static QString filler() { return QStringLiteral("fueller"); }
     std::unique_ptr<ReadOnlyFolder> m_readOnly;
     std::unique_ptr<Tmpfs> m_small;
+    QString m_failure;
+};
+
+// Steps of the program's own writer made to fail, each with its errno, from
+// fail() until this goes (or clear()); the steps not named succeed. One at a
+// time: the writer asks one hook.
+class FailedSteps {
+public:
+    FailedSteps() = default;
+    ~FailedSteps() { clear(); }
+    FailedSteps(const FailedSteps &) = delete;
+    FailedSteps &operator=(const FailedSteps &) = delete;
+
+    void fail(textio::WriteStep step, int errnum)
+    {
+        table()[int(step)] = errnum;
+        textio::testing::failStep = errnumOf;
+    }
+    void clear()
+    {
+        textio::testing::failStep = nullptr;
+        table().clear();
+    }
+
+private:
+    static QHash<int, int> &table()
+    {
+        static QHash<int, int> failed;
+        return failed;
+    }
+    static int errnumOf(textio::WriteStep step) { return table().value(int(step)); }
 };
 
 } // namespace faults

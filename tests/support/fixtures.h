@@ -1,14 +1,18 @@
 #pragma once
-// Small helpers shared by the tests: a working folder of their own, files
-// in it, and catalogues written down as rows.
+// Small helpers shared by the tests: a working folder of their own (and the
+// base class that gives one to each test function), files in it, and
+// catalogues written down as rows.
 
 #include "catalogue/catalogue.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <memory>
 
 namespace fixtures {
 
@@ -30,6 +34,25 @@ public:
 private:
     QTemporaryDir m_dir;
     bool m_entered = false;
+};
+
+// The base of the tests: each test function runs in a new empty
+// WorkingFolder of its own. A test class derives from FolderTest; one that
+// needs more before or after each function declares its own init() or
+// cleanup() and calls these.
+class FolderTest : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<WorkingFolder> m_folder;
+
+protected slots:
+    void init()
+    {
+        m_folder = std::make_unique<WorkingFolder>();
+        QVERIFY(m_folder->isValid());
+    }
+    void cleanup() { m_folder.reset(); }
 };
 
 // Three books as the data file holds them, umlauts and an empty shelf code

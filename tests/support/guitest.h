@@ -14,6 +14,7 @@
 #include "support/fixtures.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QObject>
 #include <QStringList>
 #include <QTest>
@@ -131,21 +132,32 @@ inline QStringList windowsLeft()
 // working folder, and leaves no window behind. A test class that needs more
 // before or after each function declares its own init() or cleanup() and
 // calls these.
-class GuiTest : public QObject {
+class GuiTest : public fixtures::FolderTest {
+    Q_OBJECT
+
+protected slots:
+    void cleanup()
+    {
+        FolderTest::cleanup();
+        QCOMPARE(windowsLeft(), QStringList());
+    }
+};
+
+// The base of the window tests that make the disk work against the program:
+// the program works in a folder "bib" of the test's own folder, new for
+// each function, on which a small file system can be mounted
+// (support/faults.h). The test enters it once its fault is made.
+class FaultTest : public GuiTest {
     Q_OBJECT
 
 protected:
-    std::unique_ptr<fixtures::WorkingFolder> m_folder;
+    QString folder; // the program's working folder
 
 protected slots:
     void init()
     {
-        m_folder = std::make_unique<fixtures::WorkingFolder>();
-        QVERIFY(m_folder->isValid());
-    }
-    void cleanup()
-    {
-        m_folder.reset();
-        QCOMPARE(windowsLeft(), QStringList());
+        GuiTest::init();
+        folder = m_folder->filePath(QStringLiteral("bib"));
+        QVERIFY(QDir().mkdir(folder));
     }
 };
