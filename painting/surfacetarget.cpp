@@ -4,6 +4,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QtMath>
+#include <cstring>
 #include <limits>
 
 namespace painting {
@@ -117,32 +118,43 @@ bool sameFace(const QRawFont &a, const QRawFont &b)
 // its runs turned round: a part of it could show other letters.
 bool hasRightToLeft(QStringView text)
 {
-    // Most texts have nothing from Hebrew on: one quick look over all of it
-    // (a loop without a branch, which the compiler can widen) settles that.
     const char16_t *units = text.utf16();
-    bool beyond = false;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        beyond |= units[i] >= 0x0590;
-    if (!beyond)
-        return false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (c < 0x0590)
-            continue; // Hebrew is the first
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
+    const qsizetype size = text.size();
+    // Most texts have nothing from Hebrew on, and the rest little of it:
+    // four units at a time are looked at together, and only where one of
+    // them is from Hebrew on, one by one. In each 16-bit lane, a unit
+    // below 0x8000 plus 0x8000 - 0x0590 reaches the lane's top bit exactly
+    // when it is 0x0590 or more, and stays within its lane.
+    constexpr quint64 tops = 0x8000800080008000ULL;
+    constexpr quint64 toHebrew = (0x8000 - 0x0590) * 0x0001000100010001ULL;
+    for (qsizetype i = 0; i < size;) {
+        if (i + 4 <= size) {
+            quint64 four;
+            std::memcpy(&four, units + i, sizeof four);
+            if (((four | ((four & ~tops) + toHebrew)) & tops) == 0) {
+                i += 4;
+                continue;
+            }
         }
-        switch (QChar::direction(c)) {
-        case QChar::DirR:
-        case QChar::DirAL:
-        case QChar::DirAN:
-        case QChar::DirRLE:
-        case QChar::DirRLO:
-        case QChar::DirRLI:
-            return true;
-        default:
-            break;
+        for (const qsizetype end = qMin(size, i + 4); i < end; ++i) {
+            char32_t c = units[i];
+            if (c < 0x0590)
+                continue; // Hebrew is the first
+            if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+                c = QChar::surrogateToUcs4(char16_t(c), units[i + 1]);
+                ++i;
+            }
+            switch (QChar::direction(c)) {
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirAN:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirRLI:
+                return true;
+            default:
+                break;
+            }
         }
     }
     return false;
