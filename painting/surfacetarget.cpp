@@ -16,7 +16,7 @@ static QFontMetricsF metricsFor(const QFont &font, QPaintDevice *device)
 
 SurfaceTarget::SurfaceTarget(QPaintDevice *metricsDevice)
     : m_device(metricsDevice), m_metrics(metricsFor(m_font, metricsDevice)),
-      m_edge(std::numeric_limits<double>::infinity())
+      m_columnWidth(averageWidth(m_metrics)), m_edge(std::numeric_limits<double>::infinity())
 {
 }
 
@@ -29,6 +29,7 @@ void SurfaceTarget::setFont(const QFont &font)
         return;
     m_font = font;
     m_metrics = metricsFor(m_font, m_device);
+    m_columnWidth = averageWidth(m_metrics);
     m_plain.clear();
     m_face = QRawFont();
     m_faceState = 0;
@@ -48,7 +49,12 @@ QPointF SurfaceTarget::position() const
 
 double SurfaceTarget::columnWidth() const
 {
-    const double w = m_metrics.averageCharWidth();
+    return m_columnWidth;
+}
+
+double SurfaceTarget::averageWidth(const QFontMetricsF &metrics)
+{
+    const double w = metrics.averageCharWidth();
     return w > 0 ? w : 1.0;
 }
 
@@ -114,31 +120,48 @@ bool sameFace(const QRawFont &a, const QRawFont &b)
         && a.weight() == b.weight() && a.style() == b.style();
 }
 
-// Text with a letter written from right to left is laid out as a whole,
-// its runs turned round: a part of it could show other letters.
-bool hasRightToLeft(QStringView text)
+// What a text holds that changes how it is written: a CR (a CR LF inside
+// it ends a line), and a letter written from right to left (such a text is
+// laid out as a whole, its runs turned round: a part of it could show
+// other letters).
+struct Scan {
+    bool carriageReturn = false;
+    bool rightToLeft = false;
+};
+
+Scan scanned(QStringView text)
 {
     const char16_t *units = text.utf16();
     const qsizetype size = text.size();
-    // Most texts have nothing from Hebrew on, and the rest little of it:
-    // four units at a time are looked at together, and only where one of
-    // them is from Hebrew on, one by one. In each 16-bit lane, a unit
-    // below 0x8000 plus 0x8000 - 0x0590 reaches the lane's top bit exactly
-    // when it is 0x0590 or more, and stays within its lane.
+    // A long text is read once for both, four units at a time, and only
+    // where one of them is a CR or from Hebrew on, one by one. In each
+    // 16-bit lane: a unit below 0x8000 plus 0x8000 - 0x0590 reaches the
+    // lane's top bit exactly when it is 0x0590 or more; a unit that is a
+    // CR is zero after an exclusive or with CR, and only a zero lane keeps
+    // its top bit clear when its low bits are added to all ones and it is
+    // or-ed in. Nothing carries into the next lane.
     constexpr quint64 tops = 0x8000800080008000ULL;
+    constexpr quint64 lows = ~tops;
     constexpr quint64 toHebrew = (0x8000 - 0x0590) * 0x0001000100010001ULL;
+    constexpr quint64 crs = u'\r' * 0x0001000100010001ULL;
+    Scan scan;
     for (qsizetype i = 0; i < size;) {
         if (i + 4 <= size) {
             quint64 four;
             std::memcpy(&four, units + i, sizeof four);
-            if (((four | ((four & ~tops) + toHebrew)) & tops) == 0) {
+            const quint64 fromHebrew = (four | ((four & lows) + toHebrew)) & tops;
+            const quint64 cr = four ^ crs;
+            const quint64 isCr = ~(((cr & lows) + lows) | cr | lows);
+            if ((fromHebrew | isCr) == 0) {
                 i += 4;
                 continue;
             }
         }
         for (const qsizetype end = qMin(size, i + 4); i < end; ++i) {
             char32_t c = units[i];
-            if (c < 0x0590)
+            if (c == u'\r')
+                scan.carriageReturn = true;
+            if (c < 0x0590 || scan.rightToLeft)
                 continue; // Hebrew is the first
             if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
                 c = QChar::surrogateToUcs4(char16_t(c), units[i + 1]);
@@ -151,13 +174,16 @@ bool hasRightToLeft(QStringView text)
             case QChar::DirRLE:
             case QChar::DirRLO:
             case QChar::DirRLI:
-                return true;
+                scan.rightToLeft = true;
+                break;
             default:
                 break;
             }
         }
+        if (scan.carriageReturn && scan.rightToLeft)
+            break;
     }
-    return false;
+    return scan;
 }
 
 // The first character boundary at n or after it, so that a letter keeps
@@ -178,6 +204,14 @@ qsizetype boundaryFrom(const QString &text, qsizetype n)
 
 const SurfaceTarget::Plain &SurfaceTarget::plain(char16_t c) const
 {
+    const qsizetype at = plainEntry(c);
+    if (at >= 0 && m_faceState > 0 && m_plain[size_t(at)].advance >= 0)
+        return m_plain[size_t(at)];
+    return lookUpPlain(c);
+}
+
+const SurfaceTarget::Plain &SurfaceTarget::lookUpPlain(char16_t c) const
+{
     static const Plain shaped{0, qQNaN()};
     const qsizetype at = plainEntry(c);
     if (at < 0 || m_faceState < 0)
@@ -189,7 +223,7 @@ const SurfaceTarget::Plain &SurfaceTarget::plain(char16_t c) const
             return shaped;
         m_plain.assign(plainEntries, Plain());
     }
-    Plain &entry = m_plain[at];
+    Plain &entry = m_plain[size_t(at)];
     if (!(entry.advance < 0))
         return entry;
     entry.advance = qQNaN();
@@ -266,10 +300,10 @@ double SurfaceTarget::advance(const QString &text) const
 // past the edge, and never less than its first mark, so that a text that
 // marks the page still does (a printer starts its page with it). `width`
 // gets the drawn part's width where it was measured, else -1.
-qsizetype SurfaceTarget::shownLength(const QString &text, double x, double *width) const
+qsizetype SurfaceTarget::shownLength(const QString &text, double x, bool rightToLeft, double *width) const
 {
     *width = -1;
-    if (m_edge == std::numeric_limits<double>::infinity() || hasRightToLeft(text))
+    if (m_edge == std::numeric_limits<double>::infinity() || rightToLeft)
         return text.size();
     qsizetype mark = 0;
     while (mark < text.size() && text[mark].isSpace())
@@ -320,10 +354,11 @@ qsizetype SurfaceTarget::shownLength(const QString &text, double x, double *widt
 
 void SurfaceTarget::writeText(const QString &text)
 {
+    const Scan scan = scanned(text);
     // A CR LF inside a text starts a new line at column 1, as a line end does.
-    if (!text.contains(u'\r')) {
+    if (!scan.carriageReturn) {
         if (!text.isEmpty())
-            writePiece(text);
+            writePiece(text, scan.rightToLeft);
         return;
     }
     const QStringList pieces = text.split(QStringLiteral("\r\n"));
@@ -331,14 +366,14 @@ void SurfaceTarget::writeText(const QString &text)
         if (i > 0)
             endLine();
         if (!pieces[i].isEmpty())
-            writePiece(pieces[i]);
+            writePiece(pieces[i], scan.rightToLeft && scanned(pieces[i]).rightToLeft);
     }
 }
 
-void SurfaceTarget::writePiece(const QString &piece)
+void SurfaceTarget::writePiece(const QString &piece, bool rightToLeft)
 {
     double width = 0;
-    const qsizetype shown = shownLength(piece, m_pos.x(), &width);
+    const qsizetype shown = shownLength(piece, m_pos.x(), rightToLeft, &width);
     const bool whole = shown == piece.size();
     const QString part = whole ? piece : piece.left(shown);
     // Each text is laid out once: plain glyphs from the table, drawn as

@@ -66,8 +66,9 @@ protected:
 
 private:
     // How much of `text`, written at x, is drawn, and how wide that part is.
-    qsizetype shownLength(const QString &text, double x, double *width) const;
-    void writePiece(const QString &piece);
+    qsizetype shownLength(const QString &text, double x, bool rightToLeft, double *width) const;
+    void writePiece(const QString &piece, bool rightToLeft);
+    static double averageWidth(const QFontMetricsF &metrics);
     double advance(const QString &text) const;
     // Adds the widths of the texts written past the edge, only when the
     // exact column is asked for.
@@ -76,6 +77,7 @@ private:
     // Measuring is the costly part of drawing a long list; the metrics of
     // the current font are set up once per font change, not per item.
     QFontMetricsF m_metrics;
+    double m_columnWidth;
     double m_edge;
     mutable double m_measuredX = 0;
     mutable QList<QString> m_unmeasured;
@@ -95,6 +97,7 @@ private:
     bool plainRun(QStringView text, double *width, QList<quint32> *glyphs = nullptr,
                   QList<QPointF> *positions = nullptr) const;
     const Plain &plain(char16_t c) const;
+    const Plain &lookUpPlain(char16_t c) const;
     mutable std::vector<Plain> m_plain;
     mutable QRawFont m_face;          // whose glyphs the table holds
     mutable int m_faceState = 0;      // 0 not looked at, 1 plain, -1 shapes by context

@@ -84,6 +84,7 @@ private slots:
     void plainGlyphsAsLaidOut();
     void plainTextsEndTwoColumnsPastTheEdge_data();
     void plainTextsEndTwoColumnsPastTheEdge();
+    void lineEndsAndRightToLeftFoundAnywhere();
 };
 
 // Each row: print lists, then what was drawn (line, column, text) and the
@@ -434,6 +435,38 @@ void TstSurfaceTarget::plainTextsEndTwoColumnsPastTheEdge()
         QVERIFY2(at.x() + fm.horizontalAdvance(less) < reach, qPrintable(QString::number(drawn.size())));
     QVERIFY2(drawn.size() == mark + 1 || at.x() + fm.horizontalAdvance(drawn) >= reach,
              qPrintable(QString::number(drawn.size())));
+}
+
+// A long text is looked through for CR LF and right-to-left letters a few
+// characters at a time: one at any place is found.
+void TstSurfaceTarget::lineEndsAndRightToLeftFoundAnywhere()
+{
+    QImage surface = surfaceAt(1200);
+    const QFont font = fontOf(u"Liberation Mono"_qs, 10);
+    for (const int at : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1668, 1669, 1670, 1671, 1672}) {
+        const QString where = QStringLiteral("at %1").arg(at);
+        const QString text(1675, u'a');
+        RecordingTarget broken(&surface);
+        broken.setFont(font);
+        broken.setEdge(130 * broken.columnWidth());
+        broken.print(list({T(QString(text).replace(at, 2, u"\r\n"_qs))}));
+        QCOMPARE(broken.linesEnded, 2);
+        QVERIFY2(!broken.pieces.isEmpty(), qPrintable(where));
+        QCOMPARE(broken.pieces.last().first, QPointF(0, broken.lineHeight()));
+        QCOMPARE(broken.pieces.last().second.front(), u'a');
+
+        // A Hebrew letter, or a sign from Hebrew on written left to right.
+        for (const char16_t c : {u'\u05D0', u'\u2013'}) {
+            RecordingTarget target(&surface);
+            target.setFont(font);
+            target.setEdge(130 * target.columnWidth());
+            QString mixed = text;
+            mixed[at] = QChar(c);
+            target.print(list({T(mixed)}));
+            QCOMPARE(target.pieces.size(), 1);
+            QCOMPARE(target.pieces[0].second == mixed, c == u'\u05D0');
+        }
+    }
 }
 
 QTEST_MAIN(TstSurfaceTarget)
