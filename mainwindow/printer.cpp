@@ -29,21 +29,6 @@ bool cupsTookTheJob()
     return cupsLastError() <= 0x00FF;
 }
 
-// On the printer's thread: the document laid out on the pages, and what
-// became of it. The face is made here, as fonts belong to their thread.
-PrintOutcome printOn(QPrinter &printer, const reports::PrintJob &job)
-{
-    painting::PagePrinter out(printer, painting::printFace());
-    job.replay(out);
-    // A document that could not even be begun has no page either; that is
-    // a failure, not an empty list.
-    if (!out.ok())
-        return PrintOutcome::Failed;
-    if (out.pages() > 0 && (printer.printerState() == QPrinter::Error || !cupsTookTheJob()))
-        return PrintOutcome::Refused;
-    return PrintOutcome::Printed;
-}
-
 // The same pages as a PDF in memory: the same paper, margins and face, at
 // the resolution a printer opened for high resolution lays them out in.
 // Empty when nothing would be printed.
@@ -88,6 +73,20 @@ PrintResult printDocument(const QString &title, const reports::PrintJob &job)
 }
 
 } // namespace
+
+// The face is made here, as fonts belong to their thread.
+PrintOutcome printOn(QPrinter &printer, const reports::PrintJob &job)
+{
+    painting::PagePrinter out(printer, painting::printFace());
+    job.replay(out);
+    // A document that could not even be begun has no page either; that is
+    // a failure, not an empty list.
+    if (!out.ok())
+        return PrintOutcome::Failed;
+    if (out.pages() > 0 && (printer.printerState() == QPrinter::Error || !cupsTookTheJob()))
+        return PrintOutcome::Refused;
+    return PrintOutcome::Printed;
+}
 
 BackgroundPrinter::BackgroundPrinter(QObject *parent) : QObject(parent)
 {

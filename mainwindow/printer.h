@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class QPrinter;
 class QUrl;
 
 namespace mainwindow {
@@ -40,6 +41,11 @@ struct PdfResult {
     QString fileName; // as given: "Karte.pdf", in the working folder
     textio::WriteResult written;
 };
+
+// On the printer's thread: `job` laid out on the pages of `printer`, whose
+// paper is set up already, and handed on when the document ends (to the
+// printing system, or to the printer's output file); what became of it.
+PrintOutcome printOn(QPrinter &printer, const reports::PrintJob &job);
 
 class BackgroundPrinter : public QObject {
     Q_OBJECT

@@ -15,6 +15,13 @@ void setUpPage(QPagedPaintDevice &device)
     device.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
 }
 
+double paperEdge(const QPagedPaintDevice &device)
+{
+    const QPageLayout layout = device.pageLayout();
+    const double points = layout.fullRect(QPageLayout::Point).width() - layout.paintRect(QPageLayout::Point).left();
+    return points * device.logicalDpiX() / 72.0;
+}
+
 PagePrinter::PagePrinter(QPagedPaintDevice &device, const QFont &face)
     : SurfaceTarget(&device), m_paged(device)
 {
@@ -51,25 +58,21 @@ void PagePrinter::setBold(bool bold)
 
 void PagePrinter::print(const textio::PrintList &list)
 {
-    // The paper's right edge, from where the painter's x starts (the left
-    // margin): a text that runs into the margin still shows there.
-    const QPageLayout layout = m_paged.pageLayout();
-    const double points = layout.fullRect(QPageLayout::Point).width() - layout.paintRect(QPageLayout::Point).left();
-    setEdge(points * m_paged.logicalDpiX() / 72.0);
+    setEdge(paperEdge(m_paged));
     SurfaceTarget::print(list);
 }
 
-void PagePrinter::drawText(QPointF topLeft, const QString &text)
+bool PagePrinter::readyFor(const QString &text)
 {
     // Blanks leave no mark; the position after them is kept all the same.
     if (m_failed || QStringView(text).trimmed().isEmpty())
-        return;
+        return false;
     // The document begins with its first drawn text, so a list without a
     // line costs no sheet of paper.
     if (!m_painter.isActive()) {
         if (!m_painter.begin(&m_paged)) {
             m_failed = true;
-            return;
+            return false;
         }
         m_painter.setFont(font());
         m_pageHeight = m_paged.height();
@@ -78,12 +81,24 @@ void PagePrinter::drawText(QPointF topLeft, const QString &text)
     } else if (m_pageDue) {
         if (!m_paged.newPage()) {
             m_failed = true;
-            return;
+            return false;
         }
         m_pageDue = false;
         ++m_pages;
     }
-    m_painter.drawText(QPointF(topLeft.x(), topLeft.y() + m_ascent), text);
+    return true;
+}
+
+void PagePrinter::drawText(QPointF topLeft, const QString &text)
+{
+    if (readyFor(text))
+        m_painter.drawText(QPointF(topLeft.x(), topLeft.y() + m_ascent), text);
+}
+
+void PagePrinter::drawGlyphs(QPointF topLeft, const QString &text, const QGlyphRun &glyphs)
+{
+    if (readyFor(text))
+        m_painter.drawGlyphRun(QPointF(topLeft.x(), topLeft.y() + m_ascent), glyphs);
 }
 
 void PagePrinter::lineEnded()

@@ -19,6 +19,11 @@ namespace painting {
 // (277 mm between the margins).
 void setUpPage(QPagedPaintDevice &device);
 
+// The paper's right edge, as an x position of the device's painter (which
+// starts at the left margin): a text that runs into the margin still shows
+// there, and nothing past the edge does.
+double paperEdge(const QPagedPaintDevice &device);
+
 class PagePrinter : public reports::TextPrinter, private SurfaceTarget {
 public:
     PagePrinter(QPagedPaintDevice &device, const QFont &face);
@@ -37,6 +42,9 @@ public:
 
 private:
     void drawText(QPointF topLeft, const QString &text) override;
+    void drawGlyphs(QPointF topLeft, const QString &text, const QGlyphRun &glyphs) override;
+    // Whether `text` is to be drawn: it leaves a mark, and its page is begun.
+    bool readyFor(const QString &text);
     void lineEnded() override;
     void applyFont(const QFont &font);
 

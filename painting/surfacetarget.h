@@ -7,8 +7,12 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPointF>
+#include <QRawFont>
 #include <QString>
+
+#include <vector>
 
 class QPaintDevice;
 
@@ -36,6 +40,14 @@ public:
 protected:
     // Draws one piece of text with its top-left corner at `topLeft`.
     virtual void drawText(QPointF topLeft, const QString &text) = 0;
+    // The same piece with its glyphs laid out already, each placed from the
+    // left end of the baseline, so that a printer draws them without laying
+    // the text out once more. A target that draws no glyphs draws the text.
+    virtual void drawGlyphs(QPointF topLeft, const QString &text, const QGlyphRun &glyphs)
+    {
+        (void)glyphs;
+        drawText(topLeft, text);
+    }
     // Called after each line end with the new position; a printer starts a
     // new page here when the line would not fit.
     virtual void lineEnded() {}
@@ -53,7 +65,11 @@ protected:
     mutable QPointF m_pos;
 
 private:
-    qsizetype shownLength(const QString &text, double x) const;
+    // How much of `text`, written at x, is drawn, and how wide that part is.
+    qsizetype shownLength(const QString &text, double x, bool rightToLeft, double *width) const;
+    void writePiece(const QString &piece, bool rightToLeft);
+    static double averageWidth(const QFontMetricsF &metrics);
+    double advance(const QString &text) const;
     // Adds the widths of the texts written past the edge, only when the
     // exact column is asked for.
     void measure() const;
@@ -61,9 +77,33 @@ private:
     // Measuring is the costly part of drawing a long list; the metrics of
     // the current font are set up once per font change, not per item.
     QFontMetricsF m_metrics;
+    double m_columnWidth;
     double m_edge;
     mutable double m_measuredX = 0;
     mutable QList<QString> m_unmeasured;
+
+    // Laying text out (shaping it) is most of the cost of measuring and
+    // drawing it. A face without tables that change glyphs or their
+    // positions by their neighbours (substitution, positioning, kerning)
+    // draws a character that needs no shaping of its own (no accent to
+    // place, no other script, no control) as the same glyph at the same
+    // advance wherever it stands: such characters are laid out once each,
+    // when first met, and a text of them only is measured and drawn from
+    // that table.
+    struct Plain {
+        quint32 glyph = 0;
+        double advance = -1; // < 0: not looked at yet; NaN: must be shaped
+    };
+    bool plainRun(QStringView text, double *width, QList<quint32> *glyphs = nullptr,
+                  QList<QPointF> *positions = nullptr) const;
+    const Plain &plain(char16_t c) const;
+    const Plain &lookUpPlain(char16_t c) const;
+    mutable std::vector<Plain> m_plain;
+    mutable QRawFont m_face;          // whose glyphs the table holds
+    mutable int m_faceState = 0;      // 0 not looked at, 1 plain, -1 shapes by context
+    QGlyphRun m_run;
+    QList<quint32> m_glyphs;
+    QList<QPointF> m_positions;
 };
 
 } // namespace painting

@@ -261,6 +261,10 @@ void TestPagePrinter::longestFieldsLookAsDrawnWhole_data()
     QTest::newRow("Liste drucken Alle, German typography") << 1 << u"Müller-Lüdenscheidt „Straße“ – Band 7; "_qs;
     QTest::newRow("Liste drucken Alle, wide letters") << 1 << u"WMW"_qs;
     QTest::newRow("Liste drucken Alle, accents and blanks") << 1 << u"e\u0301 \u00e0  A\u0308 "_qs;
+    QTest::newRow("Liste drucken Alle, letters another face stands in for")
+        << 1 << u"Preis 12 \u20B9 Բարեւ Ʉ ‽ "_qs;
+    QTest::newRow("Liste drucken Alle, soft hyphens and no-break spaces")
+        << 1 << u"Schiff\u00ADfahrts\u00ADkapit\u00E4n Nr.\u00A07 "_qs;
     QTest::newRow("Karte drucken") << 0 << u"Müller-Lüdenscheidt „Straße“ – Band 7; "_qs;
 }
 

@@ -7,8 +7,10 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QTest>
+#include <QTextLayout>
 
 using namespace painting;
 using namespace textio;
@@ -26,15 +28,26 @@ Q_DECLARE_METATYPE(QList<Drawn>)
 
 namespace {
 
-// Records every piece of text instead of drawing it.
+// Records every piece of text instead of drawing it, and the glyphs of
+// those that come laid out already.
 class RecordingTarget : public SurfaceTarget {
 public:
     using SurfaceTarget::SurfaceTarget;
     QList<QPair<QPointF, QString>> pieces;
+    QList<QGlyphRun> glyphs; // one a piece: empty where drawn as text
     int linesEnded = 0;
 
 protected:
-    void drawText(QPointF topLeft, const QString &text) override { pieces.append({topLeft, text}); }
+    void drawText(QPointF topLeft, const QString &text) override
+    {
+        pieces.append({topLeft, text});
+        glyphs.append(QGlyphRun());
+    }
+    void drawGlyphs(QPointF topLeft, const QString &text, const QGlyphRun &run) override
+    {
+        pieces.append({topLeft, text});
+        glyphs.append(run);
+    }
     void lineEnded() override { ++linesEnded; }
 };
 
@@ -68,6 +81,11 @@ private slots:
     void surfaceFontChangeMidLine();
     void edgeCutsLongTexts_data();
     void edgeCutsLongTexts();
+    void plainGlyphsAsLaidOut_data();
+    void plainGlyphsAsLaidOut();
+    void plainTextsEndTwoColumnsPastTheEdge_data();
+    void plainTextsEndTwoColumnsPastTheEdge();
+    void lineEndsAndRightToLeftFoundAnywhere();
 };
 
 // Each row: print lists, then what was drawn (line, column, text) and the
@@ -304,6 +322,152 @@ void TstSurfaceTarget::edgeCutsLongTexts()
             QVERIFY2(at.x() + fm.horizontalAdvance(drawn) > edge + edged.columnWidth(), qPrintable(where));
     }
     QCOMPARE(wasCut, cut);
+}
+
+// Texts of characters that need no shaping, in a face without substitution,
+// positioning or kerning tables, come with their glyphs laid out: the same
+// glyphs at the same places as Qt's own layout of the text, and the text
+// as wide as the font's metrics measure it. Any other text, or any text in
+// a face with such tables, is drawn as text.
+void TstSurfaceTarget::plainGlyphsAsLaidOut_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("laidOut");
+    const QString german = u"Müller-Lüdenscheidt „Straße“ – Band 7; ‚Ölweiß‘ … 12 € ‰ ÆØÅ"_qs;
+    QTest::newRow("German typography") << u"Liberation Mono"_qs << german << true;
+    QTest::newRow("Greek and Cyrillic") << u"Liberation Mono"_qs << u"Ωμέγα Жёлтый"_qs << true;
+    QTest::newRow("blanks around") << u"Liberation Mono"_qs << u"   a  b   "_qs << true;
+    QTest::newRow("an accent to place") << u"Liberation Mono"_qs << u"Caf\u0065\u0301"_qs << false;
+    QTest::newRow("a soft hyphen") << u"Liberation Mono"_qs << u"Schiff\u00ADfahrt"_qs << false;
+    QTest::newRow("a no-break space") << u"Liberation Mono"_qs << u"Nr.\u00A07"_qs << false;
+    QTest::newRow("a tab") << u"Liberation Mono"_qs << u"a\tb"_qs << false;
+    QTest::newRow("letters the face lacks: another face stands in")
+        << u"Liberation Mono"_qs << u"Preis 12 \u20B9"_qs << false;
+    QTest::newRow("Armenian, which the face lacks") << u"Liberation Mono"_qs << u"Բարեւ"_qs << false;
+    QTest::newRow("a face with substitution tables") << u"DejaVu Sans Mono"_qs << german << false;
+}
+
+void TstSurfaceTarget::plainGlyphsAsLaidOut()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, text);
+    QFETCH(bool, laidOut);
+    const QFont font = fontOf(family, 10);
+    if (QFontInfo(font).family() != family)
+        QSKIP(qPrintable(family + u" is not installed"_qs));
+    QImage surface = surfaceAt(1200);
+    RecordingTarget target(&surface);
+    target.setFont(font);
+    // Twice: the second time from the glyphs looked up the first time.
+    for (int round = 0; round < 2; ++round) {
+        target.setPosition(QPointF(0, 0));
+        target.print(list({T(text)}, true));
+        QCOMPARE(target.position().x(), QFontMetricsF(font, &surface).horizontalAdvance(text));
+    }
+    QCOMPARE(target.pieces.size(), 2);
+    QCOMPARE(target.pieces[1].second, text);
+    const QGlyphRun &run = target.glyphs[1];
+    QCOMPARE(!run.glyphIndexes().isEmpty(), laidOut);
+    if (!laidOut)
+        return;
+    QTextLayout layout(text, font, &surface);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(run.glyphIndexes(), runs[0].glyphIndexes());
+    QCOMPARE(run.rawFont().familyName(), runs[0].rawFont().familyName());
+    QCOMPARE(run.rawFont().pixelSize(), runs[0].rawFont().pixelSize());
+    const QList<QPointF> laid = runs[0].positions();
+    QCOMPARE(run.positions().size(), laid.size());
+    for (qsizetype i = 0; i < laid.size(); ++i)
+        QCOMPARE(run.positions()[i], QPointF(laid[i].x() - laid[0].x(), 0));
+}
+
+// A text of glyphs that each stand on their own ends two columns past the
+// edge: every glyph that begins before the edge shows, and one more column
+// covers one whose ink reaches back over it; nothing further is drawn.
+void TstSurfaceTarget::plainTextsEndTwoColumnsPastTheEdge_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("column");
+    QString german;
+    while (german.size() < 1675)
+        german += u"Müller-Lüdenscheidt „Straße“ – "_qs;
+    german.truncate(1675);
+    QTest::newRow("from column 1") << german << 1;
+    QTest::newRow("from column 122") << german << 122;
+    QTest::newRow("ending just past the edge") << QString(131, u'W') << 1;
+    QTest::newRow("beginning past the edge: its first mark") << german << 135;
+    QTest::newRow("blanks, then a mark past the edge") << QString(140, u' ') + german << 1;
+}
+
+void TstSurfaceTarget::plainTextsEndTwoColumnsPastTheEdge()
+{
+    QFETCH(QString, text);
+    QFETCH(int, column);
+    const QFont font = fontOf(u"Liberation Mono"_qs, 10);
+    if (QFontInfo(font).family() != u"Liberation Mono"_qs)
+        QSKIP("Liberation Mono is not installed");
+    QImage surface = surfaceAt(1200);
+    RecordingTarget target(&surface);
+    target.setFont(font);
+    const double edge = 130 * target.columnWidth();
+    target.setEdge(edge);
+    target.print(list({Tb(column), T(text)}));
+    QCOMPARE(target.pieces.size(), 1);
+    const auto &[at, drawn] = target.pieces[0];
+    QVERIFY(text.startsWith(drawn));
+    QVERIFY(!target.glyphs[0].glyphIndexes().isEmpty());
+    const QFontMetricsF fm(font, &surface);
+    const double reach = edge + 2 * target.columnWidth();
+    qsizetype mark = 0;
+    while (mark < text.size() && text[mark].isSpace())
+        ++mark;
+    if (at.x() + fm.horizontalAdvance(text) <= reach) {
+        QCOMPARE(drawn, text);
+        return;
+    }
+    // The shortest start that reaches that far, or the first mark.
+    const QString less = drawn.chopped(1);
+    if (drawn.size() > mark + 1)
+        QVERIFY2(at.x() + fm.horizontalAdvance(less) < reach, qPrintable(QString::number(drawn.size())));
+    QVERIFY2(drawn.size() == mark + 1 || at.x() + fm.horizontalAdvance(drawn) >= reach,
+             qPrintable(QString::number(drawn.size())));
+}
+
+// A long text is looked through for CR LF and right-to-left letters a few
+// characters at a time: one at any place is found.
+void TstSurfaceTarget::lineEndsAndRightToLeftFoundAnywhere()
+{
+    QImage surface = surfaceAt(1200);
+    const QFont font = fontOf(u"Liberation Mono"_qs, 10);
+    for (const int at : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1668, 1669, 1670, 1671, 1672}) {
+        const QString where = QStringLiteral("at %1").arg(at);
+        const QString text(1675, u'a');
+        RecordingTarget broken(&surface);
+        broken.setFont(font);
+        broken.setEdge(130 * broken.columnWidth());
+        broken.print(list({T(QString(text).replace(at, 2, u"\r\n"_qs))}));
+        QCOMPARE(broken.linesEnded, 2);
+        QVERIFY2(!broken.pieces.isEmpty(), qPrintable(where));
+        QCOMPARE(broken.pieces.last().first, QPointF(0, broken.lineHeight()));
+        QCOMPARE(broken.pieces.last().second.front(), u'a');
+
+        // A Hebrew letter, or a sign from Hebrew on written left to right.
+        for (const char16_t c : {u'\u05D0', u'\u2013'}) {
+            RecordingTarget target(&surface);
+            target.setFont(font);
+            target.setEdge(130 * target.columnWidth());
+            QString mixed = text;
+            mixed[at] = QChar(c);
+            target.print(list({T(mixed)}));
+            QCOMPARE(target.pieces.size(), 1);
+            QCOMPARE(target.pieces[0].second == mixed, c == u'\u05D0');
+        }
+    }
 }
 
 QTEST_MAIN(TstSurfaceTarget)
