@@ -9,6 +9,7 @@
 #include "app/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "painting/faces.h"
 #include "reports/booknumbers.h"
 #include "viewer/textviewer.h"
@@ -56,7 +57,7 @@ void reportText(benchmark::State &state, Set set, void (*print)(const Catalogue 
 }
 
 // The whole click: the report written to its file and the viewer shown.
-void reportCommand(benchmark::State &state, Set set, void (*command)(FrmBiblio &))
+void reportCommand(benchmark::State &state, Set set, void (*command)(mainwindow::Parts &))
 {
     if (!haveApplication()) {
         state.SkipWithError("no QApplication");
@@ -69,7 +70,7 @@ void reportCommand(benchmark::State &state, Set set, void (*command)(FrmBiblio &
         const auto m = reportCatalogue(set);
         FrmBiblio w(*m);
         for (auto _ : state)
-            command(w);
+            command(w.forTests());
     }
     QDir::setCurrent(before);
 }

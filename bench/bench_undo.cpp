@@ -9,6 +9,7 @@
 #include "catalogue/catalogue.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "mainwindow/undo.h"
 #include "textio/safewrite.h"
 
@@ -37,7 +38,7 @@ QByteArray importLines()
 
 // The command run once on a full window, then its step taken back in every
 // iteration and made again outside the timing.
-void undoStep(benchmark::State &state, std::unique_ptr<Catalogue> m, void (*command)(FrmBiblio &))
+void undoStep(benchmark::State &state, std::unique_ptr<Catalogue> m, void (*command)(mainwindow::Parts &))
 {
     if (!benchapp::ensureApplication()) {
         state.SkipWithError("no QApplication");
@@ -49,13 +50,13 @@ void undoStep(benchmark::State &state, std::unique_ptr<Catalogue> m, void (*comm
     textio::writeFileAtomic(importFileName, importLines());
     {
         FrmBiblio w(*m);
-        command(w);
-        if (w.undo->stack().count() != 1)
+        command(w.forTests());
+        if (w.forTests().undo->stack().count() != 1)
             state.SkipWithError("the command made no step");
         for (auto _ : state) {
-            w.undo->undo();
+            w.forTests().undo->undo();
             state.PauseTiming();
-            w.undo->redo();
+            w.forTests().undo->redo();
             state.ResumeTiming();
         }
     }

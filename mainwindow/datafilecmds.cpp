@@ -11,6 +11,7 @@
 #include "gui/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "mainwindow/recovery.h"
 #include "mainwindow/undo.h"
 #include "mainwindow/unsaved.h"
@@ -47,73 +48,73 @@ static QString absolute(const QString &name)
 
 // The warnings of the start-up are only queued here: they appear over the
 // window once it is on screen, in the order they were met.
-static void showLoaded(FrmBiblio &w, OpenedCatalogue reading)
+static void showLoaded(Parts &w, OpenedCatalogue reading)
 {
     Catalogue &m = w.m;
     const bool openElsewhere = reading.openElsewhere;
     if (openElsewhere)
-        gui::warnungSchonGeoeffnet(&w, absolute(dataFileName));
+        gui::warnungSchonGeoeffnet(w.startup, absolute(dataFileName));
     if (!reading.lockHost.isEmpty())
-        gui::warnungAufAnderemComputer(&w, absolute(dataFileName), reading.lockHost);
+        gui::warnungAufAnderemComputer(w.startup, absolute(dataFileName), reading.lockHost);
     if (reading.lockIsFolder)
-        gui::warnungSperreIstOrdner(&w, absolute(lockFileName));
+        gui::warnungSperreIstOrdner(w.startup, absolute(lockFileName));
     if (!reading.danglingLink.isEmpty())
-        gui::warnungVerweisInsLeere(&w, absolute(dataFileName), reading.danglingLink);
+        gui::warnungVerweisInsLeere(w.startup, absolute(dataFileName), reading.danglingLink);
     const LoadReport &report = reading.report;
     if (report.status == textio::ReadStatus::Unreadable)
-        gui::warnungDatenUnlesbar(&w, absolute(dataFileName), report.errnum);
+        gui::warnungDatenUnlesbar(w.startup, absolute(dataFileName), report.errnum);
     if (report.tooLarge)
-        gui::warnungDateiZuGross(&w);
+        gui::warnungDateiZuGross(w.startup);
     if (report.doubledLineEnds)
-        gui::warnungDoppelteZeilenenden(&w, absolute(dataFileName));
+        gui::warnungDoppelteZeilenenden(w.startup, absolute(dataFileName));
     if (report.lastRecordIncomplete)
-        gui::warnungKeineGanzenEintraege(&w, report.lines);
+        gui::warnungKeineGanzenEintraege(w.startup, report.lines);
     if (report.recordsLeftOut)
-        gui::warnungZuVieleEintraege(&w);
+        gui::warnungZuVieleEintraege(w.startup);
     if (report.notReadToEnd)
-        gui::warnungNichtZuEndeGelesen(&w);
+        gui::warnungNichtZuEndeGelesen(w.startup);
     w.dataFile.take(std::move(reading), m);
     zaehlen(w);
-    w.lblAnzahl->setText(QString::number(m.anzahl));
-    w.adrLfd->setText(QString::number(m.lfd));
-    showRowHint(w, m.lfd == 0);
+    w.ui.lblAnzahl->setText(QString::number(m.anzahl));
+    w.ui.adrLfd->setText(QString::number(m.lfd));
+    showRowHint(w.ui, m.lfd == 0);
     describePosition(w);
     markSaved(w);
     offerRecoveryAtStart(w);
 }
 
-void formLoad(FrmBiblio &w)
+void formLoad(Parts &w)
 {
     showLoaded(w, CatalogueFile::open());
 }
 
-void formLoad(FrmBiblio &w, std::future<OpenedCatalogue> &reading)
+void formLoad(Parts &w, std::future<OpenedCatalogue> &reading)
 {
     showLoaded(w, reading.get());
 }
 
-void anzeigen(FrmBiblio &w)
+void anzeigen(Parts &w)
 {
     const Catalogue &m = w.m;
-    w.mAnzahl->setText(QString::number(m.anzahl));
-    w.adrLfd->setText(QString::number(m.lfd));
+    w.ui.mAnzahl->setText(QString::number(m.anzahl));
+    w.ui.adrLfd->setText(QString::number(m.lfd));
     {
         const FieldsRefill refill(w);
         for (int f = 1; f <= fieldCount; ++f)
-            w.edit(f)->setText(m.bestand[m.lfd][f]);
+            w.ui.edit(f)->setText(m.bestand[m.lfd][f]);
     }
-    showRowHint(w, m.lfd == 0);
+    showRowHint(w.ui, m.lfd == 0);
     describePosition(w);
 }
 
-void geaendert(FrmBiblio &w)
+void geaendert(Parts &w)
 {
     Catalogue &m = w.m;
     Row &row = m.bestand[m.lfd];
     const Row before = row;
     bool changed = false;
     for (int f = 1; f <= fieldCount; ++f) {
-        QString text = storableLine(w.edit(f)->text());
+        QString text = storableLine(w.ui.edit(f)->text());
         if (text != row[f]) {
             row[f] = std::move(text);
             changed = true;
@@ -129,17 +130,17 @@ void geaendert(FrmBiblio &w)
 // Text in the fields at row 0 belongs to no record, and a save would keep
 // nothing of it: it is added as a new record, or thrown away, as the user
 // says; false when the user would rather not save now.
-static bool settleRowZero(FrmBiblio &w)
+static bool settleRowZero(Parts &w)
 {
     Catalogue &m = w.m;
     if (m.lfd != 0 || !rowZeroHasText(m))
         return true;
     if (m.anzahl >= maxRecords) {
         // Nothing is thrown away: the text stays in the fields and row 0.
-        gui::warnungZeileNullKeinPlatz(&w);
+        gui::warnungZeileNullKeinPlatz(&w.window);
         return true;
     }
-    switch (gui::frageZeileNullAufnehmen(&w, m.anzahl + 1)) {
+    switch (gui::frageZeileNullAufnehmen(&w.window, m.anzahl + 1)) {
     case gui::ZeileNull::Aufnehmen:
         addRecordShown(w);
         return true;
@@ -174,7 +175,7 @@ static QString startQuestionText(const CatalogueFile &file)
 // A dated copy that could not be kept is said once, not at every save,
 // until one is kept again; and not where the box about buchkart.bak has
 // just named the same file it could not read.
-static void warnDatedCopy(FrmBiblio &w, const SaveOutcome &outcome)
+static void warnDatedCopy(Parts &w, const SaveOutcome &outcome)
 {
     const catalogue::DatedCopyResult &copy = outcome.datedCopy;
     if (copy.status == catalogue::DatedCopyResult::Kept)
@@ -186,13 +187,13 @@ static void warnDatedCopy(FrmBiblio &w, const SaveOutcome &outcome)
         || copy.status == catalogue::DatedCopyResult::Kept || reason == w.datedCopyWarned)
         return;
     w.datedCopyWarned = reason;
-    gui::warnungKeineDatierteSicherung(&w, copy);
+    gui::warnungKeineDatierteSicherung(&w.window, copy);
 }
 
 // The save itself, with the user's answers to its questions. The look at
 // the file, the wait for another save and the write run on the saver's
 // thread; the window answers meanwhile. True when the file was written.
-static bool saveAsked(FrmBiblio &w)
+static bool saveAsked(Parts &w)
 {
     SaveApproval approval;
     for (;;) {
@@ -203,7 +204,7 @@ static bool saveAsked(FrmBiblio &w)
         SaveOutcome outcome;
         const std::optional<SaveJob> job = w.dataFile.prepareSave(w.m, approval, &outcome);
         if (!job) {
-            if (!gui::frageVorDemSpeichern(&w, startQuestionText(w.dataFile)))
+            if (!gui::frageVorDemSpeichern(&w.window, startQuestionText(w.dataFile)))
                 return false;
             approval.startQuestion = true;
             continue;
@@ -214,16 +215,16 @@ static bool saveAsked(FrmBiblio &w)
         case SaveOutcome::NeedsConfirmation:
             break;
         case SaveOutcome::ChangedElsewhere:
-            if (!gui::frageFremdGeaendert(&w, absolute(dataFileName), outcome.appeared))
+            if (!gui::frageFremdGeaendert(&w.window, absolute(dataFileName), outcome.appeared))
                 return false;
             approval.changed = outcome.found;
             continue;
         case SaveOutcome::Busy:
-            gui::warnungSpeichernBesetzt(&w, absolute(dataFileName));
+            gui::warnungSpeichernBesetzt(&w.window, absolute(dataFileName));
             return false;
         case SaveOutcome::Failed:
             // The "*" stays: the catalogue is not safe.
-            gui::warnungNichtGespeichert(&w, outcome.result);
+            gui::warnungNichtGespeichert(&w.window, outcome.result);
             return false;
         case SaveOutcome::Saved:
             break;
@@ -233,19 +234,19 @@ static bool saveAsked(FrmBiblio &w)
         else
             markSavedEarlierState(w);
         w.recovery->saved();
-        gui::warnungNachDemSchreiben(&w, dataFileName, outcome.result);
+        gui::warnungNachDemSchreiben(&w.window, dataFileName, outcome.result);
         warnDatedCopy(w, outcome);
-        gui::warnungErsetzt(&w, dataFileName, outcome.lossyRecords);
-        announce(&w, ansageGespeichert(books, dataFileName));
+        gui::warnungErsetzt(&w.window, dataFileName, outcome.lossyRecords);
+        w.announcer.announce(ansageGespeichert(books, dataFileName));
         return true;
     }
 }
 
-void cmdSpeichernClick(FrmBiblio &w)
+void cmdSpeichernClick(Parts &w)
 {
     if (w.saver->running()) {
         // One save at a time; what changed meanwhile keeps its "*".
-        announce(&w, ansageSpeichernLaeuft());
+        w.announcer.announce(ansageSpeichernLaeuft());
         return;
     }
     geaendert(w);
@@ -260,7 +261,7 @@ void cmdSpeichernClick(FrmBiblio &w)
         cmdEndeClick(w);
 }
 
-void cmdEndeClick(FrmBiblio &w)
+void cmdEndeClick(Parts &w)
 {
     if (w.saver->running()) {
         w.endAfterSave = true;
@@ -269,7 +270,7 @@ void cmdEndeClick(FrmBiblio &w)
     if (endAfterPrints(w))
         return;
     w.recovery->removeCopy();
-    emit w.endRequested();
+    emit w.window.endRequested();
 }
 
 } // namespace mainwindow

@@ -16,7 +16,7 @@
 
 namespace mainwindow {
 
-class FrmBiblio;
+struct Parts;
 
 class RecoveryKeeper : public QObject {
 public:
@@ -28,7 +28,7 @@ public:
     static constexpr int idleMs = 1000;
     static constexpr int longestWaitMs = 2000;
 
-    explicit RecoveryKeeper(FrmBiblio &w);
+    explicit RecoveryKeeper(Parts &w);
     // A write under way is finished first.
     ~RecoveryKeeper() override;
 
@@ -65,7 +65,7 @@ private:
     // the user told once.
     bool blocked(const catalogue::RecoveryName &at);
 
-    FrmBiblio &m_window;
+    Parts &m_window;
     QTimer m_timer;
     QElapsedTimer m_since;
     bool m_active = false;
@@ -81,6 +81,6 @@ private:
 // there is offered once the window is on screen (or reported when it cannot
 // be read, or is no file); then this window keeps the copy. A window without
 // the lock neither offers nor keeps one until it can take the lock over.
-void offerRecoveryAtStart(FrmBiblio &w);
+void offerRecoveryAtStart(Parts &w);
 
 } // namespace mainwindow

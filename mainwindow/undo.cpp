@@ -5,6 +5,7 @@
 #include "mainwindow/sentences.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "mainwindow/unsaved.h"
 
 #include <QKeyEvent>
@@ -216,7 +217,7 @@ Way way(const QKeyEvent &key)
 
 } // namespace
 
-UndoSteps::UndoSteps(FrmBiblio &w) : QObject(&w), m_window(w)
+UndoSteps::UndoSteps(Parts &w) : QObject(&w.window), m_window(w)
 {
     m_stack.setUndoLimit(keptSteps);
 }
@@ -225,8 +226,8 @@ void UndoSteps::watchKeys()
 {
     // A line edit takes Ctrl+Z for its own typing, so the keys are looked
     // at before it gets them; the buttons leave them to the window.
-    m_window.installEventFilter(this);
-    for (QLineEdit *e : m_window.findChildren<QLineEdit *>())
+    m_window.window.installEventFilter(this);
+    for (QLineEdit *e : m_window.ui.lineEdits())
         e->installEventFilter(this);
 }
 
@@ -277,7 +278,7 @@ void UndoSteps::push(QUndoCommand *step)
 void UndoSteps::undo()
 {
     if (!m_stack.canUndo()) {
-        announce(&m_window, ansageNichtsRueckgaengig());
+        m_window.announcer.announce(ansageNichtsRueckgaengig());
         return;
     }
     const auto *step = static_cast<const Step *>(m_stack.command(m_stack.index() - 1));
@@ -286,14 +287,14 @@ void UndoSteps::undo()
     afterStep();
     anzeigen(m_window);
     if (const std::optional<QString> count = step->countShown(true))
-        m_window.lblAnzahl->setText(*count);
-    announce(&m_window, ansageRueckgaengig(step->text()));
+        m_window.ui.lblAnzahl->setText(*count);
+    m_window.announcer.announce(ansageRueckgaengig(step->text()));
 }
 
 void UndoSteps::redo()
 {
     if (!m_stack.canRedo()) {
-        announce(&m_window, ansageNichtsWiederherzustellen());
+        m_window.announcer.announce(ansageNichtsWiederherzustellen());
         return;
     }
     const auto *step = static_cast<const Step *>(m_stack.command(m_stack.index()));
@@ -302,8 +303,8 @@ void UndoSteps::redo()
     afterStep();
     anzeigen(m_window);
     if (const std::optional<QString> count = step->countShown(false))
-        m_window.lblAnzahl->setText(*count);
-    announce(&m_window, ansageWiederhergestellt(step->text()));
+        m_window.ui.lblAnzahl->setText(*count);
+    m_window.announcer.announce(ansageWiederhergestellt(step->text()));
 }
 
 void UndoSteps::saved()

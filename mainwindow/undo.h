@@ -27,14 +27,14 @@
 
 namespace mainwindow {
 
-class FrmBiblio;
+struct Parts;
 
 class UndoSteps : public QObject {
 public:
     // So many steps are kept; the oldest goes when another comes.
     static constexpr int keptSteps = 100;
 
-    explicit UndoSteps(FrmBiblio &w);
+    explicit UndoSteps(Parts &w);
 
     // The keys, on the window and on each of its line edits.
     void watchKeys();
@@ -73,7 +73,7 @@ private:
     void beforeStep();
     void afterStep();
 
-    FrmBiblio &m_window;
+    Parts &m_window;
     QUndoStack m_stack;
     // The window's catalogueRevision after the last step or save. A change
     // made beside the steps (a recovery copy taken over) moves it on, and

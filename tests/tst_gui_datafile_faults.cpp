@@ -119,9 +119,9 @@ private slots:
         Program p;
         QVERIFY(boxes.seen.isEmpty());
         p.goTo(2);
-        p.w.adrTitel->setText(QStringLiteral("Sternenstaub, überarbeitet"));
+        p.w.ui.adrTitel->setText(QStringLiteral("Sternenstaub, überarbeitet"));
         QCOMPARE(p.m->anzahl, qint16(records.size()));
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdSpeichern->click();
 
         QCOMPARE(boxes.seen.size(), 1);
         checkWarning(boxes.seen[0], saveFailed(diskFull ? QStringLiteral("Kein Speicherplatz auf dem Gerät")
@@ -130,10 +130,10 @@ private slots:
         QCOMPARE(faults::entries(folder), expectedEntries);
         QCOMPARE(p.m->bestand[2][Titel], QStringLiteral("Sternenstaub, überarbeitet"));
         QCOMPARE(p.m->lfd, qint16(2));
-        QCOMPARE(p.w.adrTitel->text(), QStringLiteral("Sternenstaub, überarbeitet"));
+        QCOMPARE(p.w.ui.adrTitel->text(), QStringLiteral("Sternenstaub, überarbeitet"));
 
         QVERIFY(writeFault.disarm());
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdSpeichern->click();
         QCOMPARE(boxes.seen.size(), 1);
         QList<QStringList> changed = records;
         changed[1][1] = QStringLiteral("Sternenstaub, überarbeitet");
@@ -233,7 +233,7 @@ private slots:
         // A change near the start: a write cut half-way then leaves a file
         // that is neither the old one nor the new.
         p.goTo(1);
-        p.w.adrTitel->setText(QStringLiteral("Die Mühle, zweite Auflage"));
+        p.w.ui.adrTitel->setText(QStringLiteral("Die Mühle, zweite Auflage"));
         QList<QStringList> changed = oldRecords;
         changed[0][1] = QStringLiteral("Die Mühle, zweite Auflage");
         if (inPlace)
@@ -241,7 +241,7 @@ private slots:
         if (step != int(textio::WriteStep::Done))
             injectedFaults[step] = errnum;
         textio::testing::failStep = injectedFault;
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdSpeichern->click();
 
         box.replace(QStringLiteral("%FOLDER%"), QDir::currentPath());
         QCOMPARE(texts(boxes->seen), box.isEmpty() ? QStringList() : QStringList{box});
@@ -262,9 +262,9 @@ private slots:
         // The fault gone, the next save writes without a question.
         textio::testing::failStep = nullptr;
         boxes = std::make_unique<BoxAnswerer>();
-        p.w.adrJahr->setText(QStringLiteral("2005"));
+        p.w.ui.adrJahr->setText(QStringLiteral("2005"));
         changed[0][3] = QStringLiteral("2005");
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdSpeichern->click();
         QCOMPARE(texts(boxes->seen), folderAtBackup ? QStringList{box} : QStringList());
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), fixtures::dataFileBytes(changed));
         QVERIFY(!p.w.isWindowModified());
@@ -289,8 +289,8 @@ private slots:
         QCOMPARE(p.m->anzahl, qint16(0));
 
         // Typed with no record current: made the first record, then asked.
-        p.w.adrAutor->setText(QStringLiteral("Neu, Nora"));
-        p.w.cmdSpeichern->click();
+        p.w.ui.adrAutor->setText(QStringLiteral("Neu, Nora"));
+        p.w.ui.cmdSpeichern->click();
         QCOMPARE(boxes.seen.size(), 4);
         QVERIFY(boxes.seen[1].text.contains(QStringLiteral("als neuer Eintrag 1 angefügt")));
         QCOMPARE(boxes.seen[2].title, QStringLiteral("Warnung"));
@@ -351,9 +351,9 @@ private slots:
             checkWarning(boxes->seen[0], unreadable(startReason));
         // Asked first where the file could not be read; the save then fails.
         boxes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Ok});
-        p.w.cmdNeu->click();
-        p.w.adrAutor->setText(QStringLiteral("Neu, Nora"));
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdNeu->click();
+        p.w.ui.adrAutor->setText(QStringLiteral("Neu, Nora"));
+        p.w.ui.cmdSpeichern->click();
         QCOMPARE(boxes->seen.size(), asked ? 2 : 1);
         checkWarning(boxes->seen.last(),
                      QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n"
@@ -386,7 +386,7 @@ private slots:
         QCOMPARE(p.m->anzahl, qint16(0));
 
         // Saving asks first; "Nein" keeps the file that could not be read.
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdSpeichern->click();
         QCOMPARE(boxes.seen.size(), 2);
         QCOMPARE(boxes.seen[1].icon, QMessageBox::Question);
         QVERIFY(QFile::setPermissions(QStringLiteral("buchkart.dat"),
@@ -456,9 +456,9 @@ private slots:
         // Through the edit fields and back: what the window shows must be
         // what the file holds, or the save changes the record.
         for (int r = 1; r <= p.m->anzahl; ++r) {
-            p.w.cmdVor->click();
+            p.w.ui.cmdVor->click();
             QCOMPARE(p.m->lfd, qint16(r));
-            p.w.cmdSpeichern->click();
+            p.w.ui.cmdSpeichern->click();
         }
         QCOMPARE(texts(boxes.seen), question.isEmpty() ? warnings : warnings + QStringList{question});
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), saved);

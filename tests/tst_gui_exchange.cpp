@@ -5,6 +5,7 @@
 #include "exchange/import.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/guitest.h"
@@ -50,7 +51,7 @@ QStringList shownTexts(const FrmBiblio &w)
     for (const QLabel *l : w.findChildren<QLabel *>())
         out << l->objectName() + u'=' + l->text();
     for (int f = 1; f <= fieldCount; ++f)
-        out << w.edit(f)->text();
+        out << w.ui.edit(f)->text();
     return out;
 }
 
@@ -101,8 +102,8 @@ void TstGuiExchange::startWithRecordTwoShown()
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QCOMPARE(m->anzahl, qint16(3));
     m->lfd = 2;
-    anzeigen(*w);
-    w->adrTitel->setText(QStringLiteral("Sternenstaub über Kiel"));
+    anzeigen(w->forTests());
+    w->ui.adrTitel->setText(QStringLiteral("Sternenstaub über Kiel"));
 }
 
 void TstGuiExchange::importReplacesCatalogue()
@@ -127,7 +128,7 @@ void TstGuiExchange::importReplacesCatalogue()
     QStringList shown = shownTexts(*w);
     BoxAnswerer boxes;
 
-    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QTest::mouseClick(w->ui.cmdImport, Qt::LeftButton);
 
     QVERIFY(boxes.seen.isEmpty());
     QCOMPARE(m->anzahl, qint16(4));
@@ -138,25 +139,25 @@ void TstGuiExchange::importReplacesCatalogue()
     // The window shows row 0, no longer the record that is gone: the two
     // count labels change, adrLfd shows 0 and the edit fields are empty;
     // the shelf counts show what they showed.
-    QCOMPARE(w->mAnzahl->text(), u"4"_qs);
-    QCOMPARE(w->lblAnzahl->text(), u"4"_qs);
+    QCOMPARE(w->ui.mAnzahl->text(), u"4"_qs);
+    QCOMPARE(w->ui.lblAnzahl->text(), u"4"_qs);
     shown.replaceInStrings(QRegularExpression(u"^(mAnzahl|lblAnzahl)=.*"_qs), u"\\1=4"_qs);
     shown.replaceInStrings(QRegularExpression(u"^adrLfd=.*"_qs), u"adrLfd=0"_qs);
     for (int f = 1; f <= fieldCount; ++f)
         shown[shown.size() - f].clear();
     QCOMPARE(shownTexts(*w), shown);
-    QCOMPARE(w->adrLfd->text(), u"0"_qs);
-    QCOMPARE(w->adrTitel->text(), QString());
+    QCOMPARE(w->ui.adrLfd->text(), u"0"_qs);
+    QCOMPARE(w->ui.adrTitel->text(), QString());
     QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), m_dataFile);
 
     // A year typed now and a step forward land in row 0, which is shown,
     // not in a record of the import; saving writes the imported catalogue.
-    w->adrJahr->setText(u"1999"_qs);
-    QTest::mouseClick(w->cmdVor, Qt::LeftButton);
-    QCOMPARE(w->adrLfd->text(), u"1"_qs);
+    w->ui.adrJahr->setText(u"1999"_qs);
+    QTest::mouseClick(w->ui.cmdVor, Qt::LeftButton);
+    QCOMPARE(w->ui.adrLfd->text(), u"1"_qs);
     QCOMPARE(m->bestand[0][Jahr], u"1999"_qs);
     QCOMPARE(m->bestand[1][Jahr], imported[0][3]);
-    QTest::mouseClick(w->cmdSpeichern, Qt::LeftButton);
+    QTest::mouseClick(w->ui.cmdSpeichern, Qt::LeftButton);
     QVERIFY(boxes.seen.isEmpty());
     QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), fixtures::dataFileBytes(imported));
 }
@@ -209,7 +210,7 @@ void TstGuiExchange::importFailureChangesNothing()
     const QStringList shown = shownTexts(*w);
     BoxAnswerer boxes({QMessageBox::Ok});
 
-    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QTest::mouseClick(w->ui.cmdImport, Qt::LeftButton);
 
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
@@ -225,8 +226,8 @@ void TstGuiExchange::importFailureChangesNothing()
     // A save afterwards writes the catalogue that was there before. Saving
     // writes the edit fields back into record 2 first, so its title is put
     // back as it was.
-    w->adrTitel->setText(startRecords[1][1]);
-    QTest::mouseClick(w->cmdSpeichern, Qt::LeftButton);
+    w->ui.adrTitel->setText(startRecords[1][1]);
+    QTest::mouseClick(w->ui.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), m_dataFile);
 }
@@ -239,7 +240,7 @@ void TstGuiExchange::exportWritesTable()
     const QStringList shown = shownTexts(*w);
     BoxAnswerer boxes;
 
-    QTest::mouseClick(w->cmdExport, Qt::LeftButton);
+    QTest::mouseClick(w->ui.cmdExport, Qt::LeftButton);
 
     QVERIFY(boxes.seen.isEmpty());
     // Record 2 goes out as the table holds it, without the edit in the window.
@@ -260,7 +261,7 @@ void TstGuiExchange::exportFailure()
     const QStringList shown = shownTexts(*w);
     BoxAnswerer boxes({QMessageBox::Ok});
 
-    QTest::mouseClick(w->cmdExport, Qt::LeftButton);
+    QTest::mouseClick(w->ui.cmdExport, Qt::LeftButton);
 
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
@@ -281,7 +282,7 @@ void TstGuiExchange::exportLossyCharacters()
     m->bestand[3][Titel] = QStringLiteral("Ωmega");
     BoxAnswerer boxes({QMessageBox::Ok});
 
-    QTest::mouseClick(w->cmdExport, Qt::LeftButton);
+    QTest::mouseClick(w->ui.cmdExport, Qt::LeftButton);
 
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);

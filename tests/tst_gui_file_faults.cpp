@@ -112,8 +112,8 @@ private slots:
         BoxAnswerer boxes;
         Program p;
         QVERIFY(boxes.seen.isEmpty());
-        p.w.cmdVor->click();
-        p.w.cmdVor->click();
+        p.w.ui.cmdVor->click();
+        p.w.ui.cmdVor->click();
         p.w.findChild<QPushButton *>(button)->click();
 
         QCOMPARE(boxes.seen.size(), 1);
@@ -128,11 +128,11 @@ private slots:
         QCOMPARE(readBytes(name), older);
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), catalogue);
         QCOMPARE(faults::entries(folder), expected);
-        QVERIFY(!p.w.textViewer);
+        QVERIFY(!p.w.forTests().textViewer);
         QVERIFY(p.m->textDatei.isEmpty());
         QCOMPARE(p.m->anzahl, qint16(3));
         QCOMPARE(p.m->lfd, qint16(2));
-        QCOMPARE(p.w.adrNr->text(), QStringLiteral("A-002"));
+        QCOMPARE(p.w.ui.adrNr->text(), QStringLiteral("A-002"));
 
         // The fault gone, the same click writes the file.
         QVERIFY(writeFault.disarm());
@@ -143,7 +143,7 @@ private slots:
         expected.removeOne(QStringLiteral("fueller"));
         QCOMPARE(faults::entries(folder), expected);
         if (viewer) {
-            QVERIFY(p.w.textViewer && p.w.textViewer->isVisible());
+            QVERIFY(p.w.forTests().textViewer && p.w.forTests().textViewer->isVisible());
             QCOMPARE(p.m->textDatei, name);
         }
     }
@@ -191,7 +191,7 @@ private slots:
         }
         QVERIFY(readBytes(name).contains("A-002"));
         if (button != QLatin1String("cmdExport")) {
-            QVERIFY(p.w.textViewer && p.w.textViewer->isVisible());
+            QVERIFY(p.w.forTests().textViewer && p.w.forTests().textViewer->isVisible());
             QCOMPARE(p.m->textDatei, name);
         }
     }
@@ -248,10 +248,10 @@ private slots:
 
         BoxAnswerer boxes;
         Program p;
-        p.w.cmdVor->click();
-        p.w.cmdVor->click();
+        p.w.ui.cmdVor->click();
+        p.w.ui.cmdVor->click();
         const auto before = std::make_unique<Catalogue>(*p.m);
-        p.w.cmdImport->click();
+        p.w.ui.cmdImport->click();
 
         if (imported.isEmpty()) {
             QCOMPARE(boxes.seen.size(), 1);
@@ -265,18 +265,18 @@ private slots:
             QVERIFY(p.m->bestand == before->bestand);
             QCOMPARE(p.m->anzahl, before->anzahl);
             QCOMPARE(p.m->lfd, before->lfd);
-            QCOMPARE(p.w.lblAnzahl->text(), QStringLiteral("3"));
+            QCOMPARE(p.w.ui.lblAnzahl->text(), QStringLiteral("3"));
         } else {
             QVERIFY(boxes.seen.isEmpty());
             QCOMPARE(p.m->anzahl, qint16(imported.size()));
             // Every record through the edit fields, then saved.
             for (int r = 1; r <= imported.size(); ++r) {
-                p.w.cmdVor->click();
+                p.w.ui.cmdVor->click();
                 QCOMPARE(p.m->lfd, qint16(r));
                 for (int f = 1; f <= fieldCount; ++f)
-                    QCOMPARE(p.w.edit(f)->text(), imported[r - 1][f - 1]);
+                    QCOMPARE(p.w.ui.edit(f)->text(), imported[r - 1][f - 1]);
             }
-            p.w.cmdSpeichern->click();
+            p.w.ui.cmdSpeichern->click();
             QVERIFY(boxes.seen.isEmpty());
             QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), fixtures::dataFileBytes(imported));
         }

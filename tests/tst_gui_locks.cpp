@@ -69,7 +69,7 @@ private slots:
         }
         QCOMPARE(texts, box.isEmpty() ? QStringList() : QStringList{box.arg(m_folder->filePath(dataFileName))});
         QCOMPARE(p.m->anzahl, qint16(3));
-        QVERIFY(p.w.dataFile.locked());
+        QVERIFY(p.w.forTests().dataFile.locked());
         QVERIFY(readBytes(lockName).startsWith(QByteArray::number(qint64(::getpid())) + '\n'));
     }
 
@@ -94,8 +94,8 @@ private slots:
                      .arg(m_folder->filePath(lockName)));
         boxes = std::make_unique<BoxAnswerer>();
         p.goTo(1);
-        p.w.adrJahr->setText(QStringLiteral("1990"));
-        p.w.cmdSpeichern->click();
+        p.w.ui.adrJahr->setText(QStringLiteral("1990"));
+        p.w.ui.cmdSpeichern->click();
         QVERIFY(boxes->seen.isEmpty());
         QVERIFY(readBytes(dataFileName).contains("1990"));
         QVERIFY(QFileInfo(lockName).isDir());
@@ -143,10 +143,10 @@ private slots:
             QCOMPARE(texts.size(), openElsewhere ? 1 : 0);
             if (openElsewhere)
                 QVERIFY(texts[0].startsWith(QStringLiteral("Der Katalog ist schon in einem anderen Fenster geöffnet.")));
-            QCOMPARE(p.w.dataFile.holdsLock(), !openElsewhere);
+            QCOMPARE(p.w.forTests().dataFile.holdsLock(), !openElsewhere);
             p.goTo(1);
-            p.w.adrJahr->setText(QStringLiteral("1990"));
-            p.w.recovery->writeNow();
+            p.w.ui.adrJahr->setText(QStringLiteral("1990"));
+            p.w.forTests().recovery->writeNow();
             QCOMPARE(QFileInfo::exists(QStringLiteral("buchkart.dat.wiederherstellung")), !openElsewhere);
         }
         QVERIFY(QDir::setCurrent(m_folder->path()));

@@ -92,8 +92,8 @@ private slots:
         // The first window saves a change: nobody else wrote, no question.
         boxes = std::make_unique<BoxAnswerer>();
         first.goTo(1);
-        first.w.adrJahr->setText(QStringLiteral("1988"));
-        first.w.cmdSpeichern->click();
+        first.w.ui.adrJahr->setText(QStringLiteral("1988"));
+        first.w.ui.cmdSpeichern->click();
         QVERIFY(boxes->seen.isEmpty());
         boxes.reset();
         QList<QStringList> firstSaved = twoBooks;
@@ -104,8 +104,8 @@ private slots:
         // The second window saves another change over it: asked, "Nein".
         BoxAnswerer answers({QMessageBox::No, QMessageBox::Yes});
         second.goTo(2);
-        second.w.adrKz->setText(QStringLiteral("G"));
-        second.w.cmdSpeichern->click();
+        second.w.ui.adrKz->setText(QStringLiteral("G"));
+        second.w.ui.cmdSpeichern->click();
         QCOMPARE(answers.seen.size(), 1);
         checkQuestion(answers.seen[0], changedQuestion(false));
         QCOMPARE(readBytes(dataFileName), firstBytes);
@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(second.m->lfd, qint16(2));
 
         // "Ja" replaces it; the first window's file is the backup.
-        second.w.cmdSpeichern->click();
+        second.w.ui.cmdSpeichern->click();
         QCOMPARE(answers.seen.size(), 2);
         checkQuestion(answers.seen[1], changedQuestion(false));
         QList<QStringList> secondSaved = twoBooks;
@@ -122,11 +122,11 @@ private slots:
         QCOMPARE(readBytes(backupFileName), firstBytes);
 
         // Its own save is no change by another: saving again asks nothing.
-        second.w.cmdSpeichern->click();
+        second.w.ui.cmdSpeichern->click();
         QCOMPARE(answers.seen.size(), 2);
         // The first window now is the one asked.
         answers.seen.clear();
-        first.w.cmdSpeichern->click();
+        first.w.ui.cmdSpeichern->click();
         QCOMPARE(answers.seen.size(), 1);
         checkQuestion(answers.seen[0], changedQuestion(false));
         QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(secondSaved));
@@ -179,10 +179,10 @@ private slots:
 
         // The last record edited; started without a file, a first one.
         if (p.m->anzahl == 0)
-            p.w.cmdNeu->click();
+            p.w.ui.cmdNeu->click();
         else
             p.goTo(p.m->anzahl);
-        p.w.adrAutor->setText(QStringLiteral("Hier geändert"));
+        p.w.ui.adrAutor->setText(QStringLiteral("Hier geändert"));
         const QByteArray mine = [&] {
             QList<QStringList> records = change == QLatin1String("created")
                 ? QList<QStringList>{QStringList(fieldCount, QString())}
@@ -191,7 +191,7 @@ private slots:
             return fixtures::dataFileBytes(records);
         }();
         BoxAnswerer boxes({QMessageBox::No, QMessageBox::Yes});
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdSpeichern->click();
         if (!asked) {
             QVERIFY(boxes.seen.isEmpty());
             QCOMPARE(readBytes(dataFileName), mine);
@@ -201,9 +201,9 @@ private slots:
         checkQuestion(boxes.seen[0], changedQuestion(appeared));
         QCOMPARE(readBytes(dataFileName), outside);
         QVERIFY(!QFileInfo::exists(backupFileName));
-        QCOMPARE(p.w.adrAutor->text(), QStringLiteral("Hier geändert"));
+        QCOMPARE(p.w.ui.adrAutor->text(), QStringLiteral("Hier geändert"));
 
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdSpeichern->click();
         QCOMPARE(boxes.seen.size(), 2);
         QCOMPARE(readBytes(dataFileName), mine);
         QCOMPARE(readBytes(backupFileName), outside);
@@ -248,9 +248,9 @@ private slots:
         Program p;
         QCOMPARE(p.m->anzahl, qint16(2));
         p.goTo(1);
-        p.w.adrNr->setText(QStringLiteral("A-100"));
-        p.w.cmdSpeichern->click();
-        p.w.cmdSpeichern->click();
+        p.w.ui.adrNr->setText(QStringLiteral("A-100"));
+        p.w.ui.cmdSpeichern->click();
+        p.w.ui.cmdSpeichern->click();
         QVERIFY(boxes.seen.isEmpty());
         QList<QStringList> saved = twoBooks;
         saved[0][2] = QStringLiteral("A-100");

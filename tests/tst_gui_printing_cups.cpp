@@ -8,6 +8,7 @@
 #include "mainwindow/screenreader.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "mainwindow/printer.h"
 #include "reports/printing.h"
 #include "support/boxanswerer.h"
@@ -129,8 +130,8 @@ void TestGuiPrintingCups::init()
     m_window = &m_program->w;
     // Record 4 is current, with an edit not yet written back.
     m_state->lfd = 4;
-    anzeigen(*m_window);
-    m_window->adrAutor->setText(QStringLiteral("Nur im Feld"));
+    anzeigen(m_window->forTests());
+    m_window->ui.adrAutor->setText(QStringLiteral("Nur im Feld"));
 }
 
 void TestGuiPrintingCups::cleanup()
@@ -155,8 +156,8 @@ QList<QStringList> TestGuiPrintingCups::click(const QString &button, int points,
     [&] {
         QCOMPARE(answerer.seen.size(), 0);
         QCOMPARE(m_state->lfd, qint16(4));
-        QCOMPARE(m_window->adrLfd->text(), QStringLiteral("4"));
-        QCOMPARE(m_window->adrAutor->text(), QStringLiteral("Nur im Feld"));
+        QCOMPARE(m_window->ui.adrLfd->text(), QStringLiteral("4"));
+        QCOMPARE(m_window->ui.adrAutor->text(), QStringLiteral("Nur im Feld"));
     }();
     if (QTest::currentTestFailed())
         return {};
@@ -288,7 +289,7 @@ void TestGuiPrintingCups::refusedJob()
     QCOMPARE(QProcess::execute(cupsTool(QStringLiteral("cupsreject")), {queue}), 0);
     const QMap<int, QString> before = keptDocuments();
     BoxAnswerer answerer({QMessageBox::Ok, ja ? QMessageBox::Yes : QMessageBox::Escape, QMessageBox::No});
-    QTest::mouseClick(m_window->cmdDrukAll, Qt::LeftButton);
+    QTest::mouseClick(m_window->ui.cmdDrukAll, Qt::LeftButton);
 
     // The box comes when the scheduler has answered, and the offer after it.
     QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), ja ? 3 : 2, 20000);
@@ -305,7 +306,7 @@ void TestGuiPrintingCups::refusedJob()
                             "Bei „Nein“ wird nichts gedruckt."));
     QCOMPARE(keptDocuments(), before);
     QCOMPARE(m_state->lfd, qint16(4));
-    QCOMPARE(m_window->adrAutor->text(), QStringLiteral("Nur im Feld"));
+    QCOMPARE(m_window->ui.adrAutor->text(), QStringLiteral("Nur im Feld"));
     const QString pdf = QStringLiteral("Liste Alle.pdf");
     if (!ja) {
         QCoreApplication::processEvents();
@@ -334,7 +335,7 @@ void TestGuiPrintingCups::documentNotBegun()
     qputenv("TMPDIR", QFile::encodeName(m_folder->filePath(QStringLiteral("fehlt"))));
     const QMap<int, QString> before = keptDocuments();
     BoxAnswerer answerer;
-    QTest::mouseClick(m_window->cmdDrukAll, Qt::LeftButton);
+    QTest::mouseClick(m_window->ui.cmdDrukAll, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1, 20000);
     qputenv("TMPDIR", tmp);
 
@@ -347,7 +348,7 @@ void TestGuiPrintingCups::documentNotBegun()
                  .arg(state(QStringLiteral("queue"))));
     QCOMPARE(keptDocuments(), before);
     QCOMPARE(m_state->lfd, qint16(4));
-    QCOMPARE(m_window->adrAutor->text(), QStringLiteral("Nur im Feld"));
+    QCOMPARE(m_window->ui.adrAutor->text(), QStringLiteral("Nur im Feld"));
 }
 
 int main(int argc, char *argv[])

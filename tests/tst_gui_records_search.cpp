@@ -34,7 +34,7 @@ const QList<QStringList> books{
 // The five options of the sort, in the order of the fields.
 QList<QRadioButton *> options(const FrmBiblio &w)
 {
-    return {w.optAutor, w.optTitel, w.optNr, w.optJahr, w.optKz};
+    return {w.ui.optAutor, w.ui.optTitel, w.ui.optNr, w.ui.optJahr, w.ui.optKz};
 }
 
 } // namespace
@@ -56,15 +56,15 @@ void TestGuiSearchSort::searchTextKeptInLowerCase()
 {
     Program win(books);
     QCOMPARE(win.m->suchText, QString());
-    win.w.txtSuchen->setText(u"Alte MÄR"_qs);
+    win.w.ui.txtSuchen->setText(u"Alte MÄR"_qs);
     QCOMPARE(win.m->suchText, u"alte mär"_qs);
-    QTest::keyClicks(win.w.txtSuchen, u"C"_qs);
+    QTest::keyClicks(win.w.ui.txtSuchen, u"C"_qs);
     QCOMPARE(win.m->suchText, u"alte märc"_qs);
-    QTest::sendKeyEvent(QTest::KeyAction::Click, win.w.txtSuchen, Qt::Key_unknown, u"ẞ"_qs, Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::KeyAction::Click, win.w.ui.txtSuchen, Qt::Key_unknown, u"ẞ"_qs, Qt::NoModifier);
     QCOMPARE(win.m->suchText, u"alte märcß"_qs);
-    QTest::keyClick(win.w.txtSuchen, Qt::Key_Backspace);
+    QTest::keyClick(win.w.ui.txtSuchen, Qt::Key_Backspace);
     QCOMPARE(win.m->suchText, u"alte märc"_qs);
-    win.w.txtSuchen->clear();
+    win.w.ui.txtSuchen->clear();
     QCOMPARE(win.m->suchText, QString());
     // Typing searches nothing.
     QCOMPARE(int(win.m->lfd), 0);
@@ -95,26 +95,26 @@ void TestGuiSearchSort::searchButton()
     Program win(books);
     if (start != 0)
         win.goTo(start);
-    win.w.txtSuchen->setText(typed);
-    win.w.adrJahr->setText(u"getippt"_qs);
+    win.w.ui.txtSuchen->setText(typed);
+    win.w.ui.adrJahr->setText(u"getippt"_qs);
     const QStringList shownBefore = win.shown();
     BoxAnswerer boxes;
-    win.click(win.w.cmdSuchen);
+    win.click(win.w.ui.cmdSuchen);
     QCOMPARE(boxes.seen.size(), 0);
     QCOMPARE(win.m->bestand[start][Jahr], u"getippt"_qs);
 
     if (expected > 0) {
         QCOMPARE(int(win.m->lfd), expected);
-        QCOMPARE(win.w.adrLfd->text(), QString::number(expected));
-        QCOMPARE(win.w.mAnzahl->text(), u"4"_qs);
+        QCOMPARE(win.w.ui.adrLfd->text(), QString::number(expected));
+        QCOMPARE(win.w.ui.mAnzahl->text(), u"4"_qs);
         QCOMPARE(win.shown(), win.row(expected));
         if (expected != start)
             QCOMPARE(win.shown(), books[expected - 1]);
     } else {
         QCOMPARE(int(win.m->lfd), start);
-        QCOMPARE(win.w.adrLfd->text(), QString::number(start));
+        QCOMPARE(win.w.ui.adrLfd->text(), QString::number(start));
         QCOMPARE(win.shown(), shownBefore);
-        win.click(win.w.cmdVor);
+        win.click(win.w.ui.cmdVor);
         QCOMPARE(win.m->bestand[start][Jahr], u"getippt"_qs);
         QCOMPARE(int(win.m->lfd), start + 1);
     }
@@ -126,7 +126,7 @@ void TestGuiSearchSort::optionButtons()
 {
     Program win(books);
     win.goTo(2);
-    win.w.adrTitel->setText(u"getippt"_qs);
+    win.w.ui.adrTitel->setText(u"getippt"_qs);
     for (QRadioButton *o : options(win.w)) {
         QCOMPARE(o->text(), QString());
         QVERIFY(!o->isChecked());
@@ -138,7 +138,7 @@ void TestGuiSearchSort::optionButtons()
             QCOMPARE(options(win.w)[i - 1]->isChecked(), i == feld);
     }
     QCOMPARE(int(win.m->lfd), 2);
-    QCOMPARE(win.w.adrTitel->text(), u"getippt"_qs);
+    QCOMPARE(win.w.ui.adrTitel->text(), u"getippt"_qs);
     for (int r = 1; r <= 4; ++r)
         QCOMPARE(win.row(r), books[r - 1]);
 }
@@ -152,10 +152,10 @@ void TestGuiSearchSort::sortBeforeAnyOption()
         {u"apfel"_qs, u"T1"_qs, u"1"_qs}, {u"Zweig"_qs, u"T2"_qs, u"2"_qs}, {u"Äpfel"_qs, u"T3"_qs, u"3"_qs}};
     Program win(authors);
     const QByteArray file = readBytes(dataFileName);
-    win.w.adrAutor->setText(u"Entwurf"_qs);
-    win.click(win.w.cmdVor);
-    win.w.adrTitel->setText(u"bewahrt"_qs);
-    win.click(win.w.cmdSortierNr);
+    win.w.ui.adrAutor->setText(u"Entwurf"_qs);
+    win.click(win.w.ui.cmdVor);
+    win.w.ui.adrTitel->setText(u"bewahrt"_qs);
+    win.click(win.w.ui.cmdSortierNr);
 
     QCOMPARE(win.m->sortFeld, u"1"_qs);
     for (QRadioButton *o : options(win.w))
@@ -164,7 +164,7 @@ void TestGuiSearchSort::sortBeforeAnyOption()
     QCOMPARE(win.row(2), (QStringList{u"apfel"_qs, u"bewahrt"_qs, u"1"_qs, QString(), QString()}));
     QCOMPARE(win.row(3), (QStringList{u"Äpfel"_qs, u"T3"_qs, u"3"_qs, QString(), QString()}));
     QCOMPARE(int(win.m->lfd), 0);
-    QCOMPARE(win.w.adrLfd->text(), u"0"_qs);
+    QCOMPARE(win.w.ui.adrLfd->text(), u"0"_qs);
     QCOMPARE(win.shown(), (QStringList{u"Entwurf"_qs, QString(), QString(), QString(), QString()}));
     QCOMPARE(readBytes(dataFileName), file);
 }
@@ -181,15 +181,15 @@ void TestGuiSearchSort::sortTwiceWithOptions()
             out << win.m->bestand[r][Autor] + win.m->bestand[r][Nr];
         return out;
     };
-    win.click(win.w.optNr);
-    win.click(win.w.cmdSortierNr);
+    win.click(win.w.ui.optNr);
+    win.click(win.w.ui.cmdSortierNr);
     QCOMPARE(order(), (QStringList{u"X1"_qs, u"X2"_qs, u"A3"_qs}));
     QCOMPARE(win.m->bestand[1][Titel], u"zweites"_qs);
-    win.click(win.w.optAutor);
-    win.click(win.w.cmdSortierNr);
+    win.click(win.w.ui.optAutor);
+    win.click(win.w.ui.cmdSortierNr);
     QCOMPARE(order(), (QStringList{u"A3"_qs, u"X2"_qs, u"X1"_qs}));
     QCOMPARE(win.m->bestand[3][Titel], u"zweites"_qs);
-    QCOMPARE(win.w.adrLfd->text(), u"0"_qs);
+    QCOMPARE(win.w.ui.adrLfd->text(), u"0"_qs);
     QCOMPARE(win.shown(), QStringList(5));
 }
 

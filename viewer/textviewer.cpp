@@ -225,7 +225,7 @@ QString viewerText(const QStringList &lines, const QString &name, gui::TextCut *
 
 void wireKeys(TextViewer &f)
 {
-    gui::clickOnReturn(&f);
+    gui::clickOnReturn(&f, {f.cmdAnsehen, f.cmdZurueck});
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), &f);
     escape->setContext(Qt::WindowShortcut);
     QObject::connect(escape, &QShortcut::activated, f.cmdZurueck, &QPushButton::click);

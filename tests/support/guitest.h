@@ -10,6 +10,7 @@
 #include "gui/startupwarnings.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 
@@ -47,7 +48,7 @@ public:
 
     // The warnings of the start come once the window is on screen; the
     // program is ready when they have been answered.
-    Program() { QTRY_VERIFY_WITH_TIMEOUT(!gui::startupWarningsPending(&w), 10000); }
+    Program() { QTRY_VERIFY_WITH_TIMEOUT(!w.forTests().startup.pending(), 10000); }
 
     // Started on a data file that holds these records.
     explicit Program(const QList<QStringList> &records) : Program(writeDataFile(records)) {}
@@ -57,7 +58,7 @@ public:
     {
         QStringList out;
         for (int f = 1; f <= catalogue::fieldCount; ++f)
-            out << w.edit(f)->text();
+            out << w.ui.edit(f)->text();
         return out;
     }
     QStringList row(int r) const { return QStringList(m->bestand[r].begin() + 1, m->bestand[r].end()); }
@@ -75,8 +76,8 @@ public:
     // "Lfd Nr suchen" with the row's number.
     void goTo(int r)
     {
-        type(w.txtNrsuch, QString::number(r));
-        w.cmdNrSuch->click();
+        type(w.ui.txtNrsuch, QString::number(r));
+        w.ui.cmdNrSuch->click();
     }
     // Row r made current. No command leads to a row above the last record
     // any more; should one be current all the same, the commands must still
@@ -88,7 +89,7 @@ public:
             return;
         }
         m->lfd = qint16(r);
-        mainwindow::anzeigen(w);
+        mainwindow::anzeigen(w.forTests());
     }
 };
 
