@@ -111,9 +111,8 @@ void textAnsehen(benchmark::State &state, Set set)
     QDir::setCurrent(dir.path());
     {
         writeViewedReport(set, QStringLiteral("liesmich.txt"));
-        auto m = std::make_unique<Catalogue>();
-        m->textDatei = QStringLiteral("liesmich.txt");
-        TextViewer viewer(*m, nullptr);
+        TextViewer viewer(nullptr);
+        viewer.setFile(QStringLiteral("liesmich.txt"));
         viewer.show();
         for (auto _ : state) {
             viewer.cmdAnsehenClick();
@@ -206,9 +205,8 @@ static void textAnsehenAtBounds(benchmark::State &state, const QByteArray &bytes
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
         file.close();
-        auto m = std::make_unique<Catalogue>();
-        m->textDatei = QStringLiteral("liesmich.txt");
-        TextViewer viewer(*m, nullptr);
+        TextViewer viewer(nullptr);
+        viewer.setFile(QStringLiteral("liesmich.txt"));
         viewer.show();
         // The box runs the only event loop here; it is closed as it comes.
         QTimer closer;

@@ -77,7 +77,7 @@ int main(int argc, char *argv[])
     const Catalogue *state = program->state.get();
     FrmBiblio &window = *program->window;
     if (last) {
-        window.ui.txtNrsuch->setText(QString::number(state->anzahl));
+        window.ui.txtNrsuch->setText(QString::number(state->anzahl()));
         window.ui.cmdNrSuch->click();
         window.ui.cmdAkt->click(); // "!"
     }

@@ -179,7 +179,7 @@ bool heldBack(const QAccessibleEvent &event)
 
 void describePosition(Parts &w)
 {
-    const QString where = ansageLage(w.m);
+    const QString where = ansageLage(w.m, w.browsing.lfd);
     for (QLabel *label : {w.ui.lblAutor, w.ui.lblTitel, w.ui.lblNr, w.ui.lblJahr, w.ui.lblKz}) {
         // The caption as shown, without the mark of its Alt key.
         QString caption = QString(label->text()).remove(u'&');

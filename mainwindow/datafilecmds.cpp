@@ -75,9 +75,10 @@ static void showLoaded(Parts &w, OpenedCatalogue reading)
         gui::warnungNichtZuEndeGelesen(w.startup);
     w.dataFile.take(std::move(reading), m);
     zaehlen(w);
-    w.ui.lblAnzahl->setText(QString::number(m.anzahl));
-    w.ui.adrLfd->setText(QString::number(m.lfd));
-    showRowHint(w.ui, m.lfd == 0);
+    w.ui.lblAnzahl->setText(QString::number(m.anzahl()));
+    w.browsing.lfd = 0;
+    w.ui.adrLfd->setText(QString::number(w.browsing.lfd));
+    showRowHint(w.ui, w.browsing.lfd == 0);
     describePosition(w);
     markSaved(w);
     offerRecoveryAtStart(w);
@@ -96,35 +97,36 @@ void formLoad(Parts &w, std::future<OpenedCatalogue> &reading)
 void anzeigen(Parts &w)
 {
     const Catalogue &m = w.m;
-    w.ui.mAnzahl->setText(QString::number(m.anzahl));
-    w.ui.adrLfd->setText(QString::number(m.lfd));
+    w.ui.mAnzahl->setText(QString::number(m.anzahl()));
+    const qint16 lfd = w.browsing.lfd;
+    w.ui.adrLfd->setText(QString::number(lfd));
     {
         const FieldsRefill refill(w);
         for (int f = 1; f <= fieldCount; ++f)
-            w.ui.edit(f)->setText(m.bestand[m.lfd][f]);
+            w.ui.edit(f)->setText(m.field(lfd, f));
     }
-    showRowHint(w.ui, m.lfd == 0);
+    showRowHint(w.ui, lfd == 0);
     describePosition(w);
 }
 
 void geaendert(Parts &w)
 {
     Catalogue &m = w.m;
-    Row &row = m.bestand[m.lfd];
-    const Row before = row;
+    const qint16 lfd = w.browsing.lfd;
+    const Row before = m.row(lfd);
     bool changed = false;
     for (int f = 1; f <= fieldCount; ++f) {
         QString text = storableLine(w.ui.edit(f)->text());
-        if (text != row[f]) {
-            row[f] = std::move(text);
+        if (text != before[f]) {
+            m.setField(lfd, f, std::move(text));
             changed = true;
         }
     }
     // Only an edit that reaches a record marks the catalogue changed: row 0
     // and the rows above anzahl are never saved. Only row lfd can change
     // here, so only it is looked at, however large the catalogue.
-    if (changed && m.lfd >= 1 && m.lfd <= m.anzahl)
-        w.undo->edited(m.lfd, before);
+    if (changed && lfd >= 1 && lfd <= m.anzahl())
+        w.undo->edited(lfd, before);
 }
 
 // Text in the fields at row 0 belongs to no record, and a save would keep
@@ -133,19 +135,19 @@ void geaendert(Parts &w)
 static bool settleRowZero(Parts &w)
 {
     Catalogue &m = w.m;
-    if (m.lfd != 0 || !rowZeroHasText(m))
+    if (w.browsing.lfd != 0 || !rowZeroHasText(m))
         return true;
-    if (m.anzahl >= maxRecords) {
+    if (m.anzahl() >= maxRecords) {
         // Nothing is thrown away: the text stays in the fields and row 0.
         gui::warnungZeileNullKeinPlatz(&w.window);
         return true;
     }
-    switch (gui::frageZeileNullAufnehmen(&w.window, m.anzahl + 1)) {
+    switch (gui::frageZeileNullAufnehmen(&w.window, m.anzahl() + 1)) {
     case gui::ZeileNull::Aufnehmen:
         addRecordShown(w);
         return true;
     case gui::ZeileNull::Verwerfen:
-        m.bestand[0] = Row();
+        m.setRow(0, Row());
         anzeigen(w);
         return true;
     case gui::ZeileNull::Abbrechen:
@@ -199,8 +201,8 @@ static bool saveAsked(Parts &w)
     for (;;) {
         // What is saved is the catalogue as it is now; what changes while
         // the save runs stays unsaved.
-        const quint64 revision = w.catalogueRevision;
-        const int books = w.m.anzahl;
+        const quint64 revision = w.m.revision();
+        const int books = w.m.anzahl();
         SaveOutcome outcome;
         const std::optional<SaveJob> job = w.dataFile.prepareSave(w.m, approval, &outcome);
         if (!job) {
@@ -229,7 +231,7 @@ static bool saveAsked(Parts &w)
         case SaveOutcome::Saved:
             break;
         }
-        if (w.catalogueRevision == revision)
+        if (w.m.revision() == revision)
             markSaved(w);
         else
             markSavedEarlierState(w);

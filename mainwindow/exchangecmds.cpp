@@ -31,11 +31,14 @@ namespace mainwindow {
 void cmdImportClick(Parts &w)
 {
     Catalogue &m = w.m;
-    const bool atRowZero = m.lfd == 0;
+    const bool atRowZero = w.browsing.lfd == 0;
     // What the import may overwrite, for Ctrl+Z: the texts are shared, so
     // the copy costs a reference count a field.
-    QList<catalogue::Row> rows(m.bestand.begin() + 1, m.bestand.end());
-    const qint16 anzahl = m.anzahl;
+    QList<catalogue::Row> rows;
+    rows.reserve(catalogue::maxRecords);
+    for (int r = 1; r <= catalogue::maxRecords; ++r)
+        rows << m.row(r);
+    const qint16 anzahl = m.anzahl();
     int line = 0, errnum = 0;
     const QString path = QFileInfo(importFileName).absoluteFilePath();
     switch (importFile(m, importFileName, &line, &errnum)) {
@@ -60,13 +63,14 @@ void cmdImportClick(Parts &w)
         gui::warnungImport(&w.window, gui::grundZuGross(), path);
         return;
     }
+    w.browsing.lfd = 0;
     w.undo->imported(std::move(rows), anzahl, w.ui.lblAnzahl->text());
     if (atRowZero)
         geaendert(w);
-    const QString count = QString::number(m.anzahl);
+    const QString count = QString::number(m.anzahl());
     w.ui.lblAnzahl->setText(count);
     anzeigen(w);
-    w.announcer.announce(ansageImportiert(m.anzahl));
+    w.announcer.announce(ansageImportiert(m.anzahl()));
 }
 
 // Writes the catalogue as it stands in the table; edits not yet written
@@ -81,7 +85,7 @@ void cmdExportClick(Parts &w)
     }
     gui::warnungNachDemSchreiben(&w.window, exportFileName, written);
     gui::warnungErsetzt(&w.window, exportFileName, lossy);
-    w.announcer.announce(ansageExportiert(w.m.anzahl, exportFileName));
+    w.announcer.announce(ansageExportiert(w.m.anzahl(), exportFileName));
 }
 
 } // namespace mainwindow

@@ -9,6 +9,7 @@
 #include "catalogue/cataloguefile.h"
 #include "catalogue/catalogue.h"
 #include "gui/startupwarnings.h"
+#include "mainwindow/browsing.h"
 #include "mainwindow/formcontrols.h"
 #include "mainwindow/screenreader.h"
 
@@ -38,17 +39,12 @@ struct Parts {
     FrmBiblio &window;
     FormControls ui;
     catalogue::Catalogue &m;
+    Browsing browsing;
 
     // buchkart.dat for the run: its lock, what it held when read or last
     // saved, what a save must ask first, the recovery copy beside it.
     catalogue::CatalogueFile dataFile;
 
-    // The catalogue changed since it was read or saved (mainwindow/unsaved.h;
-    // the steps of Ctrl+Z decide it, mainwindow/undo.h), and how often it
-    // changed in this run, a step taken back or made again included: a save
-    // tells by it whether what it wrote is still the catalogue.
-    bool catalogueChanged = false;
-    quint64 catalogueRevision = 0;
     // The five fields are being given a record's texts (FieldsRefill).
     bool refillingFields = false;
 

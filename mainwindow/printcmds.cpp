@@ -135,7 +135,7 @@ bool endAfterPrints(Parts &w)
 
 void cmddruckenClick(Parts &w)
 {
-    druck(w, QStringLiteral("Karte"), [&w](reports::TextPrinter &p) { reports::printCard(w.m, p); });
+    druck(w, QStringLiteral("Karte"), [&w](reports::TextPrinter &p) { reports::printCard(w.m, w.browsing.lfd, p); });
 }
 
 void cmdDrukAllClick(Parts &w)

@@ -50,30 +50,30 @@ void cmdAktClick(Parts &w)
 void cmdVorClick(Parts &w)
 {
     geaendert(w);
-    stepForward(w.m);
+    stepForward(w.m, w.browsing.lfd);
     anzeigen(w);
-    w.announcer.announce(ansageEintrag(w.m));
+    w.announcer.announce(ansageEintrag(w.m, w.browsing.lfd));
 }
 
 void cmdzurueckClick(Parts &w)
 {
     geaendert(w);
-    stepBack(w.m);
+    stepBack(w.m, w.browsing.lfd);
     anzeigen(w);
-    w.announcer.announce(ansageEintrag(w.m));
+    w.announcer.announce(ansageEintrag(w.m, w.browsing.lfd));
 }
 
 bool addRecordShown(Parts &w)
 {
     // Text at row 0, typed there or shown there from earlier, is the book
     // the user means to add: it becomes the new record, not a blank one.
-    const bool fromRowZero = w.m.lfd == 0 && rowZeroHasText(w.m);
+    const bool fromRowZero = w.browsing.lfd == 0 && rowZeroHasText(w.m);
     // What the step changes, for Ctrl+Z: lfd, row 0 and the row that
     // becomes the new record (at 2000 records nothing changes).
-    const qint16 lfd = w.m.lfd;
-    const Row rowZero = w.m.bestand[0];
-    const Row row = w.m.bestand[size_t(qMin(w.m.anzahl + 1, int(catalogue::maxRecords)))];
-    if (!(fromRowZero ? addRecordFromRowZero(w.m) : addRecord(w.m)))
+    const qint16 lfd = w.browsing.lfd;
+    const Row rowZero = w.m.row(0);
+    const Row row = w.m.row(qMin(w.m.anzahl() + 1, int(catalogue::maxRecords)));
+    if (!(fromRowZero ? addRecordFromRowZero(w.m, w.browsing.lfd) : addRecord(w.m, w.browsing.lfd)))
         return false;
     w.undo->added(lfd, rowZero, row);
     // lblAnzahl keeps the old count until it is clicked.
@@ -92,33 +92,33 @@ void cmdNeuClick(Parts &w)
         gui::warnungKatalogVoll(&w.window);
         return;
     }
-    w.announcer.announce(ansageNeuerEintrag(w.m.lfd));
+    w.announcer.announce(ansageNeuerEintrag(w.browsing.lfd));
     // The new record is shown: the typing goes into its first field.
     w.ui.adrAutor->setFocus(Qt::OtherFocusReason);
 }
 
 void cndLoeschClick(Parts &w)
 {
-    if (!hasCurrentRecord(w.m)) {
+    if (!hasCurrentRecord(w.m, w.browsing.lfd)) {
         w.announcer.announce(ansageNichtsZuLoeschen());
         return;
     }
-    const Row &record = w.m.bestand[w.m.lfd];
-    if (!gui::frageLoeschen(&w.window, w.m.lfd, record[Autor], record[Titel]))
+    const Row &record = w.m.row(w.browsing.lfd);
+    if (!gui::frageLoeschen(&w.window, w.browsing.lfd, record[Autor], record[Titel]))
         return;
-    const int deleted = w.m.lfd;
+    const int deleted = w.browsing.lfd;
     const Row kept = record;
-    deleteCurrentRecord(w.m);
+    deleteCurrentRecord(w.m, w.browsing.lfd);
     w.undo->deleted(deleted, kept, w.ui.lblAnzahl->text());
-    w.ui.mAnzahl->setText(QString::number(w.m.anzahl));
-    w.ui.lblAnzahl->setText(QString::number(w.m.anzahl));
+    w.ui.mAnzahl->setText(QString::number(w.m.anzahl()));
+    w.ui.lblAnzahl->setText(QString::number(w.m.anzahl()));
     anzeigen(w);
-    w.announcer.announce(ansageGeloescht(w.m.anzahl));
+    w.announcer.announce(ansageGeloescht(w.m.anzahl()));
 }
 
 void txtNrsuchChange(Parts &w)
 {
-    w.m.nrSuch = runningNumber(w.ui.txtNrsuch->text());
+    w.browsing.nrSuch = runningNumber(w.ui.txtNrsuch->text());
 }
 
 void cmdNrSuchClick(Parts &w)
@@ -126,20 +126,20 @@ void cmdNrSuchClick(Parts &w)
     // A row above anzahl is no record: what was typed there would never be
     // saved. A number that names no record changes nothing, not even the
     // edit fields.
-    if (!isTableRow(w.m.nrSuch) || w.m.nrSuch > w.m.anzahl) {
-        gui::warnungLfdUngueltig(&w.window, w.m.anzahl);
+    if (!isTableRow(w.browsing.nrSuch) || w.browsing.nrSuch > w.m.anzahl()) {
+        gui::warnungLfdUngueltig(&w.window, w.m.anzahl());
         return;
     }
     geaendert(w);
-    w.m.lfd = w.m.nrSuch;
+    w.browsing.lfd = w.browsing.nrSuch;
     anzeigen(w);
-    w.announcer.announce(ansageEintrag(w.m));
+    w.announcer.announce(ansageEintrag(w.m, w.browsing.lfd));
 }
 
 void lblAnzahlClick(Parts &w)
 {
-    w.ui.lblAnzahl->setText(QString::number(w.m.anzahl));
-    w.announcer.announce(ansageAnzahl(w.m.anzahl));
+    w.ui.lblAnzahl->setText(QString::number(w.m.anzahl()));
+    w.announcer.announce(ansageAnzahl(w.m.anzahl()));
 }
 
 } // namespace mainwindow

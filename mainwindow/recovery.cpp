@@ -11,6 +11,7 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/parts.h"
+#include "mainwindow/undo.h"
 #include "mainwindow/unsaved.h"
 
 #include <QGuiApplication>
@@ -30,29 +31,22 @@ namespace mainwindow {
 
 namespace {
 
-Row fieldTexts(const Parts &w)
-{
-    Row fields;
-    for (int f = 1; f <= fieldCount; ++f)
-        fields[f] = w.ui.edit(f)->text();
-    return fields;
-}
-
 void restore(Parts &w, const RecoveryState &state)
 {
+    // What the copy holds is not in buchkart.dat, whatever it is, and no
+    // step leads back there.
     w.dataFile.restore(w.m, state);
+    w.undo->awayFromFile();
+    w.browsing.lfd = state.lfd;
     zaehlen(w);
-    w.ui.lblAnzahl->setText(QString::number(w.m.anzahl));
-    w.ui.adrLfd->setText(QString::number(w.m.lfd));
-    // What the copy holds is not in buchkart.dat, whatever it is.
-    w.catalogueChanged = true;
-    ++w.catalogueRevision;
+    w.ui.lblAnzahl->setText(QString::number(w.m.anzahl()));
+    w.ui.adrLfd->setText(QString::number(w.browsing.lfd));
     {
         const FieldsRefill refill(w);
         for (int f = 1; f <= fieldCount; ++f)
             w.ui.edit(f)->setText(state.fields[f]);
     }
-    showRowHint(w.ui, w.m.lfd == 0);
+    showRowHint(w.ui, w.browsing.lfd == 0);
     describePosition(w);
 }
 
@@ -98,9 +92,7 @@ void RecoveryKeeper::changed()
     if (!m_active)
         return;
     m_keep = false;
-    if (!m_timer.isActive())
-        m_since.start();
-    m_timer.start(int(qBound(qint64(0), longestWaitMs - m_since.elapsed(), qint64(idleMs))));
+    m_timer.start(m_window.dataFile.recoverySchedule().changed(m_timer.isActive()));
 }
 
 void RecoveryKeeper::writeNow()
@@ -170,7 +162,7 @@ void RecoveryKeeper::flush()
         return;
     }
     m_writing = true;
-    m_thread.start([this, job = m_window.dataFile.prepareRecovery(m_window.m, fieldTexts(m_window))] {
+    m_thread.start([this, job = m_window.dataFile.prepareRecovery(m_window.m, m_window.browsing.lfd, shownFields(m_window))] {
         const textio::WriteResult result = CatalogueFile::runRecovery(job);
         QMetaObject::invokeMethod(this, [this, result] { written(result); }, Qt::QueuedConnection);
     });
@@ -226,7 +218,7 @@ void offerRecoveryAtStart(Parts &w)
         case gui::Wiederherstellen::Uebernehmen:
             restore(w, copy.state);
             // Said as after any step: which record is shown.
-            w.announcer.announce(ansageEintrag(w.m));
+            w.announcer.announce(ansageEintrag(w.m, w.browsing.lfd));
             break;
         case gui::Wiederherstellen::Loeschen: {
             int errnum = 0;

@@ -23,12 +23,20 @@ namespace mainwindow {
 
 namespace {
 
-// Shows the viewer modeless, creating it the first time; what it has drawn
-// stays as it was.
-void showViewer(Parts &w)
+// Gives the viewer the file its "Text ansehen" reads next.
+void giveViewer(Parts &w, const QString &name)
+{
+    if (w.textViewer)
+        w.textViewer->setFile(name);
+}
+
+// Shows the viewer modeless on `name`, creating it the first time; what it
+// has drawn stays as it was.
+void showViewer(Parts &w, const QString &name)
 {
     if (!w.textViewer)
-        w.textViewer = std::make_unique<TextViewer>(w.m, &w.window);
+        w.textViewer = std::make_unique<TextViewer>(&w.window);
+    w.textViewer->setFile(name);
     // Open or shown again, it comes to the front: a window shown again keeps
     // its old place in the stack, which may be behind the main window.
     w.textViewer->show();
@@ -50,12 +58,12 @@ void writeReport(Parts &w, const QString &title, const QString &name,
         return;
     }
     gui::warnungNachDemSchreiben(&w.window, name, written);
-    w.m.textDatei = name;
+    giveViewer(w, name);
     // Said over the main window, where the button was clicked, before the
     // viewer opens.
     gui::warnungErsetzt(&w.window, name, lossy);
     w.announcer.announce(ansageBericht(title, name));
-    showViewer(w);
+    showViewer(w, name);
 }
 
 } // namespace
@@ -72,9 +80,9 @@ void cmdNrfehlClick(Parts &w)
 
 void cmdInfoClick(Parts &w)
 {
-    w.m.textDatei = readmeFileName;
+    giveViewer(w, readmeFileName);
     w.window.hide();
-    showViewer(w);
+    showViewer(w, readmeFileName);
 }
 
 } // namespace mainwindow

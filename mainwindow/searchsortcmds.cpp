@@ -23,7 +23,7 @@ namespace mainwindow {
 // Kept in search form at every keystroke; no search runs while typing.
 void txtSuchenChange(Parts &w)
 {
-    w.m.suchText = searchForm(w.ui.txtSuchen->text());
+    w.browsing.suchText = searchForm(w.ui.txtSuchen->text());
 }
 
 // What was typed into the record shown goes into it first, so that a hit
@@ -33,20 +33,20 @@ void txtSuchenChange(Parts &w)
 void cmdSuchenClick(Parts &w)
 {
     geaendert(w);
-    const int found = findNext(w.m);
+    const int found = findNext(w.m, w.browsing.lfd, w.browsing.suchText);
     if (found == 0) {
         QApplication::beep();
         w.announcer.announce(ansageNichtGefunden(w.ui.txtSuchen->text()));
         return;
     }
-    w.m.lfd = qint16(found);
+    w.browsing.lfd = qint16(found);
     anzeigen(w);
-    w.announcer.announce(ansageEintrag(w.m));
+    w.announcer.announce(ansageEintrag(w.m, w.browsing.lfd));
 }
 
 void optionClick(Parts &w, int feld)
 {
-    w.m.sortFeld = QString::number(feld);
+    w.browsing.sortFeld = feld;
 }
 
 void cmdSortierNrClick(Parts &w)
@@ -56,13 +56,14 @@ void cmdSortierNrClick(Parts &w)
     geaendert(w);
     // Before any option was chosen the sort goes by Autor, and so do later
     // sorts until one is; the option buttons themselves stay unchecked.
-    if (m.sortFeld.isEmpty())
-        m.sortFeld = QString::number(Autor);
-    m.lfd = 0;
+    Browsing &b = w.browsing;
+    if (b.sortFeld == 0)
+        b.sortFeld = Autor;
+    b.lfd = 0;
     // A sort that leaves every record in its row changes nothing.
-    w.undo->sorted(sortFieldNumber(m.sortFeld), sortCatalogue(m, sortFieldNumber(m.sortFeld)));
+    w.undo->sorted(sortFieldNumber(b.sortFeld), sortCatalogue(m, sortFieldNumber(b.sortFeld)));
     anzeigen(w);
-    w.announcer.announce(ansageSortiert(sortFieldNumber(m.sortFeld)));
+    w.announcer.announce(ansageSortiert(sortFieldNumber(b.sortFeld)));
 }
 
 } // namespace mainwindow

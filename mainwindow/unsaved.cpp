@@ -8,50 +8,32 @@
 
 using catalogue::Row;
 using catalogue::fieldCount;
-using catalogue::maxRecords;
-using catalogue::storableLine;
 
 namespace mainwindow {
 
-void markModified(Parts &w)
-{
-    w.catalogueChanged = true;
-    ++w.catalogueRevision;
-    refreshModified(w);
-}
-
 void markSaved(Parts &w)
 {
-    w.catalogueChanged = false;
     w.undo->saved();
     refreshModified(w);
 }
 
 void markSavedEarlierState(Parts &w)
 {
-    w.undo->savedEarlierState();
+    w.undo->awayFromFile();
     refreshModified(w);
 }
 
-bool isModified(const Parts &w)
+Row shownFields(const Parts &w)
 {
-    return w.window.isWindowModified();
-}
-
-bool fieldsDiffer(const Parts &w)
-{
-    const Row &row = w.m.bestand[size_t(qBound(0, int(w.m.lfd), maxRecords))];
+    Row fields;
     for (int f = 1; f <= fieldCount; ++f)
-        if (storableLine(w.ui.edit(f)->text()) != row[f])
-            return true;
-    return false;
+        fields[f] = w.ui.edit(f)->text();
+    return fields;
 }
 
 bool differsFromSaved(const Parts &w)
 {
-    // Text kept at row 0 (a full catalogue has no room for it) is in no
-    // file: unsaved while it is shown there, though the fields match it.
-    return w.catalogueChanged || fieldsDiffer(w) || (w.m.lfd == 0 && catalogue::rowZeroHasText(w.m));
+    return w.dataFile.unsaved(w.m, w.browsing.lfd, shownFields(w));
 }
 
 void refreshModified(Parts &w)

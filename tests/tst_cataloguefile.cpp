@@ -90,8 +90,7 @@ private slots:
         const QByteArray bytes = fixtures::dataFileBytes(fixtures::threeBooks());
         writeBytes(dataFileName, bytes);
         Run run;
-        QCOMPARE(int(run.m.anzahl), 3);
-        QCOMPARE(int(run.m.lfd), 0);
+        QCOMPARE(int(run.m.anzahl()), 3);
         QCOMPARE(catalogueBytes(run.m), bytes);
         QVERIFY(run.file.locked());
         QCOMPARE(run.file.state(), textio::fileState(dataFileName));
@@ -360,7 +359,7 @@ private slots:
             fixtures::setRecords(crashed.m, fixtures::threeBooks());
             Row fields;
             fields[Autor] = u"Getippt"_qs;
-            QVERIFY(crashed.file.writeRecovery(crashed.m, fields));
+            QVERIFY(crashed.file.writeRecovery(crashed.m, 0, fields));
         }
         if (changedSince) {
             QTest::qWait(10); // a later modification time than the copy names

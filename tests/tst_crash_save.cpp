@@ -41,7 +41,7 @@ static std::unique_ptr<Catalogue> fullCatalogue(bool second)
     fixtures::fillNumbered(*m, maxRecords);
     if (second)
         for (int r = 1; r <= maxRecords; ++r)
-            m->bestand[r][Titel] += QStringLiteral(", zweite Auflage");
+            m->setField(r, Titel, m->field(r, Titel) + QStringLiteral(", zweite Auflage"));
     return m;
 }
 
@@ -144,7 +144,7 @@ private slots:
         auto later = std::make_unique<Catalogue>();
         const LoadReport report = loadCatalogueFile(*later);
         QCOMPARE(report.status, textio::ReadStatus::Ok);
-        QCOMPARE(later->anzahl, qint16(maxRecords));
+        QCOMPARE(later->anzahl(), qint16(maxRecords));
         const QByteArray last = fixtures::readBytes(dataFileName);
         QVERIFY(saveCatalogueFile(*later));
         QCOMPARE(faults::entries(tmp.path()), (QStringList{backupFileName, dataFileName}));

@@ -155,7 +155,7 @@ void TestGuiAnnounce::boxesSpeakInstead()
         QCOMPARE(no.seen.size(), 1);
     }
     QCOMPARE(heard, QStringList());
-    QCOMPARE(p.m->anzahl, 3);
+    QCOMPARE(p.m->anzahl(), 3);
 }
 
 QTEST_MAIN(TestGuiAnnounce)

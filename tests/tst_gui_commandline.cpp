@@ -211,7 +211,7 @@ void TestCommandLine::folderNameOfAnyBytes()
         BoxAnswerer boxes;
         Program p;
         QVERIFY(boxes.seen.isEmpty());
-        QCOMPARE(p.m->anzahl, qint16(3));
+        QCOMPARE(p.m->anzahl(), qint16(3));
         QVERIFY(p.w.forTests().dataFile.locked());
         p.goTo(1);
         p.w.ui.adrJahr->setText(u"1999"_qs);

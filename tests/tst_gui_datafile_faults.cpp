@@ -120,7 +120,7 @@ private slots:
         QVERIFY(boxes.seen.isEmpty());
         p.goTo(2);
         p.w.ui.adrTitel->setText(QStringLiteral("Sternenstaub, überarbeitet"));
-        QCOMPARE(p.m->anzahl, qint16(records.size()));
+        QCOMPARE(p.m->anzahl(), qint16(records.size()));
         p.w.ui.cmdSpeichern->click();
 
         QCOMPARE(boxes.seen.size(), 1);
@@ -128,8 +128,8 @@ private slots:
                                                         : QStringLiteral("Das Dateisystem ist nur lesbar")));
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), before);
         QCOMPARE(faults::entries(folder), expectedEntries);
-        QCOMPARE(p.m->bestand[2][Titel], QStringLiteral("Sternenstaub, überarbeitet"));
-        QCOMPARE(p.m->lfd, qint16(2));
+        QCOMPARE(p.m->field(2, Titel), QStringLiteral("Sternenstaub, überarbeitet"));
+        QCOMPARE(p.w.forTests().browsing.lfd, qint16(2));
         QCOMPARE(p.w.ui.adrTitel->text(), QStringLiteral("Sternenstaub, überarbeitet"));
 
         QVERIFY(writeFault.disarm());
@@ -286,7 +286,7 @@ private slots:
         Program p;
         QCOMPARE(boxes.seen.size(), 1);
         checkWarning(boxes.seen[0], unreadable(QStringLiteral("Ist ein Verzeichnis")));
-        QCOMPARE(p.m->anzahl, qint16(0));
+        QCOMPARE(p.m->anzahl(), qint16(0));
 
         // Typed with no record current: made the first record, then asked.
         p.w.ui.adrAutor->setText(QStringLiteral("Neu, Nora"));
@@ -297,8 +297,8 @@ private slots:
         QCOMPARE(boxes.seen[2].icon, QMessageBox::Question);
         QVERIFY(boxes.seen[2].text.startsWith(QStringLiteral("buchkart.dat konnte beim Start nicht gelesen werden.")));
         checkWarning(boxes.seen[3], saveFailed(QStringLiteral("Ist ein Verzeichnis")));
-        QCOMPARE(p.m->anzahl, qint16(1));
-        QCOMPARE(p.m->bestand[1][Autor], QStringLiteral("Neu, Nora"));
+        QCOMPARE(p.m->anzahl(), qint16(1));
+        QCOMPARE(p.m->field(1, Autor), QStringLiteral("Neu, Nora"));
         QVERIFY(QFileInfo(QStringLiteral("buchkart.dat")).isDir());
         QCOMPARE(faults::entries(QStringLiteral("buchkart.dat")), QStringList{QStringLiteral("notiz")});
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat/notiz")), QByteArray("bleibt\r\n"));
@@ -359,8 +359,8 @@ private slots:
                      QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n"
                                     "Die bisherige Datei ist unverändert.")
                          + fileAndReason(saveFile, saveReason));
-        QCOMPARE(p.m->anzahl, qint16(1));
-        QCOMPARE(p.m->bestand[1][Autor], QStringLiteral("Neu, Nora"));
+        QCOMPARE(p.m->anzahl(), qint16(1));
+        QCOMPARE(p.m->field(1, Autor), QStringLiteral("Neu, Nora"));
         QCOMPARE(faults::entries(folder), (QStringList{QStringLiteral("buchkart.dat"), lockFile}));
         const QFileInfo at(QStringLiteral("buchkart.dat"));
         if (kind == QLatin1String("fifo"))
@@ -383,7 +383,7 @@ private slots:
         Program p;
         QCOMPARE(boxes.seen.size(), 1);
         checkWarning(boxes.seen[0], unreadable(QStringLiteral("Keine Berechtigung")));
-        QCOMPARE(p.m->anzahl, qint16(0));
+        QCOMPARE(p.m->anzahl(), qint16(0));
 
         // Saving asks first; "Nein" keeps the file that could not be read.
         p.w.ui.cmdSpeichern->click();
@@ -455,9 +455,9 @@ private slots:
 
         // Through the edit fields and back: what the window shows must be
         // what the file holds, or the save changes the record.
-        for (int r = 1; r <= p.m->anzahl; ++r) {
+        for (int r = 1; r <= p.m->anzahl(); ++r) {
             p.w.ui.cmdVor->click();
-            QCOMPARE(p.m->lfd, qint16(r));
+            QCOMPARE(p.w.forTests().browsing.lfd, qint16(r));
             p.w.ui.cmdSpeichern->click();
         }
         QCOMPARE(texts(boxes.seen), question.isEmpty() ? warnings : warnings + QStringList{question});

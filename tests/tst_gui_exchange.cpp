@@ -55,9 +55,9 @@ QStringList shownTexts(const FrmBiblio &w)
     return out;
 }
 
-bool sameState(const Catalogue &a, const Catalogue &b)
+bool sameState(const Catalogue &a, qint16 lfdA, const Catalogue &b, qint16 lfdB)
 {
-    return a.bestand == b.bestand && a.anzahl == b.anzahl && a.lfd == b.lfd;
+    return a.rows() == b.rows() && a.anzahl() == b.anzahl() && lfdA == lfdB;
 }
 
 } // namespace
@@ -100,8 +100,8 @@ void TstGuiExchange::startWithRecordTwoShown()
     w = &m_program->w;
     QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), m_dataFile);
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    QCOMPARE(m->anzahl, qint16(3));
-    m->lfd = 2;
+    QCOMPARE(m->anzahl(), qint16(3));
+    w->forTests().browsing.lfd = 2;
     anzeigen(w->forTests());
     w->ui.adrTitel->setText(QStringLiteral("Sternenstaub über Kiel"));
 }
@@ -131,11 +131,11 @@ void TstGuiExchange::importReplacesCatalogue()
     QTest::mouseClick(w->ui.cmdImport, Qt::LeftButton);
 
     QVERIFY(boxes.seen.isEmpty());
-    QCOMPARE(m->anzahl, qint16(4));
-    QCOMPARE(m->lfd, qint16(0));
+    QCOMPARE(m->anzahl(), qint16(4));
+    QCOMPARE(w->forTests().browsing.lfd, qint16(0));
     for (int r = 1; r <= 4; ++r)
         for (int f = 1; f <= fieldCount; ++f)
-            QCOMPARE(m->bestand[r][f], imported[r - 1][f - 1]);
+            QCOMPARE(m->field(r, f), imported[r - 1][f - 1]);
     // The window shows row 0, no longer the record that is gone: the two
     // count labels change, adrLfd shows 0 and the edit fields are empty;
     // the shelf counts show what they showed.
@@ -155,8 +155,8 @@ void TstGuiExchange::importReplacesCatalogue()
     w->ui.adrJahr->setText(u"1999"_qs);
     QTest::mouseClick(w->ui.cmdVor, Qt::LeftButton);
     QCOMPARE(w->ui.adrLfd->text(), u"1"_qs);
-    QCOMPARE(m->bestand[0][Jahr], u"1999"_qs);
-    QCOMPARE(m->bestand[1][Jahr], imported[0][3]);
+    QCOMPARE(m->field(0, Jahr), u"1999"_qs);
+    QCOMPARE(m->field(1, Jahr), imported[0][3]);
     QTest::mouseClick(w->ui.cmdSpeichern, Qt::LeftButton);
     QVERIFY(boxes.seen.isEmpty());
     QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), fixtures::dataFileBytes(imported));
@@ -207,6 +207,7 @@ void TstGuiExchange::importFailureChangesNothing()
     else if (how == u"folder"_qs)
         QVERIFY(QDir().mkdir(u"buchkart.csv"_qs));
     const auto before = std::make_unique<Catalogue>(*m);
+    const qint16 lfdBefore = w->forTests().browsing.lfd;
     const QStringList shown = shownTexts(*w);
     BoxAnswerer boxes({QMessageBox::Ok});
 
@@ -219,7 +220,7 @@ void TstGuiExchange::importFailureChangesNothing()
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
     QCOMPARE(boxes.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QVERIFY(sameState(*m, *before));
+    QVERIFY(sameState(*m, w->forTests().browsing.lfd, *before, lfdBefore));
     QCOMPARE(shownTexts(*w), shown);
     QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), m_dataFile);
 
@@ -237,6 +238,7 @@ void TstGuiExchange::exportWritesTable()
     startWithRecordTwoShown();
     fixtures::writeBytes(u"buchkart.txt"_qs, QByteArray(400, 'x'));
     const auto before = std::make_unique<Catalogue>(*m);
+    const qint16 lfdBefore = w->forTests().browsing.lfd;
     const QStringList shown = shownTexts(*w);
     BoxAnswerer boxes;
 
@@ -248,7 +250,7 @@ void TstGuiExchange::exportWritesTable()
              QByteArray("\"Brandner, Hedwig\",\"Die M\xfchle am Kaltenbach\",\"A-001\",\"1987\",\"S\",\"-\"\r\n"
                         "\"Okonkwo, Lisa\",\"Sternenstaub \xfc" "ber L\xfc" "beck\",\"A-002\",\"2004\",\"T\",\"-\"\r\n"
                         "\"Wei\xdfgerber, Anton\",\"Alte M\xe4rchen\",\"A-003\",\"1952\",\"SG\",\"-\"\r\n"));
-    QVERIFY(sameState(*m, *before));
+    QVERIFY(sameState(*m, w->forTests().browsing.lfd, *before, lfdBefore));
     QCOMPARE(shownTexts(*w), shown);
     QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), m_dataFile);
 }
@@ -258,6 +260,7 @@ void TstGuiExchange::exportFailure()
     startWithRecordTwoShown();
     QVERIFY(QDir().mkdir(u"buchkart.txt"_qs));
     const auto before = std::make_unique<Catalogue>(*m);
+    const qint16 lfdBefore = w->forTests().browsing.lfd;
     const QStringList shown = shownTexts(*w);
     BoxAnswerer boxes({QMessageBox::Ok});
 
@@ -270,7 +273,7 @@ void TstGuiExchange::exportFailure()
                                  "Datei: %1\nGrund: Ist ein Verzeichnis"_qs
                                      .arg(QFileInfo(u"buchkart.txt"_qs).absoluteFilePath()));
     QCOMPARE(boxes.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QVERIFY(sameState(*m, *before));
+    QVERIFY(sameState(*m, w->forTests().browsing.lfd, *before, lfdBefore));
     QCOMPARE(shownTexts(*w), shown);
     QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), m_dataFile);
     QVERIFY(QFileInfo(u"buchkart.txt"_qs).isDir());
@@ -279,7 +282,7 @@ void TstGuiExchange::exportFailure()
 void TstGuiExchange::exportLossyCharacters()
 {
     startWithRecordTwoShown();
-    m->bestand[3][Titel] = QStringLiteral("Ωmega");
+    m->setField(3, Titel, QStringLiteral("Ωmega"));
     BoxAnswerer boxes({QMessageBox::Ok});
 
     QTest::mouseClick(w->ui.cmdExport, Qt::LeftButton);
@@ -290,7 +293,7 @@ void TstGuiExchange::exportLossyCharacters()
                                  "wurden dort durch „?“ ersetzt.\nBetroffen: Eintrag 3"_qs);
     QVERIFY(fixtures::readBytes(u"buchkart.txt"_qs)
                 .endsWith("\"Wei\xdfgerber, Anton\",\"?mega\",\"A-003\",\"1952\",\"SG\",\"-\"\r\n"));
-    QCOMPARE(m->bestand[3][Titel], u"Ωmega"_qs);
+    QCOMPARE(m->field(3, Titel), u"Ωmega"_qs);
 }
 
 QTEST_MAIN(TstGuiExchange)

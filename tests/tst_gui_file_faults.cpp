@@ -129,9 +129,9 @@ private slots:
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), catalogue);
         QCOMPARE(faults::entries(folder), expected);
         QVERIFY(!p.w.forTests().textViewer);
-        QVERIFY(p.m->textDatei.isEmpty());
-        QCOMPARE(p.m->anzahl, qint16(3));
-        QCOMPARE(p.m->lfd, qint16(2));
+        QVERIFY(viewerFile(p.w).isEmpty());
+        QCOMPARE(p.m->anzahl(), qint16(3));
+        QCOMPARE(p.w.forTests().browsing.lfd, qint16(2));
         QCOMPARE(p.w.ui.adrNr->text(), QStringLiteral("A-002"));
 
         // The fault gone, the same click writes the file.
@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(faults::entries(folder), expected);
         if (viewer) {
             QVERIFY(p.w.forTests().textViewer && p.w.forTests().textViewer->isVisible());
-            QCOMPARE(p.m->textDatei, name);
+            QCOMPARE(viewerFile(p.w), name);
         }
     }
 
@@ -192,7 +192,7 @@ private slots:
         QVERIFY(readBytes(name).contains("A-002"));
         if (button != QLatin1String("cmdExport")) {
             QVERIFY(p.w.forTests().textViewer && p.w.forTests().textViewer->isVisible());
-            QCOMPARE(p.m->textDatei, name);
+            QCOMPARE(viewerFile(p.w), name);
         }
     }
 
@@ -251,6 +251,7 @@ private slots:
         p.w.ui.cmdVor->click();
         p.w.ui.cmdVor->click();
         const auto before = std::make_unique<Catalogue>(*p.m);
+        const qint16 lfdBefore = p.w.forTests().browsing.lfd;
         p.w.ui.cmdImport->click();
 
         if (imported.isEmpty()) {
@@ -262,17 +263,17 @@ private slots:
                                                            : QStringLiteral("Zeile 1 hat weniger als fünf Felder"))
                                              + QStringLiteral("\nDatei: ") + QDir(folder).absoluteFilePath(QStringLiteral("buchkart.csv")));
             QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
-            QVERIFY(p.m->bestand == before->bestand);
-            QCOMPARE(p.m->anzahl, before->anzahl);
-            QCOMPARE(p.m->lfd, before->lfd);
+            QVERIFY(p.m->rows() == before->rows());
+            QCOMPARE(p.m->anzahl(), before->anzahl());
+            QCOMPARE(p.w.forTests().browsing.lfd, lfdBefore);
             QCOMPARE(p.w.ui.lblAnzahl->text(), QStringLiteral("3"));
         } else {
             QVERIFY(boxes.seen.isEmpty());
-            QCOMPARE(p.m->anzahl, qint16(imported.size()));
+            QCOMPARE(p.m->anzahl(), qint16(imported.size()));
             // Every record through the edit fields, then saved.
             for (int r = 1; r <= imported.size(); ++r) {
                 p.w.ui.cmdVor->click();
-                QCOMPARE(p.m->lfd, qint16(r));
+                QCOMPARE(p.w.forTests().browsing.lfd, qint16(r));
                 for (int f = 1; f <= fieldCount; ++f)
                     QCOMPARE(p.w.ui.edit(f)->text(), imported[r - 1][f - 1]);
             }

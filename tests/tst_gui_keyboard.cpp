@@ -198,8 +198,8 @@ void TestGuiKeyboard::pageKeysStepAndWriteBack()
     p.type(p.w.ui.adrTitel, u"Die Mühle, 2. Auflage"_qs);
     press(Qt::Key(key));
     QCOMPARE(p.w.ui.adrLfd->text(), lfd);
-    QCOMPARE(p.m->bestand[1][Titel], u"Die Mühle, 2. Auflage"_qs);
-    QCOMPARE(p.w.ui.adrTitel->text(), p.m->bestand[lfd.toInt()][Titel]);
+    QCOMPARE(p.m->field(1, Titel), u"Die Mühle, 2. Auflage"_qs);
+    QCOMPARE(p.w.ui.adrTitel->text(), p.m->field(lfd.toInt(), Titel));
     QCOMPARE(shownCaption(p.w.ui.cmdVor->text()), u"Vorwärts"_qs);
     QCOMPARE(shownCaption(p.w.ui.cmdzurueck->text()), u"Zurück"_qs);
 }
@@ -264,11 +264,11 @@ void TestGuiKeyboard::sortByKeys()
     QCOMPARE(QApplication::focusWidget(), p.w.ui.optAutor);
     press(Qt::Key_Space);
     QVERIFY(p.w.ui.optAutor->isChecked());
-    QCOMPARE(p.m->sortFeld, u"1"_qs);
+    QCOMPARE(p.w.forTests().browsing.sortFeld, 1);
     press(Qt::Key_Right);
     QCOMPARE(QApplication::focusWidget(), p.w.ui.optTitel);
     QVERIFY(p.w.ui.optTitel->isChecked());
-    QCOMPARE(p.m->sortFeld, u"2"_qs);
+    QCOMPARE(p.w.forTests().browsing.sortFeld, 2);
     press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), p.w.ui.cmdNr);
     press(Qt::Key_Backtab);
@@ -308,7 +308,7 @@ void TestGuiKeyboard::arrowsChooseAnOption()
     QCOMPARE(QApplication::focusWidget(), chosen);
     QVERIFY(chosen->isChecked());
     QCOMPARE(p.w.forTests().sortGroup->checkedId(), to);
-    QCOMPARE(p.m->sortFeld, QString::number(to));
+    QCOMPARE(p.w.forTests().browsing.sortFeld, to);
 }
 
 void TestGuiKeyboard::keyPressReachesTheControl_data()
@@ -438,7 +438,7 @@ void TestGuiKeyboard::heldKeyLeavesTheBoxOpen()
             send(box->windowHandle(), true, true);
         }
         openWhileHeld = !seen.isNull() && seen->isVisible();
-        countWhileHeld = p.m->anzahl;
+        countWhileHeld = p.m->anzahl();
         if (!openWhileHeld)
             return;
         send(box->windowHandle(), false, false); // let go
@@ -453,7 +453,7 @@ void TestGuiKeyboard::heldKeyLeavesTheBoxOpen()
     QVERIFY(seen.isNull() || !seen->isVisible());
     QVERIFY(openWhileHeld);
     QCOMPARE(countWhileHeld, 3);
-    QCOMPARE(p.m->anzahl, qint16(2));
+    QCOMPARE(p.m->anzahl(), qint16(2));
     QCOMPARE(p.row(2), threeBooks[2]);
 }
 

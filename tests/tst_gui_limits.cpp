@@ -58,15 +58,15 @@ private slots:
         for (const SeenBox &b : boxes.seen)
             seen << b.text;
         QCOMPARE(seen, warnings);
-        QCOMPARE(p.m->anzahl, qint16(2000));
+        QCOMPARE(p.m->anzahl(), qint16(2000));
         QCOMPARE(p.w.ui.lblAnzahl->text(), QStringLiteral("2000"));
 
         p.w.ui.cmdzurueck->click();
-        QCOMPARE(p.m->lfd, qint16(2000));
+        QCOMPARE(p.w.forTests().browsing.lfd, qint16(2000));
         QCOMPARE(p.w.ui.adrLfd->text(), QStringLiteral("2000"));
         QCOMPARE(p.shown(), all[1999]);
         p.w.ui.cmdVor->click();
-        QCOMPARE(p.m->lfd, qint16(1));
+        QCOMPARE(p.w.forTests().browsing.lfd, qint16(1));
         QCOMPARE(p.shown(), all[0]);
         QCOMPARE(readBytes(dataFileName), file);
     }
@@ -98,8 +98,8 @@ private slots:
             QCOMPARE(boxes.seen[0].text, QStringLiteral("Excel-Import aus buchkart.csv nicht möglich\n"
                                                          "Mehr als 2000 Zeilen\nDatei: ")
                                              + QDir::current().absoluteFilePath(QStringLiteral("buchkart.csv")));
-            QCOMPARE(p.m->anzahl, qint16(3));
-            QCOMPARE(p.m->lfd, qint16(2));
+            QCOMPARE(p.m->anzahl(), qint16(3));
+            QCOMPARE(p.w.forTests().browsing.lfd, qint16(2));
             QCOMPARE(p.w.ui.lblAnzahl->text(), QStringLiteral("3"));
             QCOMPARE(p.row(3), fixtures::numberedRecords(3)[2]);
             QCOMPARE(p.row(4), QStringList(5));
@@ -108,10 +108,10 @@ private slots:
             return;
         }
         QVERIFY(boxes.seen.isEmpty());
-        QCOMPARE(p.m->anzahl, qint16(2000));
+        QCOMPARE(p.m->anzahl(), qint16(2000));
         QCOMPARE(p.w.ui.lblAnzahl->text(), QStringLiteral("2000"));
         p.w.ui.cmdzurueck->click(); // from no record to the last one
-        QCOMPARE(p.m->lfd, qint16(2000));
+        QCOMPARE(p.w.forTests().browsing.lfd, qint16(2000));
         QCOMPARE(p.shown(), imported[1999]);
         p.w.ui.cmdSpeichern->click();
         QVERIFY(boxes.seen.isEmpty());
@@ -129,8 +129,8 @@ private slots:
             Program p;
             p.w.ui.cmdNeu->click();
             QVERIFY(boxes.seen.isEmpty());
-            QCOMPARE(p.m->anzahl, qint16(2000));
-            QCOMPARE(p.m->lfd, qint16(2000));
+            QCOMPARE(p.m->anzahl(), qint16(2000));
+            QCOMPARE(p.w.forTests().browsing.lfd, qint16(2000));
             QCOMPARE(p.w.ui.mAnzahl->text(), QStringLiteral("2000"));
             QCOMPARE(p.shown(), QStringList(5));
             p.w.ui.adrAutor->setText(QStringLiteral("Neu, Nora"));
@@ -141,8 +141,8 @@ private slots:
             QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
             QCOMPARE(boxes.seen[0].text, QStringLiteral("Der Katalog ist voll: Er fasst höchstens 2000 Einträge.\n"
                                                         "Es wurde kein neuer Eintrag angelegt."));
-            QCOMPARE(p.m->anzahl, qint16(2000));
-            QCOMPARE(p.m->lfd, qint16(2000));
+            QCOMPARE(p.m->anzahl(), qint16(2000));
+            QCOMPARE(p.w.forTests().browsing.lfd, qint16(2000));
             QCOMPARE(p.w.ui.adrAutor->text(), QStringLiteral("Neu, Nora"));
             p.w.ui.cmdSpeichern->click();
             QCOMPARE(boxes.seen.size(), 1);
@@ -154,7 +154,7 @@ private slots:
         BoxAnswerer boxes;
         Program again;
         QVERIFY(boxes.seen.isEmpty());
-        QCOMPARE(again.m->anzahl, qint16(2000));
+        QCOMPARE(again.m->anzahl(), qint16(2000));
     }
 
     void runningNumber_data()
@@ -194,19 +194,19 @@ private slots:
             QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
             QCOMPARE(boxes.seen[0].text,
                      QStringLiteral("Die laufende Nummer muss eine ganze Zahl von 0 bis 3 sein."));
-            QCOMPARE(p.m->lfd, qint16(2));
+            QCOMPARE(p.w.forTests().browsing.lfd, qint16(2));
             QCOMPARE(p.w.ui.adrTitel->text(), QStringLiteral("geändert"));
             // The next step writes the edit into the record it belongs to.
             p.w.ui.cmdVor->click();
-            QCOMPARE(p.m->bestand[2][Titel], QStringLiteral("geändert"));
-            QCOMPARE(p.m->lfd, qint16(3));
+            QCOMPARE(p.m->field(2, Titel), QStringLiteral("geändert"));
+            QCOMPARE(p.w.forTests().browsing.lfd, qint16(3));
         } else {
             QVERIFY(boxes.seen.isEmpty());
-            QCOMPARE(p.m->lfd, qint16(row));
+            QCOMPARE(p.w.forTests().browsing.lfd, qint16(row));
             QCOMPARE(p.w.ui.adrLfd->text(), QString::number(row));
             QCOMPARE(p.shown(), p.row(row));
             // The edit went into its record before the other row was shown.
-            QCOMPARE(p.m->bestand[2][Titel], QStringLiteral("geändert"));
+            QCOMPARE(p.m->field(2, Titel), QStringLiteral("geändert"));
         }
     }
 
@@ -236,16 +236,16 @@ private slots:
         // No command leads above the last record any more; should row 2000
         // be current all the same, the commands must still stay inside the
         // table.
-        p.m->lfd = 2000;
+        p.w.forTests().browsing.lfd = 2000;
         anzeigen(p.w.forTests());
         p.w.ui.adrAutor->setText(QStringLiteral("Notiz"));
         p.w.findChild<QPushButton *>(command)->click();
 
         QVERIFY(boxes.seen.isEmpty());
-        QCOMPARE(p.m->lfd, qint16(lfd));
+        QCOMPARE(p.w.forTests().browsing.lfd, qint16(lfd));
         QCOMPARE(p.w.ui.adrLfd->text(), QString::number(lfd));
-        QCOMPARE(p.m->anzahl, qint16(3));
-        QCOMPARE(p.m->bestand[2000][Autor], row2000);
+        QCOMPARE(p.m->anzahl(), qint16(3));
+        QCOMPARE(p.m->field(2000, Autor), row2000);
         for (int r = 1; r <= 3; ++r)
             QCOMPARE(p.row(r), fixtures::numberedRecords(3)[r - 1]);
         p.w.ui.cmdSpeichern->click();

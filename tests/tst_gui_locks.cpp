@@ -68,7 +68,7 @@ private slots:
             QCOMPARE(b.icon, QMessageBox::Warning);
         }
         QCOMPARE(texts, box.isEmpty() ? QStringList() : QStringList{box.arg(m_folder->filePath(dataFileName))});
-        QCOMPARE(p.m->anzahl, qint16(3));
+        QCOMPARE(p.m->anzahl(), qint16(3));
         QVERIFY(p.w.forTests().dataFile.locked());
         QVERIFY(readBytes(lockName).startsWith(QByteArray::number(qint64(::getpid())) + '\n'));
     }
@@ -174,7 +174,7 @@ private slots:
                                 "keine Datei.\nDatei: %1\nDas Programm beginnt mit einem leeren Katalog; der "
                                 "Verweis bleibt unverändert.")
                      .arg(m_folder->filePath(dataFileName)));
-        QCOMPARE(p.m->anzahl, qint16(0));
+        QCOMPARE(p.m->anzahl(), qint16(0));
         QCOMPARE(QFileInfo(dataFileName).symLinkTarget(), m_folder->filePath(QStringLiteral("archiv/buchkart.dat")));
     }
 };

@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(boxes->seen[0].title, QStringLiteral("Warnung"));
         QCOMPARE(boxes->seen[0].text, alreadyOpen());
         QCOMPARE(boxes->seen[0].icon, QMessageBox::Warning);
-        QCOMPARE(second.m->anzahl, qint16(2)); // it went on
+        QCOMPARE(second.m->anzahl(), qint16(2)); // it went on
 
         // The first window saves a change: nobody else wrote, no question.
         boxes = std::make_unique<BoxAnswerer>();
@@ -109,8 +109,8 @@ private slots:
         QCOMPARE(answers.seen.size(), 1);
         checkQuestion(answers.seen[0], changedQuestion(false));
         QCOMPARE(readBytes(dataFileName), firstBytes);
-        QCOMPARE(second.m->bestand[2][Kz], QStringLiteral("G")); // kept in memory
-        QCOMPARE(second.m->lfd, qint16(2));
+        QCOMPARE(second.m->field(2, Kz), QStringLiteral("G")); // kept in memory
+        QCOMPARE(second.w.forTests().browsing.lfd, qint16(2));
 
         // "Ja" replaces it; the first window's file is the backup.
         second.w.ui.cmdSpeichern->click();
@@ -178,10 +178,10 @@ private slots:
         }
 
         // The last record edited; started without a file, a first one.
-        if (p.m->anzahl == 0)
+        if (p.m->anzahl() == 0)
             p.w.ui.cmdNeu->click();
         else
-            p.goTo(p.m->anzahl);
+            p.goTo(p.m->anzahl());
         p.w.ui.adrAutor->setText(QStringLiteral("Hier geändert"));
         const QByteArray mine = [&] {
             QList<QStringList> records = change == QLatin1String("created")
@@ -246,7 +246,7 @@ private slots:
         QVERIFY(QFile::link(QStringLiteral("a"), dataFileName));
         BoxAnswerer boxes;
         Program p;
-        QCOMPARE(p.m->anzahl, qint16(2));
+        QCOMPARE(p.m->anzahl(), qint16(2));
         p.goTo(1);
         p.w.ui.adrNr->setText(QStringLiteral("A-100"));
         p.w.ui.cmdSpeichern->click();

@@ -190,7 +190,7 @@ void TestGuiPrinting::noPrinterOffersPdf()
     Program p(sampleBooks);
     Catalogue *m = p.m;
     FrmBiblio &w = p.w;
-    m->lfd = 2;
+    w.forTests().browsing.lfd = 2;
     anzeigen(w.forTests());
     w.ui.adrAutor->setText(QStringLiteral("nicht zurückgeschrieben"));
 
@@ -225,14 +225,14 @@ void TestGuiPrinting::noPrinterOffersPdf()
     }
     QCOMPARE(opened, open ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>());
 
-    QCOMPARE(m->lfd, qint16(2));
-    QCOMPARE(m->anzahl, qint16(2));
+    QCOMPARE(w.forTests().browsing.lfd, qint16(2));
+    QCOMPARE(m->anzahl(), qint16(2));
     QCOMPARE(w.ui.adrLfd->text(), QStringLiteral("2"));
     QCOMPARE(w.ui.adrAutor->text(), QStringLiteral("nicht zurückgeschrieben"));
     QCOMPARE(w.ui.adrTitel->text(), QStringLiteral("Effi Briest"));
     for (int r = 1; r <= 2; ++r)
         for (int f = 1; f <= fieldCount; ++f)
-            QCOMPARE(m->bestand[r][f], sampleBooks[r - 1][f - 1]);
+            QCOMPARE(m->field(r, f), sampleBooks[r - 1][f - 1]);
     QCOMPARE(fixtures::readBytes(QStringLiteral("buchkart.dat")), data);
     // The file is replaced whole: no temporary file stays beside it.
     QStringList names{QStringLiteral("buchkart.dat"), QStringLiteral("buchkart.dat.lock"), file};

@@ -129,7 +129,7 @@ void TestGuiPrintingCups::init()
     m_state = m_program->m;
     m_window = &m_program->w;
     // Record 4 is current, with an edit not yet written back.
-    m_state->lfd = 4;
+    m_window->forTests().browsing.lfd = 4;
     anzeigen(m_window->forTests());
     m_window->ui.adrAutor->setText(QStringLiteral("Nur im Feld"));
 }
@@ -155,7 +155,7 @@ QList<QStringList> TestGuiPrintingCups::click(const QString &button, int points,
         meanwhile();
     [&] {
         QCOMPARE(answerer.seen.size(), 0);
-        QCOMPARE(m_state->lfd, qint16(4));
+        QCOMPARE(m_window->forTests().browsing.lfd, qint16(4));
         QCOMPARE(m_window->ui.adrLfd->text(), QStringLiteral("4"));
         QCOMPARE(m_window->ui.adrAutor->text(), QStringLiteral("Nur im Feld"));
     }();
@@ -256,8 +256,8 @@ void TestGuiPrintingCups::laterEditsStayOffThePrint()
                     {122, rec[4]}}).mid(3).trimmed();
     }
     const QList<QStringList> pages = click(QStringLiteral("cmdDrukAll"), 10, [this] {
-        m_state->bestand[1][Autor] = QStringLiteral("Danach");
-        m_state->anzahl = 1;
+        m_state->setField(1, Autor, QStringLiteral("Danach"));
+        m_state->setAnzahl(1);
     });
     if (QTest::currentTestFailed())
         return;
@@ -279,10 +279,10 @@ void TestGuiPrintingCups::refusedJob()
     QFETCH(bool, ja);
     // A list of several pages.
     for (int r = 5; r <= 150; ++r) {
-        m_state->bestand[r] = m_state->bestand[1 + r % 4];
-        m_state->bestand[r][Autor] = QStringLiteral("Autor %1").arg(r);
+        m_state->setRow(r, m_state->row(1 + r % 4));
+        m_state->setField(r, Autor, QStringLiteral("Autor %1").arg(r));
     }
-    m_state->anzahl = 150;
+    m_state->setAnzahl(150);
     mainwindow::testing::openPdf = [](const QUrl &) { return true; };
 
     const QString queue = state(QStringLiteral("queue"));
@@ -305,7 +305,7 @@ void TestGuiPrintingCups::refusedJob()
                             "gespeichert werden? Eine vorhandene Datei dieses Namens wird ersetzt.\n"
                             "Bei „Nein“ wird nichts gedruckt."));
     QCOMPARE(keptDocuments(), before);
-    QCOMPARE(m_state->lfd, qint16(4));
+    QCOMPARE(m_window->forTests().browsing.lfd, qint16(4));
     QCOMPARE(m_window->ui.adrAutor->text(), QStringLiteral("Nur im Feld"));
     const QString pdf = QStringLiteral("Liste Alle.pdf");
     if (!ja) {
@@ -347,7 +347,7 @@ void TestGuiPrintingCups::documentNotBegun()
                             "beginnen: Das Druckbild konnte nicht angelegt werden. Es wurde nichts gedruckt.")
                  .arg(state(QStringLiteral("queue"))));
     QCOMPARE(keptDocuments(), before);
-    QCOMPARE(m_state->lfd, qint16(4));
+    QCOMPARE(m_window->forTests().browsing.lfd, qint16(4));
     QCOMPARE(m_window->ui.adrAutor->text(), QStringLiteral("Nur im Feld"));
 }
 

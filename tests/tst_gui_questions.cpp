@@ -31,7 +31,7 @@ void type(Program &p, const QStringList &fields)
 QList<QStringList> records(const Program &p)
 {
     QList<QStringList> out;
-    for (int r = 1; r <= p.m->anzahl; ++r)
+    for (int r = 1; r <= p.m->anzahl(); ++r)
         out << p.row(r);
     return out;
 }
@@ -71,7 +71,7 @@ private slots:
             QList<QMessageBox::StandardButton>{QMessageBox::Ok});
         Program p;
         start.reset();
-        QCOMPARE(p.m->anzahl, qint16(question == u"left by the start"_qs ? 4 : 3));
+        QCOMPARE(p.m->anzahl(), qint16(question == u"left by the start"_qs ? 4 : 3));
         if (question == u"changed elsewhere"_qs) {
             file = fixtures::dataFileBytes(threeBooks.mid(0, 2));
             writeBytes(dataFileName, file);

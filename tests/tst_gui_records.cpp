@@ -108,11 +108,11 @@ void TestGuiRecords::statisticsAtStartAndOnBang()
     win.w.ui.adrAutor->setText(u"noch nicht zurückgeschrieben"_qs);
     win.click(win.w.ui.cmdAkt);
     QCOMPARE(statistics(win.w), (QStringList{u"4"_qs, u"4"_qs, u"2"_qs, u"0"_qs, u"4"_qs}));
-    QCOMPARE(int(win.m->lfd), 4);
+    QCOMPARE(int(win.w.forTests().browsing.lfd), 4);
     QCOMPARE(win.w.ui.adrLfd->text(), u"4"_qs);
     QCOMPARE(win.w.ui.lblAnzahl->text(), u"4"_qs);
     QCOMPARE(win.w.ui.adrAutor->text(), u"noch nicht zurückgeschrieben"_qs);
-    QCOMPARE(win.m->bestand[4][Autor], u"Öhler, Beate"_qs);
+    QCOMPARE(win.m->field(4, Autor), u"Öhler, Beate"_qs);
 }
 
 void TestGuiRecords::stepping_data()
@@ -144,8 +144,8 @@ void TestGuiRecords::stepping()
     win.w.ui.adrJahr->setText(u"geändert"_qs);
     win.click(forward ? win.w.ui.cmdVor : win.w.ui.cmdzurueck);
 
-    QCOMPARE(win.m->bestand[start][Jahr], u"geändert"_qs);
-    QCOMPARE(int(win.m->lfd), expected);
+    QCOMPARE(win.m->field(start, Jahr), u"geändert"_qs);
+    QCOMPARE(int(win.w.forTests().browsing.lfd), expected);
     QCOMPARE(win.w.ui.adrLfd->text(), QString::number(expected));
     QCOMPARE(win.w.ui.mAnzahl->text(), QString::number(records));
     QCOMPARE(win.shown(), win.row(expected));
@@ -161,15 +161,15 @@ void TestGuiRecords::newRecord()
     BoxAnswerer boxes({QMessageBox::Yes});
     win.goTo(4);
     win.click(win.w.ui.cndLoesch);
-    QCOMPARE(int(win.m->anzahl), 3);
+    QCOMPARE(int(win.m->anzahl()), 3);
     QCOMPARE(win.w.ui.lblAnzahl->text(), u"3"_qs);
 
     win.goTo(1);
     win.w.ui.adrAutor->setText(u"vor dem Neu-Eintrag getippt"_qs);
     win.click(win.w.ui.cmdNeu);
     QCOMPARE(boxes.seen.size(), 1);
-    QCOMPARE(int(win.m->anzahl), 4);
-    QCOMPARE(int(win.m->lfd), 4);
+    QCOMPARE(int(win.m->anzahl()), 4);
+    QCOMPARE(int(win.w.forTests().browsing.lfd), 4);
     QCOMPARE(win.row(4), QStringList(5));
     QCOMPARE(win.shown(), QStringList(5));
     QCOMPARE(win.w.ui.adrLfd->text(), u"4"_qs);
@@ -182,7 +182,7 @@ void TestGuiRecords::newRecord()
 
     win.click(win.w.ui.lblAnzahl);
     QCOMPARE(win.w.ui.lblAnzahl->text(), u"4"_qs);
-    QCOMPARE(int(win.m->lfd), 4);
+    QCOMPARE(int(win.w.forTests().browsing.lfd), 4);
 }
 
 void TestGuiRecords::newRecordWhenFull()
@@ -202,8 +202,8 @@ void TestGuiRecords::newRecordWhenFull()
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Warning);
     QCOMPARE(boxes.seen[0].text, u"Der Katalog ist voll: Er fasst höchstens 2000 Einträge.\n"
                                  "Es wurde kein neuer Eintrag angelegt."_qs);
-    QCOMPARE(int(win.m->anzahl), maxRecords);
-    QCOMPARE(int(win.m->lfd), 5);
+    QCOMPARE(int(win.m->anzahl()), maxRecords);
+    QCOMPARE(int(win.w.forTests().browsing.lfd), 5);
     QCOMPARE(win.w.ui.adrLfd->text(), u"5"_qs);
     QCOMPARE(win.w.ui.adrTitel->text(), u"in Arbeit"_qs);
     QCOMPARE(win.w.ui.mAnzahl->text(), u"2000"_qs);
@@ -232,8 +232,8 @@ void TestGuiRecords::deleteConfirmed()
     QCOMPARE(boxes.seen[0].defaultButton, QMessageBox::Yes);
     QCOMPARE(boxes.seen[0].buttonTexts, (QStringList{u"&Ja"_qs, u"&Nein"_qs}));
 
-    QCOMPARE(int(win.m->anzahl), 3);
-    QCOMPARE(int(win.m->lfd), 0);
+    QCOMPARE(int(win.m->anzahl()), 3);
+    QCOMPARE(int(win.w.forTests().browsing.lfd), 0);
     QCOMPARE(win.row(1), fourBooks[0]);
     QCOMPARE(win.row(2), fourBooks[2]);
     QCOMPARE(win.row(3), fourBooks[3]);
@@ -259,8 +259,8 @@ void TestGuiRecords::deleteRefused()
 
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].text, deleteQuestion(u"Weißgerber, Anton – Alte Märchen"_qs));
-    QCOMPARE(int(win.m->anzahl), 4);
-    QCOMPARE(int(win.m->lfd), 2);
+    QCOMPARE(int(win.m->anzahl()), 4);
+    QCOMPARE(int(win.w.forTests().browsing.lfd), 2);
     for (int r = 1; r <= 4; ++r)
         QCOMPARE(win.row(r), fourBooks[r - 1]);
     QCOMPARE(win.w.ui.adrTitel->text(), u"noch in Arbeit"_qs);
@@ -296,7 +296,7 @@ void TestGuiRecords::deleteQuestionNamesTheBook()
     win.click(win.w.ui.cndLoesch);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].text, deleteQuestion(book));
-    QCOMPARE(int(win.m->anzahl), 4);
+    QCOMPARE(int(win.m->anzahl()), 4);
     QCOMPARE(win.row(3), books[2]);
 }
 
@@ -322,14 +322,15 @@ void TestGuiRecords::deleteWithoutCurrentRecord()
         QCOMPARE(yes.seen.size(), 1);
     }
     const auto before = std::make_unique<Catalogue>(*win.m);
+    const qint16 lfdBefore = win.w.forTests().browsing.lfd;
     const QString shownRow = win.w.ui.adrLfd->text();
     BoxAnswerer boxes({QMessageBox::Yes});
     win.click(win.w.ui.cndLoesch);
 
     QCOMPARE(boxes.seen.size(), 0);
-    QCOMPARE(int(win.m->anzahl), int(before->anzahl));
-    QCOMPARE(int(win.m->lfd), int(before->lfd));
-    QVERIFY(win.m->bestand == before->bestand);
+    QCOMPARE(int(win.m->anzahl()), int(before->anzahl()));
+    QCOMPARE(int(win.w.forTests().browsing.lfd), int(lfdBefore));
+    QVERIFY(win.m->rows() == before->rows());
     QCOMPARE(win.w.ui.adrLfd->text(), shownRow);
 }
 
@@ -357,7 +358,7 @@ void TestGuiRecords::runningNumber()
     QFETCH(QString, typed);
     QFETCH(int, expected);
     Program win(fourBooks);
-    win.m->bestand[12][Autor] = u"alte Kopie"_qs;
+    win.m->setField(12, Autor, u"alte Kopie"_qs);
     win.goTo(2);
     win.w.ui.adrAutor->setText(u"ungespeichert"_qs);
     win.w.ui.txtNrsuch->clear();
@@ -371,18 +372,18 @@ void TestGuiRecords::runningNumber()
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
         QCOMPARE(boxes.seen[0].text, rangeWarning);
-        QCOMPARE(int(win.m->lfd), 2);
+        QCOMPARE(int(win.w.forTests().browsing.lfd), 2);
         QCOMPARE(win.w.ui.adrLfd->text(), u"2"_qs);
         QCOMPARE(win.w.ui.adrAutor->text(), u"ungespeichert"_qs);
     } else {
         QCOMPARE(boxes.seen.size(), 0);
-        QCOMPARE(int(win.m->lfd), expected);
+        QCOMPARE(int(win.w.forTests().browsing.lfd), expected);
         QCOMPARE(win.w.ui.adrLfd->text(), QString::number(expected));
         QCOMPARE(win.shown(), win.row(expected));
         if (expected != 2)
-            QCOMPARE(win.m->bestand[2][Autor], u"ungespeichert"_qs);
+            QCOMPARE(win.m->field(2, Autor), u"ungespeichert"_qs);
     }
-    QCOMPARE(int(win.m->anzahl), 4);
+    QCOMPARE(int(win.m->anzahl()), 4);
 }
 
 void TestGuiRecords::typedBookReachesFile_data()
@@ -403,13 +404,13 @@ void TestGuiRecords::typedBookReachesFile()
     Program win(fourBooks.mid(0, 2));
     const QStringList typed{u"Quell, Anna"_qs, u"Wege"_qs, u"A-009"_qs, u"2021"_qs, u"S"_qs};
     win.click(win.w.ui.cmdNeu);
-    QCOMPARE(int(win.m->lfd), 3);
+    QCOMPARE(int(win.w.forTests().browsing.lfd), 3);
     for (int f = 1; f <= fieldCount; ++f)
         win.w.ui.edit(f)->setText(typed[f - 1]);
     win.type(win.w.ui.txtNrsuch, u"1"_qs);
     win.w.ui.txtSuchen->setText(u"mühle"_qs);
     win.click(win.w.findChild<QPushButton *>(command));
-    QVERIFY(win.m->lfd != 3 || command == u"cmdNeu"_qs);
+    QVERIFY(win.w.forTests().browsing.lfd != 3 || command == u"cmdNeu"_qs);
     win.click(win.w.ui.cmdSpeichern);
 
     QList<QStringList> expected = fourBooks.mid(0, 2);

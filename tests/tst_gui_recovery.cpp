@@ -149,7 +149,7 @@ private slots:
         typeInto(p.w.ui.adrJahr, u"23"_qs);
         QCOMPARE(p.w.ui.adrJahr->text(), u"1952123"_qs);
         // Pinged past the moment the next copy was due, the first one still held.
-        QTRY_VERIFY_WITH_TIMEOUT(pings * 20 >= RecoveryKeeper::longestWaitMs + 500, copyWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(pings * 20 >= catalogue::RecoverySchedule::longestWaitMs + 500, copyWaitMs);
         ping.stop();
         QVERIFY2(longestGap < 1000, qPrintable(u"the window did not answer for %1 ms"_qs.arg(longestGap)));
         QCOMPARE(p.w.ui.adrJahr->text(), u"1952123"_qs);
@@ -282,13 +282,13 @@ private slots:
 
         if (answer == QMessageBox::No) {
             QVERIFY(!copyThere());
-            QCOMPARE(int(p.m->anzahl), 3);
+            QCOMPARE(int(p.m->anzahl()), 3);
             QCOMPARE(p.shown(), QStringList(5, QString()));
             QCOMPARE(p.w.isWindowModified(), false);
             return;
         }
         if (answer == QMessageBox::Cancel || answer == QMessageBox::Close) {
-            QCOMPARE(int(p.m->anzahl), 3);
+            QCOMPARE(int(p.m->anzahl()), 3);
             QCOMPARE(p.shown(), QStringList(5, QString()));
             QCOMPARE(p.w.isWindowModified(), false);
             p.goTo(1);
@@ -306,8 +306,8 @@ private slots:
             QCOMPARE(readBytes(copyName), copy);
             return;
         }
-        QCOMPARE(int(p.m->anzahl), 4);
-        QCOMPARE(int(p.m->lfd), 2);
+        QCOMPARE(int(p.m->anzahl()), 4);
+        QCOMPARE(int(p.w.forTests().browsing.lfd), 2);
         // Said as after any step, and where the window stands.
         QCOMPARE(heard, QStringList{u"Eintrag 2 von 4: Weißgerber, Anton – Alte Märchen"_qs});
         QCOMPARE(QAccessible::queryAccessibleInterface(p.w.ui.lblAutor)->text(QAccessible::Name),
@@ -348,7 +348,7 @@ private slots:
         writeBytes(dataFileName, outside);
         BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::No});
         Program p;
-        QCOMPARE(int(p.m->anzahl), 3);
+        QCOMPARE(int(p.m->anzahl()), 3);
         p.w.ui.cmdSpeichern->click();
         QCOMPARE(boxes.seen.size(), 2);
         QVERIFY2(boxes.seen[1].text.startsWith(u"buchkart.dat ist seit dem Laden oder letzten Speichern von "
@@ -391,7 +391,7 @@ private slots:
         QFETCH(QString, reason);
         Catalogue m;
         fixtures::setRecords(m, threeBooks());
-        const QByteArray cut = recoveryBytes(m, Row()).chopped(6);
+        const QByteArray cut = recoveryBytes(m, 0, Row()).chopped(6);
         writeBytes(copyName, cut);
         BoxAnswerer boxes;
         Program p;
@@ -402,7 +402,7 @@ private slots:
                  "Das Programm beginnt mit buchkart.dat; die Kopie bleibt unverändert liegen. Solange "
                  "sie dort liegt, legt das Programm keine neue Kopie an.\nDatei: %1\nGrund: %2"_qs
                      .arg(QDir::current().absoluteFilePath(copyName), reason));
-        QCOMPARE(int(p.m->anzahl), 3);
+        QCOMPARE(int(p.m->anzahl()), 3);
 
         typeInto(p.w.ui.adrAutor, u"x"_qs);
         p.w.forTests().recovery->writeNow();
@@ -550,7 +550,7 @@ private slots:
         QVERIFY(QDir().mkdir(u"buchkart.dat.lock"_qs));
         Catalogue m;
         fixtures::setRecords(m, threeBooks());
-        const QByteArray others = recoveryBytes(m, rowOf({u"Fremd"_qs}));
+        const QByteArray others = recoveryBytes(m, 0, rowOf({u"Fremd"_qs}));
         writeBytes(copyName, others);
         BoxAnswerer boxes;
         Program p;

@@ -137,7 +137,7 @@ private slots:
         const QString countBefore = p.w.ui.lblAnzahl->text();
         p.w.ui.cmdNeu->click();
         const QStringList added = how == u"blank"_qs ? blank : typed;
-        QCOMPARE(p.m->anzahl, qint16(count + 1));
+        QCOMPARE(p.m->anzahl(), qint16(count + 1));
         QCOMPARE(p.row(count + 1), added);
         QCOMPARE(p.shown(), added);
         QCOMPARE(p.row(0), blank);
@@ -270,7 +270,7 @@ private slots:
             QCOMPARE(boxes.seen[0].text, noRoom);
         else
             QVERIFY(boxes.seen[0].text.startsWith(u"Der Katalog ist voll"_qs));
-        QCOMPARE(p.m->anzahl, qint16(maxRecords));
+        QCOMPARE(p.m->anzahl(), qint16(maxRecords));
         QCOMPARE(p.shown(), typed);
         QCOMPARE(p.row(0), typed);
         QCOMPARE(p.w.ui.adrLfd->text(), u"0"_qs);
@@ -296,7 +296,7 @@ private slots:
         BoxAnswerer boxes;
         p.w.ui.cmdImport->click();
         QVERIFY(boxes.seen.isEmpty());
-        QCOMPARE(p.m->anzahl, qint16(1));
+        QCOMPARE(p.m->anzahl(), qint16(1));
         QCOMPARE(p.shown(), typed);
         QCOMPARE(p.row(0), typed);
         QCOMPARE(p.w.ui.adrLfd->text(), u"0"_qs);

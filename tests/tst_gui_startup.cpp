@@ -75,9 +75,9 @@ void TestStartup::startUpState()
     BoxAnswerer boxes;
     Program p;
     QCOMPARE(boxes.seen.size(), 0);
-    QCOMPARE(int(p.m->anzahl), 3);
-    QCOMPARE(int(p.m->lfd), 0);
-    QCOMPARE(p.m->bestand[2][Autor], u"Weißgerber, Anton"_qs);
+    QCOMPARE(int(p.m->anzahl()), 3);
+    QCOMPARE(int(p.w.forTests().browsing.lfd), 0);
+    QCOMPARE(p.m->field(2, Autor), u"Weißgerber, Anton"_qs);
     QCOMPARE(p.w.ui.adrLfd->text(), u"0"_qs);
     QCOMPARE(p.w.ui.lblAnzahl->text(), u"3"_qs);
     for (int f = 1; f <= fieldCount; ++f)
@@ -104,8 +104,8 @@ void TestStartup::typedTextReachesRowLfdAndFile()
     expected[1][1] = u"Alte Märchen, neu erzählt"_qs;
     expected[1][3] = u"1953"_qs;
     QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(expected));
-    QCOMPARE(p.m->bestand[2][Jahr], u"1953"_qs);
-    QCOMPARE(int(p.m->lfd), 2);
+    QCOMPARE(p.m->field(2, Jahr), u"1953"_qs);
+    QCOMPARE(int(p.w.forTests().browsing.lfd), 2);
     QCOMPARE(p.w.ui.adrLfd->text(), u"2"_qs);
     QCOMPARE(p.w.ui.adrJahr->text(), u"1953"_qs);
     QCOMPARE(p.w.ui.adrAutor->text(), u"Weißgerber, Anton"_qs);
@@ -121,9 +121,9 @@ void TestStartup::typedWhileNoRecordNeverReachesFile()
     BoxAnswerer boxes({QMessageBox::No});
     QTest::mouseClick(p.w.ui.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 1);
-    QCOMPARE(p.m->bestand[0][Autor], QString());
+    QCOMPARE(p.m->field(0, Autor), QString());
     QCOMPARE(readBytes(dataFileName), before);
-    QCOMPARE(int(p.m->lfd), 0);
+    QCOMPARE(int(p.w.forTests().browsing.lfd), 0);
     QCOMPARE(p.w.ui.adrAutor->text(), QString());
 }
 
@@ -248,7 +248,7 @@ void TestStartup::convertedTwiceIsSavedWithCrLf()
     QCOMPARE(start->seen.size(), 1);
     start.reset();
     BoxAnswerer boxes;
-    QCOMPARE(int(p.m->anzahl), 3);
+    QCOMPARE(int(p.m->anzahl()), 3);
     QTest::mouseClick(p.w.ui.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 0);
     QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(threeBooks));
@@ -261,7 +261,7 @@ void TestStartup::endeSavesNothing()
     Program p;
     QSignalSpy ended(&p.w, &FrmBiblio::endRequested);
     BoxAnswerer boxes;
-    p.m->lfd = 1;
+    p.w.forTests().browsing.lfd = 1;
     anzeigen(p.w.forTests());
     p.w.ui.adrAutor->setText(u"geändert"_qs);
     QTest::mouseClick(p.w.ui.cmdEnde, Qt::LeftButton);
@@ -279,7 +279,7 @@ void TestStartup::missingFileStartsEmpty()
     BoxAnswerer boxes;
     Program p;
     QCOMPARE(boxes.seen.size(), 0);
-    QCOMPARE(int(p.m->anzahl), 0);
+    QCOMPARE(int(p.m->anzahl()), 0);
     QCOMPARE(p.w.ui.lblAnzahl->text(), u"0"_qs);
     QVERIFY(!QFileInfo::exists(dataFileName));
     QTest::mouseClick(p.w.ui.cmdSpeichern, Qt::LeftButton);
@@ -394,7 +394,7 @@ void TestStartup::startUpProblems()
         QVERIFY(box.parentOnScreen);
         QVERIFY2(box.offCentre.manhattanLength() <= 2, qPrintable(u"%1,%2"_qs.arg(box.offCentre.x()).arg(box.offCentre.y())));
     }
-    QCOMPARE(int(m->anzahl), anzahl);
+    QCOMPARE(int(m->anzahl()), anzahl);
     QCOMPARE(w->ui.lblAnzahl->text(), QString::number(anzahl));
     QCOMPARE(w->ui.adrLfd->text(), u"0"_qs);
     QCOMPARE(w->isWindowModified(), false);
@@ -442,7 +442,7 @@ void TestStartup::saveAfterUnreadableFileAsks()
                                      "Das Programm beginnt mit einem leeren Katalog; die Datei bleibt unverändert.\n"
                                      "Datei: %1\nGrund: Ist ein Verzeichnis"_qs
                                          .arg(QFileInfo(dataFileName).absoluteFilePath()));
-        QCOMPARE(int(p.m->anzahl), 0);
+        QCOMPARE(int(p.m->anzahl()), 0);
     }
     start.reset();
     BoxAnswerer boxes({QMessageBox::No, QMessageBox::Yes, QMessageBox::Ok});
@@ -528,7 +528,7 @@ void TestStartup::failedSaveKeepsFileAndWindow()
     const QByteArray before = fixtures::dataFileBytes(threeBooks);
     writeBytes(dataFileName, before);
     Program p;
-    p.m->lfd = 1;
+    p.w.forTests().browsing.lfd = 1;
     anzeigen(p.w.forTests());
     p.w.ui.adrAutor->setText(u"Neuer Name"_qs);
 
@@ -545,16 +545,16 @@ void TestStartup::failedSaveKeepsFileAndWindow()
     QCOMPARE(boxes.seen[1].buttonTexts, QStringList{u"OK"_qs});
     QVERIFY(QFileInfo(dataFileName).isDir());
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{u"buchkart.dat.lock"_qs});
-    QCOMPARE(int(p.m->lfd), 1);
+    QCOMPARE(int(p.w.forTests().browsing.lfd), 1);
     QCOMPARE(p.w.ui.adrAutor->text(), u"Neuer Name"_qs);
-    QCOMPARE(p.m->bestand[1][Autor], u"Neuer Name"_qs);
+    QCOMPARE(p.m->field(1, Autor), u"Neuer Name"_qs);
 }
 
 void TestStartup::unencodableCharactersAreNamed()
 {
     writeBytes(dataFileName, fixtures::dataFileBytes(threeBooks));
     Program p;
-    p.m->lfd = 3;
+    p.w.forTests().browsing.lfd = 3;
     anzeigen(p.w.forTests());
     p.w.ui.adrTitel->setText(u"Der Gärtner – 庭"_qs);
     BoxAnswerer boxes({QMessageBox::Ok});
@@ -566,7 +566,7 @@ void TestStartup::unencodableCharactersAreNamed()
     expected[2][1] = u"Der Gärtner – ?"_qs;
     QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(expected));
     // The table keeps what was typed.
-    QCOMPARE(p.m->bestand[3][Titel], u"Der Gärtner – 庭"_qs);
+    QCOMPARE(p.m->field(3, Titel), u"Der Gärtner – 庭"_qs);
 }
 
 QTEST_MAIN(TestStartup)

@@ -252,7 +252,7 @@ private slots:
             // is in memory and marked unsaved.
             QCOMPARE(readBytes(dataFileName), heldBytes);
             QVERIFY(p.w.isWindowModified());
-            QCOMPARE(p.m->bestand[1][Jahr], u"1988"_qs);
+            QCOMPARE(p.m->field(1, Jahr), u"1988"_qs);
         }
         QVERIFY2(tooLong || waited, "the save did not wait for the one held");
         QCOMPARE(ended.count(), ende && answer == u"Ja"_qs ? 1 : 0);
@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(seen.size(), 1);
         QVERIFY(seen[0].text.startsWith(u"buchkart.dat wurde nicht gespeichert: Ein anderes Fenster"_qs));
         QCOMPARE(p.w.ui.adrJahr->text(), u"19889"_qs);
-        QCOMPARE(p.m->bestand[1][Jahr], u"1988"_qs);
+        QCOMPARE(p.m->field(1, Jahr), u"1988"_qs);
         QVERIFY(p.w.isWindowModified());
         QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(heldRecords));
     }

@@ -74,7 +74,7 @@ View showing(View v, int row, const QList<QStringList> &records)
 QList<QStringList> records(const Program &p)
 {
     QList<QStringList> out;
-    for (int r = 1; r <= p.m->anzahl; ++r)
+    for (int r = 1; r <= p.m->anzahl(); ++r)
         out << p.row(r);
     return out;
 }
@@ -309,7 +309,7 @@ void TestGuiUndo::newRecordFromRowZero()
 
     undoKey(p);
     QCOMPARE(view(p), was);
-    QCOMPARE(int(p.m->anzahl), 3);
+    QCOMPARE(int(p.m->anzahl()), 3);
     redoKey(p);
     QCOMPARE(p.w.ui.adrLfd->text(), u"4"_qs);
     QCOMPARE(p.shown()[0], u"Notiz"_qs);
@@ -457,13 +457,13 @@ void TestGuiUndo::takenOverCopyStaysUnsaved()
     BoxAnswerer boxes({QMessageBox::Yes});
     Program p;
     QCOMPARE(boxes.seen.size(), 1);
-    QCOMPARE(int(p.m->anzahl), 4);
+    QCOMPARE(int(p.m->anzahl()), 4);
     p.goTo(1);
     p.w.ui.adrJahr->setText(u"1953"_qs);
     p.w.ui.cmdVor->click();
     undoKey(p);
     QCOMPARE(p.shown(), threeBooks()[0]);
-    QCOMPARE(int(p.m->anzahl), 4);
+    QCOMPARE(int(p.m->anzahl()), 4);
     QVERIFY(p.w.isWindowModified());
     p.w.ui.cmdEnde->click();
 }

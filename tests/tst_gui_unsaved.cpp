@@ -117,7 +117,7 @@ void TestGuiUnsaved::markAfterCommand()
     } else if (action == u"sort titel"_qs) {
         p.w.ui.optTitel->click();
         p.w.ui.cmdSortierNr->click();
-        QCOMPARE(p.m->bestand[1][Titel], u"Alte Märchen"_qs);
+        QCOMPARE(p.m->field(1, Titel), u"Alte Märchen"_qs);
     } else if (action == u"sort autor"_qs) {
         p.w.ui.optAutor->click();
         p.w.ui.cmdSortierNr->click();
@@ -215,7 +215,7 @@ void TestGuiUnsaved::readingAgainClearsMark()
     p.w.ui.cmdNeu->click();
     QCOMPARE(shownTitle(p.w), marked);
     p.w.load();
-    QCOMPARE(int(p.m->anzahl), 3);
+    QCOMPARE(int(p.m->anzahl()), 3);
     QCOMPARE(shownTitle(p.w), clean);
 }
 
@@ -265,7 +265,7 @@ void TestGuiUnsaved::typingMarks()
             after += key;
         }
         // Marked after the first key that makes the text differ.
-        if (after != p.m->bestand[p.m->lfd][Jahr])
+        if (after != p.m->field(p.w.forTests().browsing.lfd, Jahr))
             QCOMPARE(shownTitle(p.w), marked);
     }
     QCOMPARE(p.w.ui.adrJahr->text(), after);

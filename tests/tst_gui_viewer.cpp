@@ -404,7 +404,7 @@ private slots:
         QCOMPARE(shown(*w->forTests().textViewer), (QStringList{QStringLiteral("neu"), QString(), QString(),
                                                 QStringLiteral("Gespeichert in liesmich.txt")}));
         QVERIFY(boxes.seen.isEmpty());
-        QCOMPARE(state->textDatei, QStringLiteral("liesmich.txt"));
+        QCOMPARE(viewerFile(*w), QStringLiteral("liesmich.txt"));
     }
 
     // A file beyond what a catalogue may take: its whole lines within the
@@ -569,7 +569,7 @@ private slots:
         BoxAnswerer boxes;
         click(w->findChild<QPushButton *>(opensWith));
         TextViewer *f = w->forTests().textViewer.get();
-        const QString name = state->textDatei;
+        const QString name = viewerFile(*w);
         click(f->cmdAnsehen);
         QVERIFY(!blank(*f));
 
@@ -591,7 +591,7 @@ private slots:
         // Cleared, with the new font set; the file name is kept.
         QVERIFY(blank(*f));
         QVERIFY(hasViewerFont(*f));
-        QCOMPARE(state->textDatei, name);
+        QCOMPARE(viewerFile(*w), name);
         QVERIFY(f->isVisible());
     }
 
@@ -620,7 +620,7 @@ private slots:
         start();
         BoxAnswerer boxes;
         QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
-        state->lfd = 2; // record 2 is current
+        w->forTests().browsing.lfd = 2; // record 2 is current
         anzeigen(w->forTests());
         w->ui.adrTitel->setText(QStringLiteral("Märchen, geändert")); // not written back
         w->ui.txtSuchen->setText(QStringLiteral("moor"));
@@ -629,7 +629,7 @@ private slots:
         QVERIFY(!w->isVisible());
         TextViewer *f = w->forTests().textViewer.get();
         QVERIFY(f->isVisible());
-        QCOMPARE(state->textDatei, QStringLiteral("liesmich.txt"));
+        QCOMPARE(viewerFile(*w), QStringLiteral("liesmich.txt"));
         click(f->cmdAnsehen);
         QVERIFY(!blank(*f));
 
@@ -641,13 +641,13 @@ private slots:
         QVERIFY(!f->isVisible());
         QVERIFY(blank(*f));
         QCOMPARE(lastClosed.count(), 0);
-        QCOMPARE(state->lfd, qint16(2));
+        QCOMPARE(w->forTests().browsing.lfd, qint16(2));
         QCOMPARE(w->ui.adrLfd->text(), QStringLiteral("2"));
         QCOMPARE(w->ui.lblAnzahl->text(), QStringLiteral("3"));
         QCOMPARE(w->ui.adrAutor->text(), QStringLiteral("Okonkwo, Lisa"));
         QCOMPARE(w->ui.adrTitel->text(), QStringLiteral("Märchen, geändert"));
         QCOMPARE(w->ui.txtSuchen->text(), QStringLiteral("moor"));
-        QCOMPARE(state->bestand[2][Titel], QStringLiteral("Sternenstaub"));
+        QCOMPARE(state->field(2, Titel), QStringLiteral("Sternenstaub"));
 
         // The same window again, still empty, keeping its font.
         click(w->ui.cmdInfo);
@@ -680,21 +680,21 @@ private slots:
         writeBytes(QStringLiteral("buchkart.dat"), catalogue);
         start();
         BoxAnswerer boxes;
-        state->lfd = 1;
+        w->forTests().browsing.lfd = 1;
         anzeigen(w->forTests());
         w->ui.adrNr->setText(QStringLiteral("Z-999")); // not written back: not in the report
         QPushButton *report = w->findChild<QPushButton *>(button);
 
         click(report);
         QCOMPARE(readBytes(name), cp1252(body.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-        QCOMPARE(state->textDatei, name);
+        QCOMPARE(viewerFile(*w), name);
         QVERIFY(w->isVisible());
         TextViewer *f = w->forTests().textViewer.get();
         QVERIFY(f && f->isVisible());
         QVERIFY(blank(*f)); // shown, not drawn
-        QCOMPARE(state->lfd, qint16(1));
+        QCOMPARE(w->forTests().browsing.lfd, qint16(1));
         QCOMPARE(w->ui.adrNr->text(), QStringLiteral("Z-999"));
-        QCOMPARE(state->bestand[1][Nr], QStringLiteral("A-001"));
+        QCOMPARE(state->field(1, Nr), QStringLiteral("A-001"));
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), catalogue);
 
         click(f->cmdAnsehen);
@@ -760,7 +760,7 @@ private slots:
         QCOMPARE(boxes.seen[0].parent, w);
         QVERIFY2(readBytes(name).contains(line), readBytes(name).constData());
         QVERIFY(w->forTests().textViewer && w->forTests().textViewer->isVisible());
-        QCOMPARE(state->textDatei, name);
+        QCOMPARE(viewerFile(*w), name);
     }
 
     void reportNotWritten_data()
@@ -785,9 +785,9 @@ private slots:
         QVERIFY2(boxes.seen[0].text.startsWith(name + QStringLiteral(" konnte nicht geschrieben werden")),
                  qPrintable(boxes.seen[0].text));
         QVERIFY(!w->forTests().textViewer); // no viewer on a report that was not written
-        QVERIFY(state->textDatei.isEmpty());
-        QCOMPARE(state->anzahl, qint16(3));
-        QCOMPARE(state->bestand[3][Nr], QStringLiteral("A-004"));
+        QVERIFY(viewerFile(*w).isEmpty());
+        QCOMPARE(state->anzahl(), qint16(3));
+        QCOMPARE(state->field(3, Nr), QStringLiteral("A-004"));
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), catalogue);
         QVERIFY(QFileInfo(name).isDir());
         QCOMPARE(boxes.seen[0].text,

@@ -121,7 +121,7 @@ private slots:
         // Nothing typed is lost: in the table after a save, in the field otherwise.
         QCOMPARE(p.w.ui.adrTitel->text(), QStringLiteral("Sternenstaub, überarbeitet"));
         if (button == QLatin1String("cmdSpeichern"))
-            QCOMPARE(p.m->bestand[2][Titel], QStringLiteral("Sternenstaub, überarbeitet"));
+            QCOMPARE(p.m->field(2, Titel), QStringLiteral("Sternenstaub, überarbeitet"));
     }
 
     // Someone else's catalogue, readable by all, in the user's own folder:
@@ -139,7 +139,7 @@ private slots:
         auto boxes = std::make_unique<BoxAnswerer>();
         Program p;
         QVERIFY(boxes->seen.isEmpty());
-        QCOMPARE(p.m->anzahl, qint16(1));
+        QCOMPARE(p.m->anzahl(), qint16(1));
         boxes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Ok});
         p.goTo(1);
         p.w.ui.adrJahr->setText(QStringLiteral("1988"));
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(statOf(dataFileName).st_ino, st.st_ino);
         QCOMPARE(statOf(dataFileName).st_uid, st.st_uid);
         QCOMPARE(faults::entries(foreign), (QStringList{dataFileName, QStringLiteral("buchkart.dat.lock")}));
-        QCOMPARE(p.m->bestand[1][Jahr], QStringLiteral("1988"));
+        QCOMPARE(p.m->field(1, Jahr), QStringLiteral("1988"));
     }
 
     // Someone else's catalogue that this user may write: a new file could
@@ -197,7 +197,7 @@ private slots:
         BoxAnswerer boxes({QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Ok});
         Program p;
         QCOMPARE(boxes.seen.size(), 1);
-        QCOMPARE(p.m->anzahl, qint16(0));
+        QCOMPARE(p.m->anzahl(), qint16(0));
         p.w.ui.cmdNeu->click();
         p.w.ui.adrAutor->setText(QStringLiteral("Neu, Nora"));
         p.w.ui.cmdSpeichern->click();

@@ -12,6 +12,7 @@
 #include "mainwindow/frmbiblio.h"
 #include "mainwindow/parts.h"
 #include "support/boxanswerer.h"
+#include "viewer/textviewer.h"
 #include "support/fixtures.h"
 
 #include <QApplication>
@@ -61,7 +62,7 @@ public:
             out << w.ui.edit(f)->text();
         return out;
     }
-    QStringList row(int r) const { return QStringList(m->bestand[r].begin() + 1, m->bestand[r].end()); }
+    QStringList row(int r) const { return QStringList(m->row(r).begin() + 1, m->row(r).end()); }
 
     // A click with the mouse, as the librarian gives it.
     static void click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
@@ -84,14 +85,21 @@ public:
     // behave, so such a row is made current directly.
     void current(int r)
     {
-        if (r <= m->anzahl) {
+        if (r <= m->anzahl()) {
             goTo(r);
             return;
         }
-        m->lfd = qint16(r);
+        w.forTests().browsing.lfd = qint16(r);
         mainwindow::anzeigen(w.forTests());
     }
 };
+
+// The file the viewer was last given; none before it was first shown.
+inline QString viewerFile(const mainwindow::FrmBiblio &w)
+{
+    const auto &viewer = w.forTests().textViewer;
+    return viewer ? viewer->file() : QString();
+}
 
 // The texts of the boxes seen, in the order they came.
 inline QStringList texts(const QList<SeenBox> &seen)
