@@ -32,6 +32,8 @@ private slots:
     void noCurrentRecordToDelete();
     void newRecordBlanksStaleRow();
     void newRecordRefusedWhenFull();
+    void revision_data();
+    void revision();
     void runningNumber_data();
     void runningNumber();
     void typedLine_data();
@@ -174,6 +176,49 @@ void TestRecords::newRecordRefusedWhenFull()
     QCOMPARE(int(m->anzahl()), maxRecords);
     QCOMPARE(int(lfd), 5);
     QVERIFY(m->rows() == before->rows());
+}
+
+// What a save would write moves the revision on; what it would not write,
+// or writes as it was, leaves it.
+void TestRecords::revision_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("a record's field") << 0 << true;
+    QTest::newRow("a record's field, same text") << 1 << false;
+    QTest::newRow("row 0") << 2 << false;
+    QTest::newRow("a row above the last record") << 3 << false;
+    QTest::newRow("a whole record") << 4 << true;
+    QTest::newRow("a whole record, same texts") << 5 << false;
+    QTest::newRow("the count") << 6 << true;
+    QTest::newRow("the count, same number") << 7 << false;
+    QTest::newRow("records replaced by the same") << 8 << true;
+    QTest::newRow("a new record") << 9 << true;
+    QTest::newRow("a record deleted") << 10 << true;
+}
+
+void TestRecords::revision()
+{
+    QFETCH(int, change);
+    QFETCH(bool, moves);
+    auto m = std::make_unique<Catalogue>();
+    fixtures::fillNumbered(*m, 3);
+    const quint64 before = m->revision();
+    qint16 lfd = 2;
+    switch (change) {
+    case 0: m->setField(2, Titel, u"Neu"_qs); break;
+    case 1: m->setField(2, Titel, m->field(2, Titel)); break;
+    case 2: m->setField(0, Titel, u"getippt"_qs); break;
+    case 3: m->setRow(4, m->row(1)); break;
+    case 4: m->setRow(2, m->row(1)); break;
+    case 5: m->setRow(2, Row(m->row(2))); break;
+    case 6: m->setAnzahl(2); break;
+    case 7: m->setAnzahl(3); break;
+    case 8: m->replaceRecords({m->row(1), m->row(2), m->row(3)}); break;
+    case 9: QVERIFY(addRecord(*m, lfd)); break;
+    case 10: deleteCurrentRecord(*m, lfd); break;
+    }
+    QCOMPARE(m->revision() != before, moves);
 }
 
 void TestRecords::runningNumber_data()
