@@ -67,9 +67,8 @@ void countLabel(QLabel *label, const QString &counts, const QString &description
 
 // Both windows are frames to a screen reader, not mere fillers: its "read
 // title bar" looks for the frame around the focus and reads its name, the
-// title with the "*" of unsaved changes. The viewer's own accessible, which
-// also offers its text, is a frame too and is asked first; this one stands
-// in for the viewer wherever that one is not installed.
+// title with the "*" of unsaved changes. The viewer's text is a read-only
+// text area, which Qt's own interface offers.
 class FrameAccessible : public QAccessibleWidget {
 public:
     explicit FrameAccessible(QWidget *window) : QAccessibleWidget(window, QAccessible::Window) {}

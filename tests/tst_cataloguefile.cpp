@@ -129,8 +129,8 @@ private slots:
         tmp.reset();
     }
 
-    // The start's rows go into the shared table, no record is current, and
-    // the state is that of the file on disk.
+    // The start's rows go into the catalogue, and the state is that of the
+    // file on disk.
     void openTakesRows()
     {
         const QByteArray bytes = fixtures::dataFileBytes(fixtures::threeBooks());

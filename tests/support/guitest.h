@@ -21,7 +21,7 @@
 #include <QTest>
 #include <memory>
 
-// The program as a window test drives it: the shared state and the main
+// The program as a window test drives it: the catalogue and the main
 // window, started by startProgram() on whatever files the working folder
 // holds (the German texts on Qt's buttons and the stand-in faces included).
 struct Program {
