@@ -60,8 +60,8 @@ struct Parts {
     BackgroundSave *saver = nullptr;
     bool endAfterSave = false;
     // Hands the documents on to the printer; made at the first print, a
-    // child of the window, which it outlives by nothing: it goes with the
-    // window after the documents still printing are handed on.
+    // child of the window. It goes with the window, after the documents
+    // still printing are handed on.
     BackgroundPrinter *printer = nullptr;
     // The same as endAfterSave for a print still being handed on
     // (endAfterPrints()).
