@@ -2,6 +2,7 @@
 
 #include "app/commandline.h"
 #include "gui/altkeys.h"
+#include "mainwindow/accessibility.h"
 #include "painting/faces.h"
 
 #include "resources/windowicon.h"
@@ -13,13 +14,6 @@
 #include <QSize>
 
 // BIB_VERSION and BIB_APP_ID come from CMake.
-
-// The window library's pictures (linked in from a static library, which has
-// to register them itself). Q_INIT_RESOURCE works outside any namespace only.
-static void registerPictures()
-{
-    Q_INIT_RESOURCE(bibliothek);
-}
 
 namespace app {
 
@@ -45,10 +39,13 @@ void setupApplication(QApplication &app)
     // Alt and a button's letter click it at once, in every window and box.
     gui::clickAltKeysAtOnce(app);
 
+    // What a screen reader asks of the windows' controls is answered by the
+    // program's own interfaces, from the first control made.
+    mainwindow::installAccessibility();
+
     // Task bars and window lists show the program's icon, at the two sizes
     // they use. Raw pixels built in, not the PNGs of the icon theme: a PNG
     // would make Qt ask every image plugin first (tools/make_window_icon.py).
-    registerPictures();
     QIcon icon;
     icon.addPixmap(QPixmap::fromImage(QImage(resources::windowIcon48, 48, 48, 48 * 4, QImage::Format_RGBA8888)));
     icon.addPixmap(QPixmap::fromImage(QImage(resources::windowIcon64, 64, 64, 64 * 4, QImage::Format_RGBA8888)));

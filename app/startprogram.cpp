@@ -4,7 +4,6 @@
 #include "app/catalogfolder.h"
 #include "catalogue/cataloguefile.h"
 #include "catalogue/catalogue.h"
-#include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
 
 #include <QApplication>
@@ -15,7 +14,6 @@ using catalogue::CatalogueFile;
 using catalogue::Catalogue;
 using catalogue::OpenedCatalogue;
 using mainwindow::FrmBiblio;
-using mainwindow::formLoad;
 
 namespace app {
 
@@ -34,7 +32,7 @@ std::unique_ptr<StartedProgram> startProgram(QApplication &app, const StartReque
     program->state = std::make_unique<Catalogue>();
     std::future<OpenedCatalogue> reading = CatalogueFile::openInBackground();
     program->window = std::make_unique<FrmBiblio>(*program->state);
-    formLoad(*program->window, reading);
+    program->window->load(reading);
     program->window->show();
     return program;
 }

@@ -16,7 +16,7 @@ class FrmBiblio;
 
 namespace app {
 
-// The running program: the shared state and the main window over it. The
+// The running program: the catalogue and the main window over it. The
 // window is declared last, so that it goes first: it refers to the state.
 struct StartedProgram {
     std::unique_ptr<catalogue::Catalogue> state;

@@ -62,9 +62,9 @@ void load(benchmark::State &state, Set set)
         m = std::make_unique<Catalogue>();
         state.ResumeTiming();
         loadCatalogueFile(*m, f.dat);
-        benchmark::DoNotOptimize(m->anzahl);
+        benchmark::DoNotOptimize(m->anzahl());
     }
-    if (!m || m->anzahl != maxRecords)
+    if (!m || m->anzahl() != maxRecords)
         state.SkipWithError("the catalogue did not load whole");
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
@@ -89,7 +89,7 @@ void save(benchmark::State &state, Set set)
         auto m = std::make_unique<Catalogue>();
         CatalogueFile file;
         file.take(CatalogueFile::open(), *m);
-        if (m->anzahl != maxRecords)
+        if (m->anzahl() != maxRecords)
             state.SkipWithError("the catalogue did not load whole");
         for (auto _ : state) {
             if (file.save(*m).status != catalogue::SaveOutcome::Saved) {

@@ -37,7 +37,7 @@ QByteArray importLines(Set set)
     QString text;
     for (int r = 1; r <= maxRecords; ++r) {
         for (int f = 1; f <= catalogue::fieldCount; ++f)
-            text += u'"' + m.bestand[r][f].left(longest) + (f < catalogue::fieldCount ? QStringLiteral("\";") : QStringLiteral("\""));
+            text += u'"' + m.field(r, f).left(longest) + (f < catalogue::fieldCount ? QStringLiteral("\";") : QStringLiteral("\""));
         text += QStringLiteral(";;\r\n");
     }
     return textio::encode(text);

@@ -38,13 +38,15 @@ enum class Order { Sorted, Reversed, Random };
 std::unique_ptr<Catalogue> catalogueIn(Set set, Order order)
 {
     auto m = set == Set::Plain ? benchdata::descendingCatalogue() : std::make_unique<Catalogue>(benchreg::catalogueOf(set));
-    Row *first = &m->bestand[1], *last = &m->bestand[maxRecords] + 1;
+    std::vector<Row> rows(m->rows().begin() + 1, m->rows().end());
     if (set != Set::Plain)
-        std::stable_sort(first, last, [](const Row &a, const Row &b) { return keyGreater(a[Autor], b[Autor]); });
+        std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return keyGreater(a[Autor], b[Autor]); });
     if (order == Order::Sorted)
-        std::reverse(first, last);
+        std::reverse(rows.begin(), rows.end());
     else if (order == Order::Random)
-        std::shuffle(first, last, std::mt19937(20120503));
+        std::shuffle(rows.begin(), rows.end(), std::mt19937(20120503));
+    for (int r = 1; r <= maxRecords; ++r)
+        m->setRow(r, std::move(rows[size_t(r) - 1]));
     return m;
 }
 
@@ -57,7 +59,7 @@ void sortBench(benchmark::State &state, Set set, Order order)
         *m = *original;
         state.ResumeTiming();
         sortCatalogue(*m, Autor);
-        benchmark::DoNotOptimize(m->bestand[1][Autor].constData());
+        benchmark::DoNotOptimize(m->field(1, Autor).constData());
     }
 }
 
@@ -73,11 +75,11 @@ void exchangeOnRanks(benchmark::State &state, Set set, Order order)
     for (int r = 1; r <= maxRecords; ++r)
         rows[r - 1] = r;
     std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-        return keyGreater(m->bestand[b][Autor], m->bestand[a][Autor]);
+        return keyGreater(m->field(b, Autor), m->field(a, Autor));
     });
     std::vector<int> ranks(maxRecords + 1);
     for (int i = 0; i < maxRecords; ++i) {
-        const bool tie = i > 0 && !keyGreater(m->bestand[rows[i]][Autor], m->bestand[rows[i - 1]][Autor]);
+        const bool tie = i > 0 && !keyGreater(m->field(rows[i], Autor), m->field(rows[i - 1], Autor));
         ranks[rows[i]] = tie ? ranks[rows[i - 1]] : i;
     }
     std::vector<int> work;
@@ -108,7 +110,7 @@ void stableSortBench(benchmark::State &state, Set set, Order order)
             rows[r - 1] = r;
         state.ResumeTiming();
         std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-            return keyGreater(m->bestand[b][Autor], m->bestand[a][Autor]);
+            return keyGreater(m->field(b, Autor), m->field(a, Autor));
         });
         benchmark::DoNotOptimize(rows.data());
     }
@@ -119,19 +121,19 @@ void stableSortBench(benchmark::State &state, Set set, Order order)
 void searchHitAtEnd(benchmark::State &state, Set set)
 {
     std::unique_ptr<Catalogue> m;
+    QString suchText;
     if (set == Set::Plain) {
         m = benchdata::descendingCatalogue();
-        m->suchText = searchForm(QStringLiteral("HEINZ 0000"));
+        suchText = searchForm(QStringLiteral("HEINZ 0000"));
     } else {
         m = std::make_unique<Catalogue>(benchreg::catalogueOf(set));
-        QString &title = m->bestand[maxRecords][Titel];
-        title = title.left(title.size() - 14) + QStringLiteral("Quastenflosser");
-        m->suchText = searchForm(QStringLiteral("QUASTENFLOSSER"));
+        const QString &title = m->field(maxRecords, Titel);
+        m->setField(maxRecords, Titel, title.left(title.size() - 14) + QStringLiteral("Quastenflosser"));
+        suchText = searchForm(QStringLiteral("QUASTENFLOSSER"));
     }
-    m->lfd = 0;
     int found = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(found = findNext(*m));
+        benchmark::DoNotOptimize(found = findNext(*m, 0, suchText));
     if (found != maxRecords)
         state.SkipWithError("the hit is not the last record");
 }
@@ -140,11 +142,10 @@ void searchHitAtEnd(benchmark::State &state, Set set)
 void searchNoHit(benchmark::State &state, Set set)
 {
     auto m = set == Set::Plain ? benchdata::descendingCatalogue() : std::make_unique<Catalogue>(benchreg::catalogueOf(set));
-    m->suchText = searchForm(QStringLiteral("zauberberg"));
-    m->lfd = 1000;
+    const QString suchText = searchForm(QStringLiteral("zauberberg"));
     int found = -1;
     for (auto _ : state)
-        benchmark::DoNotOptimize(found = findNext(*m));
+        benchmark::DoNotOptimize(found = findNext(*m, 1000, suchText));
     if (found != 0)
         state.SkipWithError("something matched");
 }
@@ -160,7 +161,7 @@ void caseInsensitiveFind(benchmark::State &state, Set set)
         int found = 0;
         for (int r = 1; r <= maxRecords && !found; ++r)
             for (int f = 1; f <= catalogue::fieldCount; ++f)
-                if (m->bestand[r][f].contains(typed, Qt::CaseInsensitive))
+                if (m->field(r, f).contains(typed, Qt::CaseInsensitive))
                     found = r;
         benchmark::DoNotOptimize(found);
     }
@@ -179,10 +180,10 @@ void deleteFirst(benchmark::State &state, Set set)
 {
     const auto m = set == Set::Plain ? benchdata::descendingCatalogue() : std::make_unique<Catalogue>(benchreg::catalogueOf(set));
     for (auto _ : state) {
-        m->anzahl = maxRecords;
-        m->lfd = 1;
-        deleteCurrentRecord(*m);
-        benchmark::DoNotOptimize(m->bestand[1][Autor].constData());
+        m->setAnzahl(maxRecords);
+        qint16 lfd = 1;
+        deleteCurrentRecord(*m, lfd);
+        benchmark::DoNotOptimize(m->field(1, Autor).constData());
     }
 }
 

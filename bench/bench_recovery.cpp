@@ -27,12 +27,12 @@ struct RecoveryFiles {
     QString floorFile = dir.filePath(QStringLiteral("floor.dat"));
     std::unique_ptr<Catalogue> full;
     Row fields;
+    const int lfd = 1000;
     textio::FileState written; // the copy written last, which the next replaces
 
     explicit RecoveryFiles(Set set) : full(std::make_unique<Catalogue>(benchreg::catalogueOf(set)))
     {
-        full->lfd = 1000;
-        fields = full->bestand[1000];
+        fields = full->row(lfd);
         fields[Autor] += QStringLiteral(" (geändert)");
     }
 };
@@ -43,7 +43,7 @@ void recoveryCopy(benchmark::State &state, Set set)
 {
     RecoveryFiles f(set);
     for (auto _ : state) {
-        const textio::WriteResult r = writeRecoveryFile(recoveryBytes(*f.full, f.fields), f.copy, f.written);
+        const textio::WriteResult r = writeRecoveryFile(recoveryBytes(*f.full, f.lfd, f.fields), f.copy, f.written);
         if (!r) {
             state.SkipWithError("the recovery copy could not be written");
             break;
@@ -57,7 +57,7 @@ void recoveryFloor(benchmark::State &state, Set set)
     RecoveryFiles f(set);
     // The copy is UTF-8, so that it loses no character: Qt's UTF-8 encoder
     // is the least it can cost.
-    const QString text = QString::fromUtf8(recoveryBytes(*f.full, f.fields));
+    const QString text = QString::fromUtf8(recoveryBytes(*f.full, f.lfd, f.fields));
     for (auto _ : state)
         floors::syncedReplace(state, f.floorFile, text.toUtf8());
 }
@@ -67,7 +67,7 @@ void recoveryBytesBench(benchmark::State &state, Set set)
 {
     RecoveryFiles f(set);
     for (auto _ : state)
-        benchmark::DoNotOptimize(recoveryBytes(*f.full, f.fields));
+        benchmark::DoNotOptimize(recoveryBytes(*f.full, f.lfd, f.fields));
 }
 
 const bool registered = [] {

@@ -9,6 +9,7 @@
 #include "app/appsetup.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "painting/faces.h"
 #include "reports/booknumbers.h"
 #include "viewer/textviewer.h"
@@ -56,7 +57,7 @@ void reportText(benchmark::State &state, Set set, void (*print)(const Catalogue 
 }
 
 // The whole click: the report written to its file and the viewer shown.
-void reportCommand(benchmark::State &state, Set set, void (*command)(FrmBiblio &))
+void reportCommand(benchmark::State &state, Set set, void (*command)(mainwindow::Parts &))
 {
     if (!haveApplication()) {
         state.SkipWithError("no QApplication");
@@ -69,7 +70,7 @@ void reportCommand(benchmark::State &state, Set set, void (*command)(FrmBiblio &
         const auto m = reportCatalogue(set);
         FrmBiblio w(*m);
         for (auto _ : state)
-            command(w);
+            command(w.forTests());
     }
     QDir::setCurrent(before);
 }
@@ -110,9 +111,8 @@ void textAnsehen(benchmark::State &state, Set set)
     QDir::setCurrent(dir.path());
     {
         writeViewedReport(set, QStringLiteral("liesmich.txt"));
-        auto m = std::make_unique<Catalogue>();
-        m->textDatei = QStringLiteral("liesmich.txt");
-        TextViewer viewer(*m, nullptr);
+        TextViewer viewer(nullptr);
+        viewer.setFile(QStringLiteral("liesmich.txt"));
         viewer.show();
         for (auto _ : state) {
             viewer.cmdAnsehenClick();
@@ -205,9 +205,8 @@ static void textAnsehenAtBounds(benchmark::State &state, const QByteArray &bytes
         file.open(QIODevice::WriteOnly);
         file.write(bytes);
         file.close();
-        auto m = std::make_unique<Catalogue>();
-        m->textDatei = QStringLiteral("liesmich.txt");
-        TextViewer viewer(*m, nullptr);
+        TextViewer viewer(nullptr);
+        viewer.setFile(QStringLiteral("liesmich.txt"));
         viewer.show();
         // The box runs the only event loop here; it is closed as it comes.
         QTimer closer;

@@ -9,6 +9,7 @@
 #include "catalogue/catalogue.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "mainwindow/undo.h"
 #include "textio/safewrite.h"
 
@@ -37,7 +38,7 @@ QByteArray importLines()
 
 // The command run once on a full window, then its step taken back in every
 // iteration and made again outside the timing.
-void undoStep(benchmark::State &state, std::unique_ptr<Catalogue> m, void (*command)(FrmBiblio &))
+void undoStep(benchmark::State &state, std::unique_ptr<Catalogue> m, void (*command)(mainwindow::Parts &))
 {
     if (!benchapp::ensureApplication()) {
         state.SkipWithError("no QApplication");
@@ -49,13 +50,13 @@ void undoStep(benchmark::State &state, std::unique_ptr<Catalogue> m, void (*comm
     textio::writeFileAtomic(importFileName, importLines());
     {
         FrmBiblio w(*m);
-        command(w);
-        if (w.undo->stack().count() != 1)
+        command(w.forTests());
+        if (w.forTests().undo->stack().count() != 1)
             state.SkipWithError("the command made no step");
         for (auto _ : state) {
-            w.undo->undo();
+            w.forTests().undo->undo();
             state.PauseTiming();
-            w.undo->redo();
+            w.forTests().undo->redo();
             state.ResumeTiming();
         }
     }
@@ -66,12 +67,12 @@ void undoStep(benchmark::State &state, std::unique_ptr<Catalogue> m, void (*comm
 void tableCopy(benchmark::State &state)
 {
     const auto m = benchdata::descendingCatalogue();
-    const QList<Row> rows(m->bestand.begin() + 1, m->bestand.end());
+    const QList<Row> rows(m->rows().begin() + 1, m->rows().end());
     auto target = std::make_unique<Catalogue>();
     for (auto _ : state) {
         for (qsizetype i = 0; i < rows.size(); ++i)
-            target->bestand[size_t(i) + 1] = rows[i];
-        benchmark::DoNotOptimize(target->bestand[1][1].constData());
+            target->setRow(int(i) + 1, rows[i]);
+        benchmark::DoNotOptimize(target->field(1, 1).constData());
     }
 }
 
@@ -82,10 +83,10 @@ void tableMove(benchmark::State &state)
     std::vector<Row> scratch(size_t(maxRecords) + 1);
     for (auto _ : state) {
         for (int r = 1; r <= maxRecords; ++r)
-            scratch[size_t(maxRecords + 1 - r)] = std::move(m->bestand[size_t(r)]);
+            scratch[size_t(maxRecords + 1 - r)] = std::move(m->row(size_t(r)));
         for (int r = 1; r <= maxRecords; ++r)
-            m->bestand[size_t(r)] = std::move(scratch[size_t(r)]);
-        benchmark::DoNotOptimize(m->bestand[1][1].constData());
+            m->setRow(size_t(r), std::move(scratch[size_t(r)]));
+        benchmark::DoNotOptimize(m->field(1, 1).constData());
     }
 }
 

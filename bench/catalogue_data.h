@@ -34,14 +34,15 @@ inline void fillFull(catalogue::Catalogue &m, int n = catalogue::maxRecords)
                                       QStringLiteral("SG"), QString(), QStringLiteral("TU"),
                                       QStringLiteral("G"), QStringLiteral("S")};
     for (int r = 1; r <= n; ++r) {
-        catalogue::Row &row = m.bestand[r];
+        catalogue::Row row;
         row[catalogue::Autor] = surnames[r % 10] + QStringLiteral(", ") + firstNames[(r / 10) % 10];
         row[catalogue::Titel] = titles[r % 6] + QStringLiteral(", Band ") + QString::number(r);
         row[catalogue::Nr] = QStringLiteral("%1-%2").arg(QChar(u'A' + (r - 1) / 500)).arg((r - 1) % 500 + 1, 3, 10, QLatin1Char('0'));
         row[catalogue::Jahr] = QString::number(1900 + r % 120);
         row[catalogue::Kz] = codes[r % 8];
+        m.setRow(r, std::move(row));
     }
-    m.anzahl = qint16(n);
+    m.setAnzahl(qint16(n));
 }
 
 inline std::unique_ptr<catalogue::Catalogue> fullCatalogue()
@@ -59,13 +60,13 @@ inline std::unique_ptr<catalogue::Catalogue> descendingCatalogue()
     auto m = std::make_unique<catalogue::Catalogue>();
     for (int r = 1; r <= catalogue::maxRecords; ++r) {
         const int down = catalogue::maxRecords - r;
-        m->bestand[r][catalogue::Autor] = QStringLiteral("Müller-Lüdenscheidt, Karl-Heinz %1").arg(down, 4, 10, QLatin1Char('0'));
-        m->bestand[r][catalogue::Titel] = QStringLiteral("Die Geschichte der Bücherei am Mühlbach, Band %1").arg(down);
-        m->bestand[r][catalogue::Nr] = QStringLiteral("B-%1").arg(down, 4, 10, QLatin1Char('0'));
-        m->bestand[r][catalogue::Jahr] = QString::number(1900 + r % 120);
-        m->bestand[r][catalogue::Kz] = (r % 4 == 0) ? QString() : QStringLiteral("STG");
+        m->setField(r, catalogue::Autor, QStringLiteral("Müller-Lüdenscheidt, Karl-Heinz %1").arg(down, 4, 10, QLatin1Char('0')));
+        m->setField(r, catalogue::Titel, QStringLiteral("Die Geschichte der Bücherei am Mühlbach, Band %1").arg(down));
+        m->setField(r, catalogue::Nr, QStringLiteral("B-%1").arg(down, 4, 10, QLatin1Char('0')));
+        m->setField(r, catalogue::Jahr, QString::number(1900 + r % 120));
+        m->setField(r, catalogue::Kz, (r % 4 == 0) ? QString() : QStringLiteral("STG"));
     }
-    m->anzahl = catalogue::maxRecords;
+    m->setAnzahl(catalogue::maxRecords);
     return m;
 }
 
@@ -78,7 +79,7 @@ inline std::unique_ptr<catalogue::Catalogue> catalogueWithGaps()
     for (int r = 1; r <= catalogue::maxRecords; ++r) {
         number += (r % 7 == 0) ? 2 : 1;
         const QChar group = QChar(u'A' + (r - 1) / 100);
-        m->bestand[r][catalogue::Nr] = QString(group) + u'-' + QStringLiteral("%1").arg(number % 1000, 3, 10, QLatin1Char('0'));
+        m->setField(r, catalogue::Nr, QString(group) + u'-' + QStringLiteral("%1").arg(number % 1000, 3, 10, QLatin1Char('0')));
     }
     return m;
 }
@@ -112,7 +113,7 @@ inline void fillGerman(catalogue::Catalogue &m)
     std::uniform_real_distribution<double> even(0.0, 1.0);
     int number = 0;
     for (int r = 1; r <= catalogue::maxRecords; ++r) {
-        catalogue::Row &row = m.bestand[r];
+        catalogue::Row row;
         const double u = even(random);
         const int author = int(u * u * 240);
         row[catalogue::Autor] = surnames[author % 20] + QStringLiteral(", ") + firstNames[author / 20];
@@ -123,8 +124,9 @@ inline void fillGerman(catalogue::Catalogue &m)
         row[catalogue::Nr] = QStringLiteral("%1-%2").arg(group).arg((number - 1) % 300 + 1, 3, 10, QLatin1Char('0'));
         row[catalogue::Jahr] = QString::number(1950 + random() % 75);
         row[catalogue::Kz] = codes[random() % codes.size()];
+        m.setRow(r, std::move(row));
     }
-    m.anzahl = catalogue::maxRecords;
+    m.setAnzahl(catalogue::maxRecords);
 }
 
 // The longest fields a load takes: every field of the plausible catalogue
@@ -138,11 +140,12 @@ inline void fillLongest(catalogue::Catalogue &m)
     const QString more = QStringLiteral(" – „Fortsetzung“ über Größe, Maß und Bücherei;");
     for (int r = 1; r <= catalogue::maxRecords; ++r) {
         for (int f = 1; f <= catalogue::fieldCount; ++f) {
-            QString &field = m.bestand[r][f];
+            QString field = m.field(r, f);
             field.reserve(longestField);
             while (field.size() < longestField)
                 field += more;
             field.truncate(longestField);
+            m.setField(r, f, std::move(field));
         }
     }
     static_assert(qint64(catalogue::maxRecords) * catalogue::fieldCount * (longestField + 2) < catalogue::maxLoadBytes

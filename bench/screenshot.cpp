@@ -13,6 +13,7 @@
 #include "catalogue/catalogue.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "viewer/textviewer.h"
 
 #include <QApplication>
@@ -76,9 +77,9 @@ int main(int argc, char *argv[])
     const Catalogue *state = program->state.get();
     FrmBiblio &window = *program->window;
     if (last) {
-        window.txtNrsuch->setText(QString::number(state->anzahl));
-        cmdNrSuchClick(window);
-        cmdAktClick(window); // "!"
+        window.ui.txtNrsuch->setText(QString::number(state->anzahl()));
+        window.ui.cmdNrSuch->click();
+        window.ui.cmdAkt->click(); // "!"
     }
     QApplication::processEvents();
     if (!window.grab().save(mainOut)) {
@@ -87,23 +88,23 @@ int main(int argc, char *argv[])
     }
 
     if (last) {
-        cmdNrClick(window); // "Vergebene Buch-Nr."
+        window.ui.cmdNr->click(); // "Vergebene Buch-Nr."
     } else {
         // Without the file "Text ansehen" would only show its warning box.
         if (!QFileInfo::exists(QStringLiteral("liesmich.txt"))) {
             std::fprintf(stderr, "screenshot: no liesmich.txt here, so no picture of the viewer\n");
             return 1;
         }
-        cmdInfoClick(window); // "Info"
+        window.ui.cmdInfo->click(); // "Info"
     }
-    window.textViewer->cmdAnsehenClick(); // "Text ansehen"
+    window.forTests().textViewer->cmdAnsehenClick(); // "Text ansehen"
     // The focus goes into the text half a second after the click.
     QEventLoop wait;
     QTimer::singleShot(700, &wait, &QEventLoop::quit);
     wait.exec();
-    if (QApplication::focusWidget() != window.textViewer->txtAnzeige)
+    if (QApplication::focusWidget() != window.forTests().textViewer->txtAnzeige)
         std::fprintf(stderr, "screenshot: the focus did not go into the viewer's text\n");
-    if (!window.textViewer->grab().save(viewerOut)) {
+    if (!window.forTests().textViewer->grab().save(viewerOut)) {
         std::fprintf(stderr, "screenshot: cannot write %s\n", qPrintable(viewerOut));
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "catalogue/cataloguefile.h"
 
+#include "catalogue/records.h"
+
 #include "textio/posixfile.h"
 #include "textio/savelock.h"
 
@@ -184,11 +186,36 @@ void CatalogueFile::take(OpenedCatalogue &&opened, Catalogue &m)
         m_question = StartQuestion::NotAllLoaded;
     if (report.notReadToEnd)
         m_question = StartQuestion::NotReadToEnd;
-    Catalogue &table = *opened.table;
-    for (int r = 1; r <= table.anzahl; ++r)
-        m.bestand[r] = std::move(table.bestand[r]);
-    m.anzahl = table.anzahl;
-    m.lfd = 0;
+    const Catalogue &table = *opened.table;
+    for (int r = 1; r <= table.anzahl(); ++r)
+        m.setRow(r, table.row(r));
+    m.setAnzahl(table.anzahl());
+    m_savedRevision = m.revision();
+}
+
+int RecoverySchedule::changed(bool due)
+{
+    if (!due)
+        m_since.start();
+    return int(qBound(qint64(0), longestWaitMs - m_since.elapsed(), qint64(idleMs)));
+}
+
+bool CatalogueFile::unsaved(const Catalogue &m, int lfd, const Row &fields) const
+{
+    if (m_savedRevision != m.revision())
+        return true;
+    const Row &row = m.row(qBound(0, lfd, maxRecords));
+    for (int f = 1; f <= fieldCount; ++f)
+        if (storableLine(fields[f]) != row[f])
+            return true;
+    // Text kept at row 0 (a full catalogue has no room for it) is in no
+    // file: unsaved while it is shown there, though the fields match it.
+    return lfd == 0 && rowZeroHasText(m);
+}
+
+void CatalogueFile::sameAsFile(const Catalogue &m)
+{
+    m_savedRevision = m.revision();
 }
 
 // The look at the file and the write, under the lock that keeps every
@@ -223,6 +250,7 @@ std::optional<SaveJob> CatalogueFile::prepareSave(const Catalogue &m, const Save
     // A file this program left half written is no catalogue to keep.
     job.keepBackup = !m_damaged;
     job.when = testing::saveClock ? testing::saveClock() : QDateTime::currentDateTime();
+    job.revision = m.revision();
     return job;
 }
 
@@ -230,6 +258,7 @@ SaveOutcome CatalogueFile::runSave(const SaveJob &job)
 {
     SaveOutcome out;
     out.lossyRecords = job.lossyRecords;
+    out.revision = job.revision;
     {
         textio::SaveLock lock(dataFileName);
         if (lock.busy()) {
@@ -284,6 +313,7 @@ void CatalogueFile::finishSave(SaveOutcome &out)
     // place, even where the folder could not be synced afterwards.
     m_state = saved.written;
     m_question = StartQuestion::None;
+    m_savedRevision = out.revision;
 }
 
 QString CatalogueFile::recoveryPath()
@@ -298,27 +328,26 @@ RecoveryFile CatalogueFile::readRecovery()
     return copy;
 }
 
-textio::WriteResult CatalogueFile::writeRecovery(const Catalogue &m, const Row &fields)
+textio::WriteResult CatalogueFile::writeRecovery(const Catalogue &m, int lfd, const Row &fields)
 {
-    const textio::WriteResult written = runRecovery(prepareRecovery(m, fields));
+    const textio::WriteResult written = runRecovery(prepareRecovery(m, lfd, fields));
     finishRecovery(written);
     return written;
 }
 
-RecoveryJob CatalogueFile::prepareRecovery(const Catalogue &m, const Row &fields) const
+RecoveryJob CatalogueFile::prepareRecovery(const Catalogue &m, int lfd, const Row &fields) const
 {
     auto table = std::make_shared<Catalogue>();
-    table->anzahl = m.anzahl;
-    table->lfd = m.lfd;
-    const int count = qBound(0, int(m.anzahl), maxRecords);
+    const int count = qBound(0, int(m.anzahl()), maxRecords);
     for (int r = 0; r <= count; ++r)
-        table->bestand[size_t(r)] = m.bestand[size_t(r)];
-    return RecoveryJob{std::move(table), fields, m_state, m_recoveryOwn};
+        table->setRow(r, m.row(r));
+    table->setAnzahl(count);
+    return RecoveryJob{std::move(table), lfd, fields, m_state, m_recoveryOwn};
 }
 
 textio::WriteResult CatalogueFile::runRecovery(const RecoveryJob &job)
 {
-    return writeRecoveryFile(recoveryBytes(*job.table, job.fields, job.base), recoveryFileName, job.replaces,
+    return writeRecoveryFile(recoveryBytes(*job.table, job.lfd, job.fields, job.base), recoveryFileName, job.replaces,
                              dataFileName);
 }
 
@@ -382,6 +411,8 @@ bool CatalogueFile::retakeLock()
 void CatalogueFile::restore(Catalogue &m, const RecoveryState &copy)
 {
     restoreRecovery(m, copy);
+    // What the copy holds is not in buchkart.dat, whatever it is.
+    m_savedRevision.reset();
     // The copy read is this run's own from now on.
     m_recoveryOwn = m_recoveryRead;
     // The work began from the file as it was then: a save asks first when

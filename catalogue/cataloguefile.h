@@ -11,6 +11,7 @@
 #include "catalogue/recovery.h"
 #include "textio/textfile.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QLockFile>
 #include <QString>
@@ -55,9 +56,11 @@ struct SaveApproval {
 };
 
 // What a recovery write hands from the window's thread to the one that
-// writes: the table's rows 0 to anzahl and the fields as they are now.
+// writes: the table's rows 0 to anzahl, the current row and the fields as
+// they are now.
 struct RecoveryJob {
     std::shared_ptr<const Catalogue> table;
+    int lfd = 0;
     Row fields;
     textio::FileState base;     // the data file the work began from
     textio::FileState replaces; // this run's own copy, the only one replaced
@@ -73,6 +76,7 @@ struct SaveJob {
     std::optional<textio::FileState> approved; // or as the user said to replace it
     bool keepBackup = true;
     QDateTime when; // the click, which names the dated copy
+    quint64 revision = 0; // the catalogue's when its bytes were made
 };
 
 struct SaveOutcome {
@@ -91,6 +95,23 @@ struct SaveOutcome {
     QList<int> lossyRecords;     // records written with "?" for characters
     textio::FileState after;     // Failed and damaged in place: what the file holds now
     DatedCopyResult datedCopy;   // the file replaced, in the folder of dated copies
+    quint64 revision = 0;        // the catalogue's revision that was written
+};
+
+// When the recovery copy is written: this long after the last change, and
+// never later than the longest wait after the first change not yet written,
+// so that steady typing is kept too.
+class RecoverySchedule {
+public:
+    static constexpr int idleMs = 1000;
+    static constexpr int longestWaitMs = 2000;
+
+    // A change, with a write still due (`due`) or not: how long from now
+    // until the copy is written.
+    int changed(bool due);
+
+private:
+    QElapsedTimer m_since; // the first change not yet written
 };
 
 class CatalogueFile {
@@ -104,8 +125,24 @@ public:
     static std::future<OpenedCatalogue> openInBackground();
 
     // Makes what the start found the run's: the lock, the file's state, the
-    // question left; rows 1 to anzahl move into `m`, and lfd is 0.
+    // question left; rows 1 to anzahl go into `m`, which is then what the
+    // file holds.
     void take(OpenedCatalogue &&opened, Catalogue &m);
+
+    // The one rule for unsaved work: the catalogue differs from what the
+    // file holds (it changed since it was read or saved), or `fields`, the
+    // edit fields shown over row `lfd`, differ from that row as geaendert
+    // would store them. The catalogue is the record count and rows 1 to
+    // anzahl; row 0 and the rows above anzahl are never saved, so what is
+    // written into them changes nothing, except that text kept at row 0
+    // while it is shown there is unsaved work. The recovery copy is kept
+    // while there is, and removed once there is none.
+    bool unsaved(const Catalogue &m, int lfd, const Row &fields) const;
+    // The catalogue, as it is now, is again what the file holds: a step
+    // taken back or made again led back there.
+    void sameAsFile(const Catalogue &m);
+    // When the recovery copy is written after a change.
+    RecoverySchedule &recoverySchedule() { return m_schedule; }
 
     // Replaces buchkart.dat with rows 1 to anzahl, under the save lock. A
     // question left by the start, or a file another program changed since
@@ -151,13 +188,13 @@ public:
     RecoveryFile readRecovery();
     // Refused (WriteStep::Permission) where anything but this run's own copy
     // stands at the name.
-    textio::WriteResult writeRecovery(const Catalogue &m, const Row &fields);
+    textio::WriteResult writeRecovery(const Catalogue &m, int lfd, const Row &fields);
     // The same write in three steps, so that its sync need not hold the
     // window: prepareRecovery() takes what the copy is to hold on the
     // window's thread (the texts are shared, not copied), runRecovery()
     // makes the bytes and writes them on any thread, touching nothing of
     // this object, and finishRecovery() takes the outcome back.
-    RecoveryJob prepareRecovery(const Catalogue &m, const Row &fields) const;
+    RecoveryJob prepareRecovery(const Catalogue &m, int lfd, const Row &fields) const;
     static textio::WriteResult runRecovery(const RecoveryJob &job);
     void finishRecovery(const textio::WriteResult &written);
     bool removeRecovery(int *errnum = nullptr);
@@ -175,6 +212,10 @@ private:
     textio::FileState m_recoveryRead;  // the copy read at start
     textio::FileState m_recoveryOwn;   // this run's own copy
     textio::FileState m_state;
+    // The catalogue's revision the file holds; none after a recovery copy
+    // was taken over, whose work is in no file.
+    std::optional<quint64> m_savedRevision;
+    RecoverySchedule m_schedule;
     StartQuestion m_question = StartQuestion::None;
     qsizetype m_startLines = 0;
     bool m_damaged = false;

@@ -235,8 +235,7 @@ struct Survey {
 
 void loadNothing(Catalogue &m)
 {
-    m.anzahl = 0;
-    m.lfd = 0;
+    m.setAnzahl(0);
 }
 
 // Reads from the device at most `limit` bytes more, in chunks.
@@ -364,11 +363,10 @@ LoadReport loadCatalogue(Catalogue &m, QIODevice &in)
         for (int f = 1; f <= fieldCount; ++f) {
             const qsizetype i = (r - 1) * fieldCount + (f - 1);
             // Moved, not copied: the lines are not needed afterwards.
-            m.bestand[r][f] = i < lines.size() ? std::move(lines[i]) : QString();
+            m.setField(int(r), f, i < lines.size() ? std::move(lines[i]) : QString());
         }
     }
-    m.anzahl = qint16(records);
-    m.lfd = 0;
+    m.setAnzahl(int(records));
     return report;
 }
 
@@ -393,13 +391,13 @@ QByteArray catalogueBytes(const Catalogue &m, QList<int> *lossyRecords)
     // Sized once up front: a full catalogue is ten thousand lines, and
     // growing the text line by line costs more than writing it.
     qsizetype length = 0;
-    for (int r = 1; r <= m.anzahl; ++r)
+    for (int r = 1; r <= m.anzahl(); ++r)
         for (int f = 1; f <= fieldCount; ++f)
-            length += m.bestand[r][f].size() + 2;
+            length += m.field(r, f).size() + 2;
     QString text;
     text.reserve(length);
-    for (int r = 1; r <= m.anzahl; ++r)
-        appendRecord(text, m.bestand[r]);
+    for (int r = 1; r <= m.anzahl(); ++r)
+        appendRecord(text, m.row(r));
     bool lossy = false;
     QByteArray out = textio::encode(text, &lossy);
     // Only when something could not be written is it worth finding where.

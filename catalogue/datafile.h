@@ -41,7 +41,7 @@ struct LoadReport {
     textio::FileState state;           // what the file held when it was read
 };
 
-// Fills rows 1 to anzahl from the device and sets anzahl; lfd ends at 0.
+// Fills rows 1 to anzahl from the device and sets anzahl.
 // A CR LF or a CR alone ends a line, and a LF alone stays in its field, as
 // this program writes the file. Where that gives no whole records but
 // taking every LF as a line end too does (a Linux editor's lines added to

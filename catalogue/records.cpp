@@ -6,67 +6,68 @@
 
 namespace catalogue {
 
-void stepForward(Catalogue &m)
+void stepForward(const Catalogue &m, qint16 &lfd)
 {
-    int next = m.lfd + 1;
-    if (next > m.anzahl || next < 1)
+    int next = lfd + 1;
+    if (next > m.anzahl() || next < 1)
         next = 1;
     // With no record there is none to step to: the blank row 0 stays.
-    if (m.anzahl < 1)
+    if (m.anzahl() < 1)
         next = 0;
-    m.lfd = qint16(next);
+    lfd = qint16(next);
 }
 
-void stepBack(Catalogue &m)
+void stepBack(const Catalogue &m, qint16 &lfd)
 {
-    int previous = m.lfd - 1;
+    int previous = lfd - 1;
     if (previous < 1)
-        previous = m.anzahl;
-    if (m.anzahl < 1)
+        previous = m.anzahl();
+    if (m.anzahl() < 1)
         previous = 0;
-    m.lfd = qint16(previous);
+    lfd = qint16(previous);
 }
 
-bool addRecord(Catalogue &m)
+bool addRecord(Catalogue &m, qint16 &lfd)
 {
-    if (m.anzahl >= maxRecords)
+    if (m.anzahl() >= maxRecords)
         return false;
-    ++m.anzahl;
-    m.lfd = m.anzahl;
     // The row may still hold a copy of a record deleted or imported earlier.
-    m.bestand[m.lfd] = Row();
+    m.setRow(m.anzahl() + 1, Row());
+    m.setAnzahl(m.anzahl() + 1);
+    lfd = m.anzahl();
     return true;
 }
 
 bool rowZeroHasText(const Catalogue &m)
 {
-    const Row &zero = m.bestand[0];
+    const Row &zero = m.row(0);
     return std::any_of(zero.begin() + 1, zero.end(), [](const QString &f) { return !f.isEmpty(); });
 }
 
-bool addRecordFromRowZero(Catalogue &m)
+bool addRecordFromRowZero(Catalogue &m, qint16 &lfd)
 {
-    if (!addRecord(m))
+    if (!addRecord(m, lfd))
         return false;
-    std::swap(m.bestand[m.lfd], m.bestand[0]);
+    m.setRow(lfd, m.row(0));
+    m.setRow(0, Row());
     return true;
 }
 
-bool hasCurrentRecord(const Catalogue &m)
+bool hasCurrentRecord(const Catalogue &m, qint16 lfd)
 {
-    return m.lfd >= 1 && m.lfd <= m.anzahl && m.anzahl <= maxRecords;
+    return lfd >= 1 && lfd <= m.anzahl() && m.anzahl() <= maxRecords;
 }
 
-void deleteCurrentRecord(Catalogue &m)
+void deleteCurrentRecord(Catalogue &m, qint16 &lfd)
 {
-    if (!hasCurrentRecord(m))
+    if (!hasCurrentRecord(m, lfd))
         return;
     // Copying, not moving: the old last row keeps a copy of the last record,
     // and a later "Neu-Eintrag" blanks it before it is used again.
-    for (int r = m.lfd + 1; r <= m.anzahl; ++r)
-        m.bestand[r - 1] = m.bestand[r];
-    --m.anzahl;
-    m.lfd = 0;
+    for (int r = lfd + 1; r <= m.anzahl(); ++r)
+        m.setRow(r - 1, m.row(r));
+    m.setAnzahl(m.anzahl() - 1);
+    lfd = 0;
 }
 
 qint16 runningNumber(const QString &text)
@@ -160,7 +161,7 @@ QList<int> lossyRecords(const Catalogue &m, const QList<int> &rows, std::initial
         // characters exactly where one of its fields does.
         bool recordLossy = false;
         for (int f : fields)
-            textio::encode(m.bestand[r][f], &recordLossy);
+            textio::encode(m.field(r, f), &recordLossy);
         if (recordLossy)
             lossy << r;
     }
@@ -170,8 +171,8 @@ QList<int> lossyRecords(const Catalogue &m, const QList<int> &rows, std::initial
 QList<int> allRecords(const Catalogue &m)
 {
     QList<int> rows;
-    rows.reserve(m.anzahl);
-    for (int r = 1; r <= m.anzahl; ++r)
+    rows.reserve(m.anzahl());
+    for (int r = 1; r <= m.anzahl(); ++r)
         rows << r;
     return rows;
 }

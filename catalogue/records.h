@@ -1,6 +1,7 @@
 #pragma once
 // Moving the current row and changing the set of records, without a window.
-// The window shows the row these leave in lfd.
+// The current row, lfd, is the window's; the window shows the row these
+// leave in it.
 
 #include "catalogue/catalogue.h"
 
@@ -13,16 +14,16 @@ namespace catalogue {
 
 // "Vorwärts": the next row; from the last record, or from a row above it,
 // back to record 1. With no records it stays on row 0.
-void stepForward(Catalogue &m);
+void stepForward(const Catalogue &m, qint16 &lfd);
 
 // "Zurück": the row before; from record 1, or with no record current, the
 // last record. From a row above anzahl it steps down one row at a time.
 // With no records it stays on row 0.
-void stepBack(Catalogue &m);
+void stepBack(const Catalogue &m, qint16 &lfd);
 
 // "Neu-Eintrag": a blank record after the last one becomes current. False,
 // and nothing changed, when the table already holds 2000 records.
-bool addRecord(Catalogue &m);
+bool addRecord(Catalogue &m, qint16 &lfd);
 
 // True when row 0 holds text in any field: typed while no record was
 // current, and written back there.
@@ -31,15 +32,15 @@ bool rowZeroHasText(const Catalogue &m);
 // "Neu-Eintrag" with text in row 0: that text becomes the new record after
 // the last one, which becomes current, and row 0 is blank again. False, and
 // nothing changed, when the table already holds 2000 records.
-bool addRecordFromRowZero(Catalogue &m);
+bool addRecordFromRowZero(Catalogue &m, qint16 &lfd);
 
 // True when lfd names a record (1 to anzahl), the only rows one can delete.
-bool hasCurrentRecord(const Catalogue &m);
+bool hasCurrentRecord(const Catalogue &m, qint16 lfd);
 
 // Removes record lfd: the records after it move up one row, the row that
 // held the last record keeps a copy of it, and lfd ends at 0.
 // Needs hasCurrentRecord().
-void deleteCurrentRecord(Catalogue &m);
+void deleteCurrentRecord(Catalogue &m, qint16 &lfd);
 
 // The value nrSuch takes for text that is no row number at all.
 constexpr qint16 noRow = -1;

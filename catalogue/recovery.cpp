@@ -135,19 +135,19 @@ bool readRow(const QList<QStringView> &lines, qsizetype first, Row *row)
 
 } // namespace
 
-QByteArray recoveryBytes(const Catalogue &m, const Row &fields, const textio::FileState &base)
+QByteArray recoveryBytes(const Catalogue &m, int lfd, const Row &fields, const textio::FileState &base)
 {
-    const int count = qBound(0, int(m.anzahl), maxRecords);
+    const int count = qBound(0, int(m.anzahl()), maxRecords);
     QString out;
     // Most fields are short and need no escape; one reservation serves.
     out.reserve(64 + (count + 2) * fieldCount * 24);
     out += QLatin1StringView(magic) + u'\n';
     out += u"anzahl "_qs + QString::number(count) + u'\n';
-    out += u"lfd "_qs + QString::number(m.lfd) + u'\n';
+    out += u"lfd "_qs + QString::number(lfd) + u'\n';
     out += baseLine(base) + u'\n';
     appendRow(out, fields);
     for (int r = 0; r <= count; ++r)
-        appendRow(out, m.bestand[size_t(r)]);
+        appendRow(out, m.row(r));
     out += QLatin1StringView(endLine) + u'\n';
     return out.toUtf8();
 }
@@ -187,9 +187,8 @@ bool parseRecovery(QByteArrayView bytes, RecoveryState *out)
 void restoreRecovery(Catalogue &m, const RecoveryState &state)
 {
     for (qsizetype r = 0; r < state.rows.size() && r <= maxRecords; ++r)
-        m.bestand[size_t(r)] = state.rows[r];
-    m.anzahl = state.anzahl;
-    m.lfd = state.lfd;
+        m.setRow(int(r), state.rows[r]);
+    m.setAnzahl(state.anzahl);
 }
 
 namespace {

@@ -45,16 +45,16 @@ struct RecoveryState {
     }
 };
 
-// The copy's bytes for the table and the edit fields' text; `base` is what
-// the data file held when it was read or last saved.
-QByteArray recoveryBytes(const Catalogue &m, const Row &fields, const textio::FileState &base = {});
+// The copy's bytes for the table, the current row and the edit fields'
+// text; `base` is what the data file held when it was read or last saved.
+QByteArray recoveryBytes(const Catalogue &m, int lfd, const Row &fields, const textio::FileState &base = {});
 
 // Reads a copy; false, and `out` untouched, for anything that is not a whole
 // copy by the rules above.
 bool parseRecovery(QByteArrayView bytes, RecoveryState *out);
 
-// Puts a copy's table, count and current row into the shared state. Rows
-// above its count keep what they held.
+// Puts a copy's table and count into the catalogue; the current row is the
+// window's to take (state.lfd). Rows above its count keep what they held.
 void restoreRecovery(Catalogue &m, const RecoveryState &state);
 
 // What stands at the copy's name, by the name itself: a link is not

@@ -84,20 +84,20 @@ bool recordMatches(const Row &row, const QString &suchText)
     return matches(row, suchText, small, smallUnits());
 }
 
-int findNext(const Catalogue &m)
+int findNext(const Catalogue &m, int lfd, const QString &suchText)
 {
     const SmallUnits &table = smallUnits();
     QString small;
-    const int start = m.lfd;
-    const int last = qBound(0, int(m.anzahl), maxRecords);
+    const int start = lfd;
+    const int last = qBound(0, int(m.anzahl()), maxRecords);
     for (int r = qMax(start + 1, 1); r <= last; ++r)
-        if (matches(m.bestand[r], m.suchText, small, table))
+        if (matches(m.row(r), suchText, small, table))
             return r;
     // From the top again; the starting row comes last. Rows above anzahl up
     // to lfd are tested too, but never a row beyond the table.
     const int end = qMin(start, maxRecords);
     for (int r = 1; r <= end; ++r)
-        if (matches(m.bestand[r], m.suchText, small, table))
+        if (matches(m.row(r), suchText, small, table))
             return r;
     return 0;
 }

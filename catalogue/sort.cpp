@@ -6,16 +6,14 @@
 
 namespace catalogue {
 
-int sortFieldNumber(const QString &sortFeld)
+int sortFieldNumber(int sortFeld)
 {
-    bool ok = false;
-    const int feld = sortFeld.toInt(&ok);
-    return ok && feld >= 1 && feld <= fieldCount ? feld : int(Autor);
+    return sortFeld >= 1 && sortFeld <= fieldCount ? sortFeld : int(Autor);
 }
 
 std::vector<int> sortCatalogue(Catalogue &m, int feld)
 {
-    const int n = qBound(0, int(m.anzahl), maxRecords);
+    const int n = qBound(0, int(m.anzahl()), maxRecords);
     if (n < 2)
         return {};
     if (feld < 1 || feld > fieldCount)
@@ -29,12 +27,12 @@ std::vector<int> sortCatalogue(Catalogue &m, int feld)
     std::vector<int> byKey(n);
     std::iota(byKey.begin(), byKey.end(), 1);
     std::sort(byKey.begin(), byKey.end(), [&](int a, int b) {
-        return keyGreater(m.bestand[b][feld], m.bestand[a][feld]);
+        return keyGreater(m.field(b, feld), m.field(a, feld));
     });
     std::vector<int> rank(n + 1), from(n + 1);
     int place = 0;
     for (int i = 0; i < n; ++i) {
-        if (i > 0 && keyGreater(m.bestand[byKey[i]][feld], m.bestand[byKey[i - 1]][feld]))
+        if (i > 0 && keyGreater(m.field(byKey[i], feld), m.field(byKey[i - 1], feld)))
             place = i;
         rank[byKey[i]] = place;
     }
@@ -53,12 +51,12 @@ std::vector<int> sortCatalogue(Catalogue &m, int feld)
     }
 
     // from[r] is the row whose record ends up in row r; the records move
-    // there once each.
+    // there once each (the texts are shared, not copied).
     std::vector<Row> records(n + 1);
     for (int r = 1; r <= n; ++r)
-        records[r] = std::move(m.bestand[r]);
+        records[r] = m.row(r);
     for (int r = 1; r <= n; ++r)
-        m.bestand[r] = std::move(records[from[r]]);
+        m.setRow(r, std::move(records[from[r]]));
     return from;
 }
 

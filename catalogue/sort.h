@@ -11,9 +11,9 @@
 
 namespace catalogue {
 
-// The field a sort goes by: sortFeld "1" to "5"; anything else, the empty
-// text before an option was chosen included, means Autor.
-int sortFieldNumber(const QString &sortFeld);
+// The field a sort goes by: sortFeld 1 to 5; anything else, the 0 before
+// an option was chosen included, means Autor.
+int sortFieldNumber(int sortFeld);
 
 // Key order: character codes (UTF-16 units) from the left, a shorter
 // leading part first; no case folding, no locale, no reading of numbers.

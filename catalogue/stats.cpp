@@ -7,9 +7,9 @@ ShelfCounts countShelves(const Catalogue &m)
     ShelfCounts c;
     // anzahl never leaves 0 to 2000; bounding it keeps a broken count from
     // reading outside the table.
-    const int n = qBound(0, int(m.anzahl), maxRecords);
+    const int n = qBound(0, int(m.anzahl()), maxRecords);
     for (int r = 1; r <= n; ++r) {
-        const QString &kz = m.bestand[r][Kz];
+        const QString &kz = m.field(r, Kz);
         // A letter counts once a record however often it stands there. One
         // pass over the code finds all four: the count runs at every start.
         bool s = false, t = false, u = false, g = false;

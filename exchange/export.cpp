@@ -19,8 +19,8 @@ static QList<QString> exportTexts(const catalogue::Row &row)
 QByteArray exportBytes(const catalogue::Catalogue &m, QList<int> *lossyRecords)
 {
     textio::FileTarget file;
-    for (int r = 1; r <= m.anzahl; ++r)
-        file.writeQuoted(exportTexts(m.bestand[r]));
+    for (int r = 1; r <= m.anzahl(); ++r)
+        file.writeQuoted(exportTexts(m.row(r)));
     bool lossy = false;
     const QByteArray out = file.bytes(&lossy);
     // Only when something could not be written is it worth finding where.

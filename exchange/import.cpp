@@ -165,11 +165,7 @@ ImportResult readImport(const QByteArray &bytes)
 
 void takeOver(Catalogue &m, const QList<Row> &records)
 {
-    const qsizetype n = qMin<qsizetype>(records.size(), maxRecords);
-    for (qsizetype r = 0; r < n; ++r)
-        m.bestand[r + 1] = records[r];
-    m.anzahl = qint16(n);
-    m.lfd = 0;
+    m.replaceRecords(records);
 }
 
 ImportStatus importFile(Catalogue &m, const QString &name, int *failedLine, int *error)

@@ -38,11 +38,11 @@ struct ImportResult {
 ImportResult readImport(const QByteArray &bytes);
 
 // Makes the records of a successful read the catalogue: rows 1 to n,
-// anzahl n, lfd 0. Rows above n keep what they held.
+// anzahl n. Rows above n keep what they held.
 void takeOver(catalogue::Catalogue &m, const QList<catalogue::Row> &records);
 
 // Reads the named file and, when all of it is good, takes it over.
-// On any failure the catalogue, anzahl and lfd stay untouched; `failedLine`
+// On any failure the catalogue and anzahl stay untouched; `failedLine`
 // then gets the line at fault (ShortLine, TooManyLines) and `error` the
 // system's error number (Unreadable).
 ImportStatus importFile(catalogue::Catalogue &m, const QString &name = catalogue::importFileName,

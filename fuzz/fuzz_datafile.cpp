@@ -31,19 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     auto first = std::make_unique<Catalogue>();
     const LoadReport report = loadCatalogue(*first, bytes);
-    if (first->anzahl < 0 || first->anzahl > maxRecords || first->lfd != 0)
-        fail("count or current row out of range", first->anzahl, 0);
-    if (report.recordsLeftOut && first->anzahl != maxRecords)
-        fail("records left out of a catalogue that is not full", first->anzahl, 0);
-    if (report.tooLarge && first->anzahl != 0)
-        fail("a file too large loaded records", first->anzahl, 0);
+    if (first->anzahl() < 0 || first->anzahl() > maxRecords)
+        fail("count out of range", first->anzahl(), 0);
+    if (report.recordsLeftOut && first->anzahl() != maxRecords)
+        fail("records left out of a catalogue that is not full", first->anzahl(), 0);
+    if (report.tooLarge && first->anzahl() != 0)
+        fail("a file too large loaded records", first->anzahl(), 0);
     if (report.recordsLeftOut && report.lastRecordIncomplete)
-        fail("a full catalogue reported as cut short", first->anzahl, 0);
+        fail("a full catalogue reported as cut short", first->anzahl(), 0);
 
     QList<int> lossy;
     const QByteArray saved = catalogueBytes(*first, &lossy);
     if (!saved.isEmpty() && !saved.endsWith("\r\n"))
-        fail("a saved file does not end with CR LF", first->anzahl, 0);
+        fail("a saved file does not end with CR LF", first->anzahl(), 0);
     // Windows-1252 that happens to be UTF-8 ("Ã¼" and nothing else beyond
     // ASCII) reads back as UTF-8: the one accepted misreading.
     const bool readsBack = textio::decodeFile(saved) == textio::decode(saved);
@@ -53,16 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     auto second = std::make_unique<Catalogue>();
     const LoadReport again = loadCatalogue(*second, saved);
     if (again.lastRecordIncomplete || again.recordsLeftOut || again.tooLarge)
-        fail("a saved file does not load cleanly", second->anzahl, 0);
-    if (second->anzahl != first->anzahl)
-        fail("record count changed by a save and a load", second->anzahl, 0);
+        fail("a saved file does not load cleanly", second->anzahl(), 0);
+    if (second->anzahl() != first->anzahl())
+        fail("record count changed by a save and a load", second->anzahl(), 0);
     if (!readsBack)
         return 0;
-    for (int r = 1; r <= first->anzahl; ++r) {
+    for (int r = 1; r <= first->anzahl(); ++r) {
         for (int f = 1; f <= fieldCount; ++f) {
-            const QString &before = first->bestand[r][f];
+            const QString &before = first->field(r, f);
             const QString expected = lossy.contains(r) ? textio::decode(textio::encode(before)) : before;
-            if (second->bestand[r][f] != expected)
+            if (second->field(r, f) != expected)
                 fail("field changed by a save and a load", r, f);
         }
     }
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // An editor's empty lines at the end are no record.
     auto third = std::make_unique<Catalogue>();
     const LoadReport trailing = loadCatalogue(*third, saved + "\r\n\r\r\n");
-    if (trailing.lastRecordIncomplete || trailing.recordsLeftOut || third->anzahl != first->anzahl)
-        fail("empty lines after the last record changed the load", third->anzahl, 0);
+    if (trailing.lastRecordIncomplete || trailing.recordsLeftOut || third->anzahl() != first->anzahl())
+        fail("empty lines after the last record changed the load", third->anzahl(), 0);
     return 0;
 }

@@ -75,9 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     auto m = std::make_unique<Catalogue>();
     for (int r = 1; r <= 3; ++r)
         for (int f = 1; f <= fieldCount; ++f)
-            m->bestand[r][f] = QStringLiteral("alt %1.%2").arg(r).arg(f);
-    m->anzahl = 3;
-    m->lfd = 2;
+            m->setField(r, f, QStringLiteral("alt %1.%2").arg(r).arg(f));
+    m->setAnzahl(3);
     if (!ok) {
         if (!result.records.isEmpty())
             fail("a failed import kept records", result.failedLine);
@@ -114,14 +113,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     takeOver(*m, result.records);
     const qsizetype n = result.records.size();
-    if (m->anzahl != n || m->lfd != 0)
-        fail("count or current row wrong after taking over", n);
+    if (m->anzahl() != n)
+        fail("count wrong after taking over", n);
     for (qsizetype r = 1; r <= n; ++r)
-        if (m->bestand[r] != result.records[r - 1])
+        if (m->row(r) != result.records[r - 1])
             fail("record not taken over", r);
     // Rows above the new count keep what they held.
     for (qsizetype r = n + 1; r <= 3; ++r)
-        if (m->bestand[r][1] != QStringLiteral("alt %1.1").arg(r))
+        if (m->field(r, 1) != QStringLiteral("alt %1.1").arg(r))
             fail("a row above the new count was changed", r);
     return 0;
 }

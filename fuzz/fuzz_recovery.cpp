@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fail("not one row a record and row 0");
     auto m = std::make_unique<Catalogue>();
     restoreRecovery(*m, state);
-    if (recoveryBytes(*m, state.fields, state.base) != bytes)
+    if (recoveryBytes(*m, state.lfd, state.fields, state.base) != bytes)
         fail("the copy written for what was read differs from what was read");
     return 0;
 }

@@ -95,9 +95,9 @@ bool frage(QWidget *parent, const QString &text, QMessageBox::StandardButton pre
 
 // --- reading buchkart.dat at start, and the save's questions after it --------
 
-void warnungDatenUnlesbar(QWidget *parent, const QString &path, int errnum)
+void warnungDatenUnlesbar(StartupWarnings &start, const QString &path, int errnum)
 {
-    warnungNachStart(parent, QStringLiteral("Die Datei %1 ist vorhanden, lässt sich aber nicht lesen.\n"
+    warnungNachStart(start, QStringLiteral("Die Datei %1 ist vorhanden, lässt sich aber nicht lesen.\n"
                                             "Das Programm beginnt mit einem leeren Katalog; "
                                             "die Datei bleibt unverändert.\n")
                                      .arg(dataFileName)
@@ -109,22 +109,22 @@ static QString zeilen(qsizetype lines)
     return lines == 1 ? QStringLiteral("eine Zeile") : QStringLiteral("%1 Zeilen").arg(lines);
 }
 
-void warnungKeineGanzenEintraege(QWidget *parent, qsizetype lines)
+void warnungKeineGanzenEintraege(StartupWarnings &start, qsizetype lines)
 {
     // Where a line is missing or one too many is not known: from there on
     // every field is one place off.
-    warnungNachStart(parent, QStringLiteral("%2 hat %1; das sind keine ganzen Einträge zu je %3 Zeilen.\n"
+    warnungNachStart(start, QStringLiteral("%2 hat %1; das sind keine ganzen Einträge zu je %3 Zeilen.\n"
                                             "Ab einer Stelle können die Felder der Einträge verschoben sein. "
                                             "Die fehlenden Felder des letzten Eintrags wurden leer ergänzt.\n"
                                             "Vor dem Speichern wird nachgefragt.")
                                  .arg(zeilen(lines), dataFileName, QString::number(fieldCount)));
 }
 
-void warnungDoppelteZeilenenden(QWidget *parent, const QString &path)
+void warnungDoppelteZeilenenden(StartupWarnings &start, const QString &path)
 {
     // Read line by line, such a file has an empty line after each one, and
     // every book would be taken apart into two.
-    warnungNachStart(parent, QStringLiteral("In %1 endet jede Zeile mit CR CR LF statt mit CR LF, wie es eine "
+    warnungNachStart(start, QStringLiteral("In %1 endet jede Zeile mit CR CR LF statt mit CR LF, wie es eine "
                                             "doppelte Umwandlung in Windows-Zeilenenden hinterlässt.\n"
                                             "Jedes CR CR LF wurde als ein Zeilenende gelesen; "
                                             "beim nächsten Speichern wird die Datei mit CR LF geschrieben.\n"
@@ -293,14 +293,14 @@ void warnungErsetzt(QWidget *parent, const QString &fileName, const QList<int> &
 
 // --- queued at start; buchkart.dat beyond what a catalogue holds -------------
 
-void warnungNachStart(QWidget *window, const QString &text)
+void warnungNachStart(StartupWarnings &start, const QString &text)
 {
-    nachStart(window, [window, text] { warnung(window, text); });
+    start.add([window = &start.window(), text] { warnung(window, text); });
 }
 
-void warnungDateiZuGross(QWidget *window)
+void warnungDateiZuGross(StartupWarnings &start)
 {
-    warnungNachStart(window, QStringLiteral("Die Datei %3 ist zu groß für einen Katalog: "
+    warnungNachStart(start, QStringLiteral("Die Datei %3 ist zu groß für einen Katalog: "
                                             "ihre ersten %1 Einträge umfassen mehr als %2 MB.\n"
                                             "Das Programm beginnt mit einem leeren Katalog; "
                                             "die Datei bleibt unverändert.")
@@ -308,19 +308,19 @@ void warnungDateiZuGross(QWidget *window)
                                       dataFileName));
 }
 
-void warnungZuVieleEintraege(QWidget *window)
+void warnungZuVieleEintraege(StartupWarnings &start)
 {
     // The records after the 2000th are not read, so their number is not
     // known.
-    warnungNachStart(window, QStringLiteral("%2 enthält mehr als %1 Einträge.\n"
+    warnungNachStart(start, QStringLiteral("%2 enthält mehr als %1 Einträge.\n"
                                             "Geladen wurden die ersten %1; die weiteren Einträge "
                                             "wurden nicht geladen.")
                                  .arg(QString::number(maxRecords), dataFileName));
 }
 
-void warnungNichtZuEndeGelesen(QWidget *window)
+void warnungNichtZuEndeGelesen(StartupWarnings &start)
 {
-    warnungNachStart(window, QStringLiteral("%2 geht nach dem %1. Eintrag noch weiter: Bis zu den ersten "
+    warnungNachStart(start, QStringLiteral("%2 geht nach dem %1. Eintrag noch weiter: Bis zu den ersten "
                                             "%3 MB folgen nur leere Zeilen, und weiter wurde die Datei nicht "
                                             "gelesen. Ob danach noch Einträge stehen, ist nicht bekannt.\n"
                                             "Geladen wurden die ersten %1 Einträge; die Datei bleibt, wie sie "
@@ -593,9 +593,9 @@ bool frageFremdGeaendert(QWidget *parent, const QString &path, bool appeared)
                  QMessageBox::No);
 }
 
-void warnungAufAnderemComputer(QWidget *parent, const QString &path, const QString &host)
+void warnungAufAnderemComputer(StartupWarnings &start, const QString &path, const QString &host)
 {
-    warnungNachStart(parent, QStringLiteral("Der Katalog war zuletzt auf dem Computer \u201e%1\u201c geöffnet, "
+    warnungNachStart(start, QStringLiteral("Der Katalog war zuletzt auf dem Computer \u201e%1\u201c geöffnet, "
                                             "und von hier aus lässt sich nicht prüfen, ob das Programm dort "
                                             "noch läuft.\nDatei: %2\n"
                                             "Dieses Fenster arbeitet weiter und hat die Sperre übernommen. "
@@ -604,9 +604,9 @@ void warnungAufAnderemComputer(QWidget *parent, const QString &path, const QStri
                                  .arg(host, path));
 }
 
-void warnungSperreIstOrdner(QWidget *parent, const QString &path)
+void warnungSperreIstOrdner(StartupWarnings &start, const QString &path)
 {
-    warnungNachStart(parent, QStringLiteral("Die Sperrdatei des Katalogs lässt sich nicht anlegen: An ihrer "
+    warnungNachStart(start, QStringLiteral("Die Sperrdatei des Katalogs lässt sich nicht anlegen: An ihrer "
                                             "Stelle steht ein Ordner.\nOrdner: %1\n"
                                             "Ein zweites Fenster auf diesem Katalog wird darum nicht gewarnt, "
                                             "und dieses Fenster legt keine Wiederherstellungskopie an: Nicht "
@@ -615,18 +615,18 @@ void warnungSperreIstOrdner(QWidget *parent, const QString &path)
                                  .arg(path));
 }
 
-void warnungVerweisInsLeere(QWidget *parent, const QString &path, const QString &target)
+void warnungVerweisInsLeere(StartupWarnings &start, const QString &path, const QString &target)
 {
-    warnungNachStart(parent, QStringLiteral("%3 ist ein Verweis auf \u201e%1\u201c, aber dort gibt "
+    warnungNachStart(start, QStringLiteral("%3 ist ein Verweis auf \u201e%1\u201c, aber dort gibt "
                                             "es keine Datei.\nDatei: %2\n"
                                             "Das Programm beginnt mit einem leeren Katalog; der Verweis "
                                             "bleibt unverändert.")
                                  .arg(target, path, dataFileName));
 }
 
-void warnungSchonGeoeffnet(QWidget *parent, const QString &path)
+void warnungSchonGeoeffnet(StartupWarnings &start, const QString &path)
 {
-    warnungNachStart(parent, QStringLiteral("Der Katalog ist schon in einem anderen Fenster geöffnet.\n"
+    warnungNachStart(start, QStringLiteral("Der Katalog ist schon in einem anderen Fenster geöffnet.\n"
                                    "Datei: %1\n"
                                    "Speichert das andere Fenster, wird vor dem Überschreiben "
                                    "hier nachgefragt. Solange das andere Fenster läuft, legt dieses "
@@ -698,17 +698,17 @@ void warnungWiederherstellungBelegt(QWidget *parent, const QString &path, const 
     warnung(parent, wiederherstellungBelegt(path, at));
 }
 
-void warnungWiederherstellungBelegtNachStart(QWidget *window, const QString &path,
+void warnungWiederherstellungBelegtNachStart(StartupWarnings &start, const QString &path,
                                              const catalogue::RecoveryName &at)
 {
-    warnungNachStart(window, wiederherstellungBelegt(path, at));
+    warnungNachStart(start, wiederherstellungBelegt(path, at));
 }
 
-void warnungWiederherstellungUnlesbar(QWidget *window, const QString &path, int errnum)
+void warnungWiederherstellungUnlesbar(StartupWarnings &start, const QString &path, int errnum)
 {
     const QString why = errnum != 0 ? textio::systemReason(errnum)
                                     : QStringLiteral("Der Inhalt ist keine vollständige Wiederherstellungskopie");
-    warnungNachStart(window, QStringLiteral("Die Wiederherstellungskopie nicht gespeicherter Änderungen "
+    warnungNachStart(start, QStringLiteral("Die Wiederherstellungskopie nicht gespeicherter Änderungen "
                                             "lässt sich nicht lesen. Das Programm beginnt mit %3; "
                                             "die Kopie bleibt unverändert liegen. Solange sie dort liegt, "
                                             "legt das Programm keine neue Kopie an.\n"

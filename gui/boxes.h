@@ -15,6 +15,8 @@ class QWidget;
 
 namespace gui {
 
+class StartupWarnings;
+
 // --- the two kinds of box all others are -------------------------------------
 
 // A warning the user can only acknowledge.
@@ -25,13 +27,13 @@ bool frage(QWidget *parent, const QString &text, QMessageBox::StandardButton pre
 
 // --- reading buchkart.dat at start, and the save's questions after it --------
 
-void warnungDatenUnlesbar(QWidget *parent, const QString &path, int errnum);
+void warnungDatenUnlesbar(StartupWarnings &start, const QString &path, int errnum);
 // The lines of buchkart.dat make no whole records of five lines.
-void warnungKeineGanzenEintraege(QWidget *parent, qsizetype lines);
+void warnungKeineGanzenEintraege(StartupWarnings &start, qsizetype lines);
 QString frageKeineGanzenEintraege(qsizetype lines);
 // Every line of buchkart.dat ended with CR CR LF and was read with one line
 // end; `path` names the file.
-void warnungDoppelteZeilenenden(QWidget *parent, const QString &path);
+void warnungDoppelteZeilenenden(StartupWarnings &start, const QString &path);
 // The questions "Datei speichern" asks after such a start.
 QString frageTextUnlesbarErsetzen();
 
@@ -137,29 +139,29 @@ void warnungNichtGeschrieben(QWidget *parent, const QString &text, const textio:
 bool frageFremdGeaendert(QWidget *parent, const QString &path, bool appeared);
 
 // At start: another window already has the catalogue in this folder open.
-void warnungSchonGeoeffnet(QWidget *parent, const QString &path);
+void warnungSchonGeoeffnet(StartupWarnings &start, const QString &path);
 
 // At start: the lock was left by the program on another computer, `host`;
 // it has been taken over, and the user goes on.
-void warnungAufAnderemComputer(QWidget *parent, const QString &path, const QString &host);
+void warnungAufAnderemComputer(StartupWarnings &start, const QString &path, const QString &host);
 
 // At start: a folder stands where the lock file belongs.
-void warnungSperreIstOrdner(QWidget *parent, const QString &path);
+void warnungSperreIstOrdner(StartupWarnings &start, const QString &path);
 
 // At start: buchkart.dat is a link to `target`, where there is nothing.
-void warnungVerweisInsLeere(QWidget *parent, const QString &path, const QString &target);
+void warnungVerweisInsLeere(StartupWarnings &start, const QString &path, const QString &target);
 
 // --- queued at start; buchkart.dat beyond what a catalogue holds -------------
 
 // A warning met during the start-up, before the window is on screen: it is
-// queued as nachStart() queues a step (gui/startupwarnings.h).
-void warnungNachStart(QWidget *window, const QString &text);
+// queued as a step of the window's StartupWarnings (gui/startupwarnings.h).
+void warnungNachStart(StartupWarnings &start, const QString &text);
 
 // The start: buchkart.dat's first 2000 records are larger than a catalogue.
-void warnungDateiZuGross(QWidget *window);
+void warnungDateiZuGross(StartupWarnings &start);
 
 // The start: more than 2000 records; those after the 2000th were not read.
-void warnungZuVieleEintraege(QWidget *window);
+void warnungZuVieleEintraege(StartupWarnings &start);
 
 // "Datei speichern" after a start that did not load all of buchkart.dat.
 QString frageNichtAlleGeladen();
@@ -167,7 +169,7 @@ QString frageNichtAlleGeladen();
 // The start: after the 2000th record buchkart.dat goes on beyond what a
 // load looks at, with empty lines as far as it looked; and the question
 // "Datei speichern" asks after such a start.
-void warnungNichtZuEndeGelesen(QWidget *window);
+void warnungNichtZuEndeGelesen(StartupWarnings &start);
 QString frageNichtZuEndeGelesen();
 
 // --- spreadsheet import: why it failed ---------------------------------------
@@ -194,10 +196,10 @@ Wiederherstellen frageWiederherstellen(QWidget *parent, const QString &path, int
 // link, a folder, a pipe, another file): it stays, and no copy is kept.
 void warnungWiederherstellungBelegt(QWidget *parent, const QString &path, const catalogue::RecoveryName &at);
 // The same, queued at start.
-void warnungWiederherstellungBelegtNachStart(QWidget *window, const QString &path,
+void warnungWiederherstellungBelegtNachStart(StartupWarnings &start, const QString &path,
                                              const catalogue::RecoveryName &at);
 // At start, queued: the copy cannot be read (errnum 0: it is no whole copy).
-void warnungWiederherstellungUnlesbar(QWidget *window, const QString &path, int errnum);
+void warnungWiederherstellungUnlesbar(StartupWarnings &start, const QString &path, int errnum);
 void warnungWiederherstellungNichtGeschrieben(QWidget *parent, const textio::WriteResult &result);
 void warnungWiederherstellungNichtGeloescht(QWidget *parent, const QString &path, int errnum);
 

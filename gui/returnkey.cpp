@@ -32,10 +32,10 @@ protected:
 
 } // namespace
 
-void clickOnReturn(QWidget *window)
+void clickOnReturn(QWidget *window, const QList<QPushButton *> &buttons)
 {
     auto *filter = new ReturnClicks(window);
-    for (QPushButton *b : window->findChildren<QPushButton *>())
+    for (QPushButton *b : buttons)
         b->installEventFilter(filter);
 }
 

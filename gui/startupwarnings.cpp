@@ -12,15 +12,12 @@ namespace gui {
 
 namespace {
 
-// The warnings of the start-up, held by the main window until it is on the
+// A batch of the warnings of the start-up, held until the window is on the
 // screen: a box shown earlier would have no window to stand over.
-class StartupWarnings : public QObject {
+class Batch : public QObject {
 public:
-    static constexpr const char *name = "startupWarnings";
-
-    explicit StartupWarnings(QWidget *window) : QObject(window), m_window(window)
+    explicit Batch(QWidget *window) : QObject(window), m_window(window)
     {
-        setObjectName(QLatin1String(name));
         if (m_window->isVisible())
             waitForScreen();
         else
@@ -29,6 +26,7 @@ public:
 
     QList<std::function<void()>> steps;
     bool pending() const { return !m_done; }
+    bool started() const { return m_started; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -68,8 +66,7 @@ private:
         m_started = true;
         if (m_handle)
             m_handle->removeEventFilter(this);
-        // Warnings queued from now on get a collector of their own.
-        setObjectName(QString());
+        // Warnings queued from now on make a batch of their own.
         while (!steps.isEmpty())
             steps.takeFirst()();
         m_done = true;
@@ -82,34 +79,23 @@ private:
     bool m_done = false;
 };
 
-// The collector of `window` still open for more warnings, if any. (The
-// class has no meta-object of its own, so findChild cannot tell it apart.)
-StartupWarnings *startupWarnings(QWidget *window)
-{
-    for (QObject *child : window->children()) {
-        auto *q = dynamic_cast<StartupWarnings *>(child);
-        if (q && q->objectName() == QLatin1String(StartupWarnings::name))
-            return q;
-    }
-    return nullptr;
-}
-
 } // namespace
 
-void nachStart(QWidget *window, std::function<void()> step)
+void StartupWarnings::add(std::function<void()> step)
 {
-    StartupWarnings *queue = startupWarnings(window);
-    if (!queue)
-        queue = new StartupWarnings(window);
-    queue->steps << std::move(step);
+    m_batches.removeAll(nullptr);
+    auto *open = m_batches.isEmpty() ? nullptr : static_cast<Batch *>(m_batches.last().data());
+    if (!open || open->started()) {
+        open = new Batch(&m_window);
+        m_batches << open;
+    }
+    open->steps << std::move(step);
 }
 
-bool startupWarningsPending(QWidget *window)
+bool StartupWarnings::pending() const
 {
-    const QObjectList &children = window->children();
-    return std::any_of(children.begin(), children.end(), [](QObject *child) {
-        auto *q = dynamic_cast<StartupWarnings *>(child);
-        return q && q->pending();
+    return std::any_of(m_batches.begin(), m_batches.end(), [](const QPointer<QObject> &batch) {
+        return batch && static_cast<const Batch *>(batch.data())->pending();
     });
 }
 

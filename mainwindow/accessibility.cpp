@@ -5,7 +5,9 @@
 #include "exchange/import.h"
 #include "catalogue/catalogue.h"
 #include "mainwindow/sentences.h"
+#include "mainwindow/fieldaccess.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "reports/booknumbers.h"
 #include "viewer/textviewer.h"
 
@@ -65,9 +67,8 @@ void countLabel(QLabel *label, const QString &counts, const QString &description
 
 // Both windows are frames to a screen reader, not mere fillers: its "read
 // title bar" looks for the frame around the focus and reads its name, the
-// title with the "*" of unsaved changes. The viewer's own accessible, which
-// also offers its text, is a frame too and is asked first; this one stands
-// in for the viewer wherever that one is not installed.
+// title with the "*" of unsaved changes. The viewer's text is a read-only
+// text area, which Qt's own interface offers.
 class FrameAccessible : public QAccessibleWidget {
 public:
     explicit FrameAccessible(QWidget *window) : QAccessibleWidget(window, QAccessible::Window) {}
@@ -164,10 +165,10 @@ bool heldBack(const QAccessibleEvent &event)
     case QAccessible::TextRemoved:
     case QAccessible::TextUpdated:
     case QAccessible::ValueChanged:
-        if (!window->refillingFields)
+        if (!window->refillingFields())
             return false;
         for (int f = 1; f <= catalogue::fieldCount; ++f)
-            if (window->edit(f) == edit)
+            if (window->ui.edit(f) == edit)
                 return true;
         return false;
     default:
@@ -175,10 +176,10 @@ bool heldBack(const QAccessibleEvent &event)
     }
 }
 
-void describePosition(FrmBiblio &w)
+void describePosition(Parts &w)
 {
-    const QString where = ansageLage(w.m);
-    for (QLabel *label : {w.lblAutor, w.lblTitel, w.lblNr, w.lblJahr, w.lblKz}) {
+    const QString where = ansageLage(w.m, w.browsing.lfd);
+    for (QLabel *label : {w.ui.lblAutor, w.ui.lblTitel, w.ui.lblNr, w.ui.lblJahr, w.ui.lblKz}) {
         // The caption as shown, without the mark of its Alt key.
         QString caption = QString(label->text()).remove(u'&');
         if (caption.endsWith(u':'))
@@ -187,18 +188,19 @@ void describePosition(FrmBiblio &w)
     }
 }
 
-void describeControls(FrmBiblio &w)
+void installAccessibility()
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(countLabelFactory);
-        QAccessible::installFactory(frameFactory);
-        passedOn = QAccessible::installUpdateHandler(sendUnlessHeldBack);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
-    new TitleMarkWatch(&w);
-    auto *entry = new FocusEntry(&w);
-    for (QLineEdit *e : w.findChildren<QLineEdit *>())
+    installFieldAccess();
+    QAccessible::installFactory(countLabelFactory);
+    QAccessible::installFactory(frameFactory);
+    passedOn = QAccessible::installUpdateHandler(sendUnlessHeldBack);
+}
+
+void describeControls(Parts &w)
+{
+    new TitleMarkWatch(&w.window);
+    auto *entry = new FocusEntry(&w.window);
+    for (QLineEdit *e : w.ui.lineEdits())
         e->installEventFilter(entry);
 
     // The edit fields are named after the labels above them.
@@ -206,17 +208,17 @@ void describeControls(FrmBiblio &w)
         QLineEdit *field;
         const char16_t *name;
     } fields[] = {
-        {w.adrAutor, u"Autor"}, {w.adrTitel, u"Titel"}, {w.adrNr, u"Buch-Nr"},
-        {w.adrJahr, u"Jahr"},   {w.adrKz, u"Fach"},
+        {w.ui.adrAutor, u"Autor"}, {w.ui.adrTitel, u"Titel"}, {w.ui.adrNr, u"Buch-Nr"},
+        {w.ui.adrJahr, u"Jahr"},   {w.ui.adrKz, u"Fach"},
     };
     for (const auto &f : fields)
         f.field->setAccessibleName(QString::fromUtf16(f.name));
-    w.txtSuchen->setAccessibleName(QStringLiteral("Suchtext"));
-    w.txtSuchen->setAccessibleDescription(QStringLiteral(
+    w.ui.txtSuchen->setAccessibleName(QStringLiteral("Suchtext"));
+    w.ui.txtSuchen->setAccessibleDescription(QStringLiteral(
         "Text, der in einem der fünf Felder vorkommen soll; groß oder klein geschrieben gilt gleich. "
         "Die Eingabetaste sucht den nächsten Eintrag; Alt+S oder Strg+F führt hierher."));
-    w.txtNrsuch->setAccessibleName(QStringLiteral("Gesuchte laufende Nummer"));
-    w.txtNrsuch->setAccessibleDescription(QStringLiteral(
+    w.ui.txtNrsuch->setAccessibleName(QStringLiteral("Gesuchte laufende Nummer"));
+    w.ui.txtNrsuch->setAccessibleDescription(QStringLiteral(
         "Laufende Nummer des Eintrags, der gezeigt werden soll. Die Eingabetaste zeigt ihn; "
         "Alt+L führt hierher."));
 
@@ -224,33 +226,33 @@ void describeControls(FrmBiblio &w)
         QRadioButton *option;
         const char16_t *name;
     } options[] = {
-        {w.optAutor, u"Nach Autor sortieren"}, {w.optTitel, u"Nach Titel sortieren"},
-        {w.optNr, u"Nach Buch-Nr sortieren"}, {w.optJahr, u"Nach Jahr sortieren"},
-        {w.optKz, u"Nach Fach sortieren"},
+        {w.ui.optAutor, u"Nach Autor sortieren"}, {w.ui.optTitel, u"Nach Titel sortieren"},
+        {w.ui.optNr, u"Nach Buch-Nr sortieren"}, {w.ui.optJahr, u"Nach Jahr sortieren"},
+        {w.ui.optKz, u"Nach Fach sortieren"},
     };
     for (const auto &o : options) {
         o.option->setAccessibleName(QString::fromUtf16(o.name));
         o.option->setAccessibleDescription(QStringLiteral("Wählt das Feld, nach dem „Sortieren“ ordnet."));
     }
 
-    countLabel(w.adrLfd, QStringLiteral("Angezeigter Eintrag"),
+    countLabel(w.ui.adrLfd, QStringLiteral("Angezeigter Eintrag"),
                QStringLiteral("Laufende Nummer des angezeigten Eintrags; 0, wenn keiner angezeigt wird."));
-    countLabel(w.lblAnzahl, QStringLiteral("Anzahl der Einträge"),
+    countLabel(w.ui.lblAnzahl, QStringLiteral("Anzahl der Einträge"),
                QStringLiteral("Zahl der Einträge im Katalog; ein Klick frischt sie auf."));
-    countLabel(w.mAnzahl, QStringLiteral("Einträge"), QStringLiteral("Zahl der Einträge im Katalog."));
-    countLabel(w.xAnzahl, QStringLiteral("Fach vorhanden"), QStringLiteral("Einträge mit einem Fach."));
-    countLabel(w.yAnzahl, QStringLiteral("Fach fehlend"), QStringLiteral("Einträge ohne Fach."));
-    countLabel(w.sAnzahl, QStringLiteral("Station"),
+    countLabel(w.ui.mAnzahl, QStringLiteral("Einträge"), QStringLiteral("Zahl der Einträge im Katalog."));
+    countLabel(w.ui.xAnzahl, QStringLiteral("Fach vorhanden"), QStringLiteral("Einträge mit einem Fach."));
+    countLabel(w.ui.yAnzahl, QStringLiteral("Fach fehlend"), QStringLiteral("Einträge ohne Fach."));
+    countLabel(w.ui.sAnzahl, QStringLiteral("Station"),
                QStringLiteral("Zahl der Stationsbuchstaben S, T und U in den Fächern."));
-    countLabel(w.gAnzahl, QStringLiteral("Großformat"), QStringLiteral("Einträge mit G im Fach."));
+    countLabel(w.ui.gAnzahl, QStringLiteral("Großformat"), QStringLiteral("Einträge mit G im Fach."));
 
-    w.imgRegal->setAccessibleName(QStringLiteral("Bücherregal"));
-    w.imgRegal->setAccessibleDescription(QStringLiteral(
+    w.ui.imgRegal->setAccessibleName(QStringLiteral("Bücherregal"));
+    w.ui.imgRegal->setAccessibleDescription(QStringLiteral(
         "Bild eines Holzregals mit zwei Brettern: oben stehen bunte Bücher aufrecht, "
         "unten stehen einige und drei liegen gestapelt."));
 
     // The caption "!" says nothing when read aloud.
-    w.cmdAkt->setAccessibleName(QStringLiteral("Fächer neu zählen"));
+    w.ui.cmdAkt->setAccessibleName(QStringLiteral("Fächer neu zählen"));
 
     // The commands whose change Ctrl+Z takes back say so.
     const QString undoKeys = QStringLiteral(" (Strg+Z nimmt es zurück, Strg+Y stellt es wieder her)");
@@ -258,39 +260,39 @@ void describeControls(FrmBiblio &w)
         QPushButton *button;
         QString tip;
     } tips[] = {
-        {w.cmdInfo, QStringLiteral("Zeigt die Hinweise aus %1 im Textfenster (F1)").arg(readmeFileName)},
-        {w.cmdAkt, QStringLiteral("Zählt die Fächer neu: vorhanden, fehlend, Station und Großformat")},
-        {w.cmdSortierNr, QStringLiteral("Sortiert alle Einträge nach dem darüber gewählten Feld, "
+        {w.ui.cmdInfo, QStringLiteral("Zeigt die Hinweise aus %1 im Textfenster (F1)").arg(readmeFileName)},
+        {w.ui.cmdAkt, QStringLiteral("Zählt die Fächer neu: vorhanden, fehlend, Station und Großformat")},
+        {w.ui.cmdSortierNr, QStringLiteral("Sortiert alle Einträge nach dem darüber gewählten Feld, "
                                         "ohne Wahl nach Autor%1")
                              .arg(undoKeys)},
-        {w.cmdzurueck, QStringLiteral("Übernimmt die Eingaben und zeigt den vorigen Eintrag (Bild auf; "
+        {w.ui.cmdzurueck, QStringLiteral("Übernimmt die Eingaben und zeigt den vorigen Eintrag (Bild auf; "
                                       "Strg+Z nimmt die Übernahme zurück)")},
-        {w.cmdVor, QStringLiteral("Übernimmt die Eingaben und zeigt den nächsten Eintrag (Bild ab; "
+        {w.ui.cmdVor, QStringLiteral("Übernimmt die Eingaben und zeigt den nächsten Eintrag (Bild ab; "
                                   "Strg+Z nimmt die Übernahme zurück)")},
-        {w.cndLoesch, QStringLiteral("Löscht den angezeigten Eintrag nach einer Rückfrage%1").arg(undoKeys)},
-        {w.cmddrucken, QStringLiteral("Druckt die Karte des angezeigten Eintrags")},
-        {w.cmdNeu, QStringLiteral("Legt am Ende des Katalogs einen leeren Eintrag an und zeigt ihn%1").arg(undoKeys)},
-        {w.cmdNr, QStringLiteral("Schreibt die vergebenen Buch-Nummern in die Datei %1 und öffnet sie "
+        {w.ui.cndLoesch, QStringLiteral("Löscht den angezeigten Eintrag nach einer Rückfrage%1").arg(undoKeys)},
+        {w.ui.cmddrucken, QStringLiteral("Druckt die Karte des angezeigten Eintrags")},
+        {w.ui.cmdNeu, QStringLiteral("Legt am Ende des Katalogs einen leeren Eintrag an und zeigt ihn%1").arg(undoKeys)},
+        {w.ui.cmdNr, QStringLiteral("Schreibt die vergebenen Buch-Nummern in die Datei %1 und öffnet sie "
                                  "im Textfenster")
                       .arg(path(numberListFileName))},
-        {w.cmdImport, QStringLiteral("Ersetzt den Katalog durch die Zeilen der Datei %1; "
+        {w.ui.cmdImport, QStringLiteral("Ersetzt den Katalog durch die Zeilen der Datei %1; "
                                      "gespeichert wird erst mit „Datei speichern“%2")
                           .arg(path(importFileName), undoKeys)},
-        {w.cmdDrukAll, QStringLiteral("Druckt die Liste aller Einträge")},
-        {w.cmdSpeichern, QStringLiteral("Übernimmt die Eingaben und speichert den Katalog in der Datei %1 "
+        {w.ui.cmdDrukAll, QStringLiteral("Druckt die Liste aller Einträge")},
+        {w.ui.cmdSpeichern, QStringLiteral("Übernimmt die Eingaben und speichert den Katalog in der Datei %1 "
                                         "(Strg+S)")
                              .arg(path(dataFileName))},
-        {w.cmdSuchen, QStringLiteral("Zeigt den nächsten Eintrag, der den Suchtext enthält "
+        {w.ui.cmdSuchen, QStringLiteral("Zeigt den nächsten Eintrag, der den Suchtext enthält "
                                      "(Eingabetaste im Suchfeld; Strg+F führt ins Suchfeld)")},
-        {w.cmdNrfehl, QStringLiteral("Schreibt die fehlenden Buch-Nummern in die Datei %1 und öffnet sie "
+        {w.ui.cmdNrfehl, QStringLiteral("Schreibt die fehlenden Buch-Nummern in die Datei %1 und öffnet sie "
                                      "im Textfenster")
                           .arg(path(gapListFileName))},
-        {w.cmdExport, QStringLiteral("Schreibt den Katalog für die Tabellenkalkulation in die Datei %1")
+        {w.ui.cmdExport, QStringLiteral("Schreibt den Katalog für die Tabellenkalkulation in die Datei %1")
                           .arg(path(exportFileName))},
-        {w.cmdDrukFehl, QStringLiteral("Druckt die Liste der Einträge ohne Fach")},
-        {w.cmdEnde, QStringLiteral("Beendet das Programm sofort; nicht gespeicherte Änderungen gehen "
+        {w.ui.cmdDrukFehl, QStringLiteral("Druckt die Liste der Einträge ohne Fach")},
+        {w.ui.cmdEnde, QStringLiteral("Beendet das Programm sofort; nicht gespeicherte Änderungen gehen "
                                    "verloren")},
-        {w.cmdNrSuch, QStringLiteral("Zeigt den Eintrag mit der eingegebenen laufenden Nummer "
+        {w.ui.cmdNrSuch, QStringLiteral("Zeigt den Eintrag mit der eingegebenen laufenden Nummer "
                                      "(Eingabetaste im Nummernfeld)")},
     };
     for (const auto &t : tips)
@@ -303,24 +305,24 @@ void describeControls(FrmBiblio &w)
         QPushButton *button;
         const char16_t *description;
     } descriptions[] = {
-        {w.cmdInfo, u"Zeigt die Hinweise im Textfenster (F1)"},
-        {w.cmdAkt, u"Zählt die Fächer neu"},
-        {w.cmdSortierNr, u"Sortiert nach dem gewählten Feld (rückgängig: Strg+Z)"},
-        {w.cmdzurueck, u"Übernimmt die Eingaben, zeigt den vorigen Eintrag (Bild auf)"},
-        {w.cmdVor, u"Übernimmt die Eingaben, zeigt den nächsten Eintrag (Bild ab)"},
-        {w.cndLoesch, u"Löscht den Eintrag nach einer Rückfrage (rückgängig: Strg+Z)"},
-        {w.cmddrucken, u"Druckt die Karte des angezeigten Eintrags"},
-        {w.cmdNeu, u"Legt am Ende einen leeren Eintrag an (rückgängig: Strg+Z)"},
-        {w.cmdNr, u"Schreibt die vergebenen Buch-Nummern und zeigt sie"},
-        {w.cmdImport, u"Ersetzt den Katalog durch die Tabelle (rückgängig: Strg+Z)"},
-        {w.cmdDrukAll, u"Druckt die Liste aller Einträge"},
-        {w.cmdSpeichern, u"Speichert den Katalog (Strg+S)"},
-        {w.cmdSuchen, u"Zeigt den nächsten Eintrag mit dem Suchtext"},
-        {w.cmdNrfehl, u"Schreibt die fehlenden Buch-Nummern und zeigt sie"},
-        {w.cmdExport, u"Schreibt den Katalog für die Tabellenkalkulation"},
-        {w.cmdDrukFehl, u"Druckt die Liste der Einträge ohne Fach"},
-        {w.cmdEnde, u"Beendet das Programm, ohne zu speichern"},
-        {w.cmdNrSuch, u"Zeigt den Eintrag mit der eingegebenen Nummer"},
+        {w.ui.cmdInfo, u"Zeigt die Hinweise im Textfenster (F1)"},
+        {w.ui.cmdAkt, u"Zählt die Fächer neu"},
+        {w.ui.cmdSortierNr, u"Sortiert nach dem gewählten Feld (rückgängig: Strg+Z)"},
+        {w.ui.cmdzurueck, u"Übernimmt die Eingaben, zeigt den vorigen Eintrag (Bild auf)"},
+        {w.ui.cmdVor, u"Übernimmt die Eingaben, zeigt den nächsten Eintrag (Bild ab)"},
+        {w.ui.cndLoesch, u"Löscht den Eintrag nach einer Rückfrage (rückgängig: Strg+Z)"},
+        {w.ui.cmddrucken, u"Druckt die Karte des angezeigten Eintrags"},
+        {w.ui.cmdNeu, u"Legt am Ende einen leeren Eintrag an (rückgängig: Strg+Z)"},
+        {w.ui.cmdNr, u"Schreibt die vergebenen Buch-Nummern und zeigt sie"},
+        {w.ui.cmdImport, u"Ersetzt den Katalog durch die Tabelle (rückgängig: Strg+Z)"},
+        {w.ui.cmdDrukAll, u"Druckt die Liste aller Einträge"},
+        {w.ui.cmdSpeichern, u"Speichert den Katalog (Strg+S)"},
+        {w.ui.cmdSuchen, u"Zeigt den nächsten Eintrag mit dem Suchtext"},
+        {w.ui.cmdNrfehl, u"Schreibt die fehlenden Buch-Nummern und zeigt sie"},
+        {w.ui.cmdExport, u"Schreibt den Katalog für die Tabellenkalkulation"},
+        {w.ui.cmdDrukFehl, u"Druckt die Liste der Einträge ohne Fach"},
+        {w.ui.cmdEnde, u"Beendet das Programm, ohne zu speichern"},
+        {w.ui.cmdNrSuch, u"Zeigt den Eintrag mit der eingegebenen Nummer"},
     };
     for (const auto &d : descriptions)
         d.button->setAccessibleDescription(QString::fromUtf16(d.description));

@@ -9,16 +9,22 @@ namespace mainwindow {
 // Both windows are frames to a screen reader, and it hears when the mark of
 // unsaved changes in the title comes or goes.
 
-class FrmBiblio;
+struct Parts;
 
-void describeControls(FrmBiblio &w);
+// The interfaces above for every window of the program, and the filter
+// of heldBack(); installed once by the application's set-up, before the
+// first window is made (an interface, once asked for, stays with its
+// control).
+void installAccessibility();
+
+void describeControls(Parts &w);
 
 // The labels of the five fields say, after their captions, where the
 // window stands ("Autor: Eintrag 5 von 30", on row 0 "Autor: Kein Buch
 // gewählt, 30 Einträge"): a screen reader reads a field's label when the
 // focus comes into the field and when asked where the user is. Called
 // whenever the record shown or the count changes.
-void describePosition(FrmBiblio &w);
+void describePosition(Parts &w);
 
 // What a line edit of the window tells a screen reader of itself, held back
 // where something else says it: while a command gives the five fields a

@@ -11,6 +11,7 @@
 #include "gui/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "mainwindow/recovery.h"
 #include "mainwindow/undo.h"
 #include "mainwindow/unsaved.h"
@@ -47,104 +48,106 @@ static QString absolute(const QString &name)
 
 // The warnings of the start-up are only queued here: they appear over the
 // window once it is on screen, in the order they were met.
-static void showLoaded(FrmBiblio &w, OpenedCatalogue reading)
+static void showLoaded(Parts &w, OpenedCatalogue reading)
 {
     Catalogue &m = w.m;
     const bool openElsewhere = reading.openElsewhere;
     if (openElsewhere)
-        gui::warnungSchonGeoeffnet(&w, absolute(dataFileName));
+        gui::warnungSchonGeoeffnet(w.startup, absolute(dataFileName));
     if (!reading.lockHost.isEmpty())
-        gui::warnungAufAnderemComputer(&w, absolute(dataFileName), reading.lockHost);
+        gui::warnungAufAnderemComputer(w.startup, absolute(dataFileName), reading.lockHost);
     if (reading.lockIsFolder)
-        gui::warnungSperreIstOrdner(&w, absolute(lockFileName));
+        gui::warnungSperreIstOrdner(w.startup, absolute(lockFileName));
     if (!reading.danglingLink.isEmpty())
-        gui::warnungVerweisInsLeere(&w, absolute(dataFileName), reading.danglingLink);
+        gui::warnungVerweisInsLeere(w.startup, absolute(dataFileName), reading.danglingLink);
     const LoadReport &report = reading.report;
     if (report.status == textio::ReadStatus::Unreadable)
-        gui::warnungDatenUnlesbar(&w, absolute(dataFileName), report.errnum);
+        gui::warnungDatenUnlesbar(w.startup, absolute(dataFileName), report.errnum);
     if (report.tooLarge)
-        gui::warnungDateiZuGross(&w);
+        gui::warnungDateiZuGross(w.startup);
     if (report.doubledLineEnds)
-        gui::warnungDoppelteZeilenenden(&w, absolute(dataFileName));
+        gui::warnungDoppelteZeilenenden(w.startup, absolute(dataFileName));
     if (report.lastRecordIncomplete)
-        gui::warnungKeineGanzenEintraege(&w, report.lines);
+        gui::warnungKeineGanzenEintraege(w.startup, report.lines);
     if (report.recordsLeftOut)
-        gui::warnungZuVieleEintraege(&w);
+        gui::warnungZuVieleEintraege(w.startup);
     if (report.notReadToEnd)
-        gui::warnungNichtZuEndeGelesen(&w);
+        gui::warnungNichtZuEndeGelesen(w.startup);
     w.dataFile.take(std::move(reading), m);
     zaehlen(w);
-    w.lblAnzahl->setText(QString::number(m.anzahl));
-    w.adrLfd->setText(QString::number(m.lfd));
-    showRowHint(w, m.lfd == 0);
+    w.ui.lblAnzahl->setText(QString::number(m.anzahl()));
+    w.browsing.lfd = 0;
+    w.ui.adrLfd->setText(QString::number(w.browsing.lfd));
+    showRowHint(w.ui, w.browsing.lfd == 0);
     describePosition(w);
     markSaved(w);
     offerRecoveryAtStart(w);
 }
 
-void formLoad(FrmBiblio &w)
+void formLoad(Parts &w)
 {
     showLoaded(w, CatalogueFile::open());
 }
 
-void formLoad(FrmBiblio &w, std::future<OpenedCatalogue> &reading)
+void formLoad(Parts &w, std::future<OpenedCatalogue> &reading)
 {
     showLoaded(w, reading.get());
 }
 
-void anzeigen(FrmBiblio &w)
+void anzeigen(Parts &w)
 {
     const Catalogue &m = w.m;
-    w.mAnzahl->setText(QString::number(m.anzahl));
-    w.adrLfd->setText(QString::number(m.lfd));
+    w.ui.mAnzahl->setText(QString::number(m.anzahl()));
+    const qint16 lfd = w.browsing.lfd;
+    w.ui.adrLfd->setText(QString::number(lfd));
     {
         const FieldsRefill refill(w);
         for (int f = 1; f <= fieldCount; ++f)
-            w.edit(f)->setText(m.bestand[m.lfd][f]);
+            w.ui.edit(f)->setText(m.field(lfd, f));
     }
-    showRowHint(w, m.lfd == 0);
+    showRowHint(w.ui, lfd == 0);
     describePosition(w);
 }
 
-void geaendert(FrmBiblio &w)
+void geaendert(Parts &w)
 {
     Catalogue &m = w.m;
-    Row &row = m.bestand[m.lfd];
-    const Row before = row;
+    const qint16 lfd = w.browsing.lfd;
+    const Row before = m.row(lfd);
     bool changed = false;
     for (int f = 1; f <= fieldCount; ++f) {
-        QString text = storableLine(w.edit(f)->text());
-        if (text != row[f]) {
-            row[f] = std::move(text);
+        QString text = storableLine(w.ui.edit(f)->text());
+        if (text != before[f]) {
+            m.setField(lfd, f, std::move(text));
             changed = true;
         }
     }
     // Only an edit that reaches a record marks the catalogue changed: row 0
     // and the rows above anzahl are never saved. Only row lfd can change
     // here, so only it is looked at, however large the catalogue.
-    if (changed && m.lfd >= 1 && m.lfd <= m.anzahl)
-        w.undo->edited(m.lfd, before);
+    if (changed && lfd >= 1 && lfd <= m.anzahl())
+        w.undo->edited(lfd, before);
 }
 
 // Text in the fields at row 0 belongs to no record, and a save would keep
 // nothing of it: it is added as a new record, or thrown away, as the user
 // says; false when the user would rather not save now.
-static bool settleRowZero(FrmBiblio &w)
+static bool settleRowZero(Parts &w)
 {
     Catalogue &m = w.m;
-    if (m.lfd != 0 || !rowZeroHasText(m))
+    if (w.browsing.lfd != 0 || !rowZeroHasText(m))
         return true;
-    if (m.anzahl >= maxRecords) {
+    if (m.anzahl() >= maxRecords) {
         // Nothing is thrown away: the text stays in the fields and row 0.
-        gui::warnungZeileNullKeinPlatz(&w);
+        gui::warnungZeileNullKeinPlatz(&w.window);
         return true;
     }
-    switch (gui::frageZeileNullAufnehmen(&w, m.anzahl + 1)) {
+    switch (gui::frageZeileNullAufnehmen(&w.window, m.anzahl() + 1)) {
     case gui::ZeileNull::Aufnehmen:
         addRecordShown(w);
         return true;
     case gui::ZeileNull::Verwerfen:
-        m.bestand[0] = Row();
+        m.setRow(0, Row());
         anzeigen(w);
         return true;
     case gui::ZeileNull::Abbrechen:
@@ -174,7 +177,7 @@ static QString startQuestionText(const CatalogueFile &file)
 // A dated copy that could not be kept is said once, not at every save,
 // until one is kept again; and not where the box about buchkart.bak has
 // just named the same file it could not read.
-static void warnDatedCopy(FrmBiblio &w, const SaveOutcome &outcome)
+static void warnDatedCopy(Parts &w, const SaveOutcome &outcome)
 {
     const catalogue::DatedCopyResult &copy = outcome.datedCopy;
     if (copy.status == catalogue::DatedCopyResult::Kept)
@@ -186,24 +189,24 @@ static void warnDatedCopy(FrmBiblio &w, const SaveOutcome &outcome)
         || copy.status == catalogue::DatedCopyResult::Kept || reason == w.datedCopyWarned)
         return;
     w.datedCopyWarned = reason;
-    gui::warnungKeineDatierteSicherung(&w, copy);
+    gui::warnungKeineDatierteSicherung(&w.window, copy);
 }
 
 // The save itself, with the user's answers to its questions. The look at
 // the file, the wait for another save and the write run on the saver's
 // thread; the window answers meanwhile. True when the file was written.
-static bool saveAsked(FrmBiblio &w)
+static bool saveAsked(Parts &w)
 {
     SaveApproval approval;
     for (;;) {
         // What is saved is the catalogue as it is now; what changes while
         // the save runs stays unsaved.
-        const quint64 revision = w.catalogueRevision;
-        const int books = w.m.anzahl;
+        const quint64 revision = w.m.revision();
+        const int books = w.m.anzahl();
         SaveOutcome outcome;
         const std::optional<SaveJob> job = w.dataFile.prepareSave(w.m, approval, &outcome);
         if (!job) {
-            if (!gui::frageVorDemSpeichern(&w, startQuestionText(w.dataFile)))
+            if (!gui::frageVorDemSpeichern(&w.window, startQuestionText(w.dataFile)))
                 return false;
             approval.startQuestion = true;
             continue;
@@ -214,38 +217,38 @@ static bool saveAsked(FrmBiblio &w)
         case SaveOutcome::NeedsConfirmation:
             break;
         case SaveOutcome::ChangedElsewhere:
-            if (!gui::frageFremdGeaendert(&w, absolute(dataFileName), outcome.appeared))
+            if (!gui::frageFremdGeaendert(&w.window, absolute(dataFileName), outcome.appeared))
                 return false;
             approval.changed = outcome.found;
             continue;
         case SaveOutcome::Busy:
-            gui::warnungSpeichernBesetzt(&w, absolute(dataFileName));
+            gui::warnungSpeichernBesetzt(&w.window, absolute(dataFileName));
             return false;
         case SaveOutcome::Failed:
             // The "*" stays: the catalogue is not safe.
-            gui::warnungNichtGespeichert(&w, outcome.result);
+            gui::warnungNichtGespeichert(&w.window, outcome.result);
             return false;
         case SaveOutcome::Saved:
             break;
         }
-        if (w.catalogueRevision == revision)
+        if (w.m.revision() == revision)
             markSaved(w);
         else
             markSavedEarlierState(w);
         w.recovery->saved();
-        gui::warnungNachDemSchreiben(&w, dataFileName, outcome.result);
+        gui::warnungNachDemSchreiben(&w.window, dataFileName, outcome.result);
         warnDatedCopy(w, outcome);
-        gui::warnungErsetzt(&w, dataFileName, outcome.lossyRecords);
-        announce(&w, ansageGespeichert(books, dataFileName));
+        gui::warnungErsetzt(&w.window, dataFileName, outcome.lossyRecords);
+        w.announcer.announce(ansageGespeichert(books, dataFileName));
         return true;
     }
 }
 
-void cmdSpeichernClick(FrmBiblio &w)
+void cmdSpeichernClick(Parts &w)
 {
     if (w.saver->running()) {
         // One save at a time; what changed meanwhile keeps its "*".
-        announce(&w, ansageSpeichernLaeuft());
+        w.announcer.announce(ansageSpeichernLaeuft());
         return;
     }
     geaendert(w);
@@ -260,7 +263,7 @@ void cmdSpeichernClick(FrmBiblio &w)
         cmdEndeClick(w);
 }
 
-void cmdEndeClick(FrmBiblio &w)
+void cmdEndeClick(Parts &w)
 {
     if (w.saver->running()) {
         w.endAfterSave = true;
@@ -269,7 +272,7 @@ void cmdEndeClick(FrmBiblio &w)
     if (endAfterPrints(w))
         return;
     w.recovery->removeCopy();
-    emit w.endRequested();
+    emit w.window.endRequested();
 }
 
 } // namespace mainwindow

@@ -7,6 +7,7 @@
 #include "gui/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "mainwindow/undo.h"
 
 #include <QFileInfo>
@@ -27,60 +28,64 @@ namespace mainwindow {
 // there would land in row 0 at the next step anyway. What was typed at row 0
 // stays there. Whatever goes wrong, the catalogue and the window stay as
 // they were and the box says why, and in which line.
-void cmdImportClick(FrmBiblio &w)
+void cmdImportClick(Parts &w)
 {
     Catalogue &m = w.m;
-    const bool atRowZero = m.lfd == 0;
+    const bool atRowZero = w.browsing.lfd == 0;
     // What the import may overwrite, for Ctrl+Z: the texts are shared, so
     // the copy costs a reference count a field.
-    QList<catalogue::Row> rows(m.bestand.begin() + 1, m.bestand.end());
-    const qint16 anzahl = m.anzahl;
+    QList<catalogue::Row> rows;
+    rows.reserve(catalogue::maxRecords);
+    for (int r = 1; r <= catalogue::maxRecords; ++r)
+        rows << m.row(r);
+    const qint16 anzahl = m.anzahl();
     int line = 0, errnum = 0;
     const QString path = QFileInfo(importFileName).absoluteFilePath();
     switch (importFile(m, importFileName, &line, &errnum)) {
     case ImportStatus::Ok:
         break;
     case ImportStatus::Missing:
-        gui::warnungImportFehlt(&w, path);
+        gui::warnungImportFehlt(&w.window, path);
         return;
     case ImportStatus::Unreadable:
-        gui::warnungImport(&w, gui::grundNichtLesbar(errnum), path);
+        gui::warnungImport(&w.window, gui::grundNichtLesbar(errnum), path);
         return;
     case ImportStatus::ShortLine:
-        gui::warnungImport(&w, gui::grundZeileZuKurz(line), path);
+        gui::warnungImport(&w.window, gui::grundZeileZuKurz(line), path);
         return;
     case ImportStatus::NoLine:
-        gui::warnungImport(&w, gui::grundKeineZeile(), path);
+        gui::warnungImport(&w.window, gui::grundKeineZeile(), path);
         return;
     case ImportStatus::TooManyLines:
-        gui::warnungImport(&w, gui::grundZuVieleZeilen(), path);
+        gui::warnungImport(&w.window, gui::grundZuVieleZeilen(), path);
         return;
     case ImportStatus::TooLarge:
-        gui::warnungImport(&w, gui::grundZuGross(), path);
+        gui::warnungImport(&w.window, gui::grundZuGross(), path);
         return;
     }
-    w.undo->imported(std::move(rows), anzahl, w.lblAnzahl->text());
+    w.browsing.lfd = 0;
+    w.undo->imported(std::move(rows), anzahl, w.ui.lblAnzahl->text());
     if (atRowZero)
         geaendert(w);
-    const QString count = QString::number(m.anzahl);
-    w.lblAnzahl->setText(count);
+    const QString count = QString::number(m.anzahl());
+    w.ui.lblAnzahl->setText(count);
     anzeigen(w);
-    announce(&w, ansageImportiert(m.anzahl));
+    w.announcer.announce(ansageImportiert(m.anzahl()));
 }
 
 // Writes the catalogue as it stands in the table; edits not yet written
 // back from the edit fields are not part of it.
-void cmdExportClick(FrmBiblio &w)
+void cmdExportClick(Parts &w)
 {
     QList<int> lossy;
     const textio::WriteResult written = exportFile(w.m, exportFileName, &lossy);
     if (!written) {
-        gui::warnungExportNichtGeschrieben(&w, written);
+        gui::warnungExportNichtGeschrieben(&w.window, written);
         return;
     }
-    gui::warnungNachDemSchreiben(&w, exportFileName, written);
-    gui::warnungErsetzt(&w, exportFileName, lossy);
-    announce(&w, ansageExportiert(w.m.anzahl, exportFileName));
+    gui::warnungNachDemSchreiben(&w.window, exportFileName, written);
+    gui::warnungErsetzt(&w.window, exportFileName, lossy);
+    w.announcer.announce(ansageExportiert(w.m.anzahl(), exportFileName));
 }
 
 } // namespace mainwindow

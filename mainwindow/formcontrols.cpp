@@ -234,6 +234,57 @@ void buildFormControls(QWidget &window, FormControls &c)
     c.lblKz->setBuddy(c.adrKz);
 }
 
+QLineEdit *FormControls::edit(int feld) const
+{
+    switch (feld) {
+    case 1: return adrAutor;
+    case 2: return adrTitel;
+    case 3: return adrNr;
+    case 4: return adrJahr;
+    default: return adrKz;
+    }
+}
+
+QList<QLabel *> FormControls::labels() const
+{
+    return {imgRegal, lblCopy,    lblBiblio, adrLfd,   lblVon,   mAnzahl,  lblEintrag, xAnzahl,
+            lblDa,    yAnzahl,    lblFehlt,  sAnzahl,  lblStation, gAnzahl, lblGross, lblAutor,
+            lblTitel, lblNr,      lblJahr,   lblKz,    lblTextDatei, lblAnzahl};
+}
+
+QList<QLineEdit *> FormControls::lineEdits() const
+{
+    return {adrAutor, adrTitel, adrNr, adrJahr, adrKz, txtSuchen, txtNrsuch};
+}
+
+QList<QPushButton *> FormControls::pushButtons() const
+{
+    return {cmdInfo, cmdAkt,    cmdSortierNr, cmdzurueck, cmdVor,    cndLoesch,   cmddrucken, cmdNeu, cmdNr,
+            cmdImport, cmdDrukAll, cmdSpeichern, cmdSuchen, cmdNrfehl, cmdExport, cmdDrukFehl, cmdEnde, cmdNrSuch};
+}
+
+QList<QAbstractButton *> FormControls::buttons() const
+{
+    QList<QAbstractButton *> out;
+    for (QPushButton *b : pushButtons())
+        out << b;
+    for (QRadioButton *o : {optAutor, optTitel, optNr, optJahr, optKz})
+        out << o;
+    return out;
+}
+
+QList<QWidget *> FormControls::all() const
+{
+    QList<QWidget *> out;
+    for (QLabel *l : labels())
+        out << l;
+    for (QLineEdit *e : lineEdits())
+        out << e;
+    for (QAbstractButton *b : buttons())
+        out << b;
+    return out;
+}
+
 void showRowHint(FormControls &c, bool noRecord)
 {
     c.adrAutor->setPlaceholderText(noRecord ? QStringLiteral("Kein Buch gewählt") : QString());

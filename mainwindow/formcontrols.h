@@ -5,7 +5,9 @@
 // (bench/yardstick_window) builds them alone, to show what the window costs
 // by itself.
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QList>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -58,6 +60,15 @@ struct FormControls {
         *cmdNrfehl, *cmdExport, *cmdDrukFehl, *cmdEnde, *cmdNrSuch;
     QLineEdit *adrAutor, *adrTitel, *adrNr, *adrJahr, *adrKz, *txtSuchen, *txtNrsuch;
     QRadioButton *optAutor, *optTitel, *optNr, *optJahr, *optKz;
+
+    // The five edit fields by field number (1 to 5).
+    QLineEdit *edit(int feld) const;
+    // The controls of a kind, for what is given to all of them alike.
+    QList<QLabel *> labels() const;
+    QList<QLineEdit *> lineEdits() const;
+    QList<QPushButton *> pushButtons() const;
+    QList<QAbstractButton *> buttons() const; // the push and the option buttons
+    QList<QWidget *> all() const;
 };
 
 // Gives `window` the form's face and size and makes every control on it.

@@ -4,8 +4,8 @@
 #include "mainwindow/accessibility.h"
 #include "mainwindow/backgroundsave.h"
 #include "mainwindow/commands.h"
-#include "mainwindow/fieldaccess.h"
 #include "mainwindow/keyboard.h"
+#include "mainwindow/parts.h"
 #include "mainwindow/recovery.h"
 #include "mainwindow/undo.h"
 #include "mainwindow/unsaved.h"
@@ -17,37 +17,51 @@
 
 namespace mainwindow {
 
-QLineEdit *FrmBiblio::edit(int feld) const
+Parts::Parts(FrmBiblio &w, catalogue::Catalogue &state)
+    : window(w), m(state), startup(w), announcer(w)
 {
-    switch (feld) {
-    case catalogue::Autor: return adrAutor;
-    case catalogue::Titel: return adrTitel;
-    case catalogue::Nr: return adrNr;
-    case catalogue::Jahr: return adrJahr;
-    default: return adrKz;
-    }
 }
 
-FrmBiblio::FrmBiblio(catalogue::Catalogue &state, QWidget *parent) : QWidget(parent), m(state)
+Parts::~Parts() = default;
+
+FrmBiblio::FrmBiblio(catalogue::Catalogue &state, QWidget *parent)
+    : QWidget(parent), m_parts(std::make_unique<Parts>(*this, state)), ui(m_parts->ui)
 {
-    installFieldAccess();
+    Parts &w = *m_parts;
     setObjectName(QStringLiteral("frmBiblio"));
     // "[*]" is where Qt shows the mark of unsaved changes.
     setWindowTitle(QStringLiteral("Quellborn-Bibliothek[*]"));
-    recovery = new RecoveryKeeper(*this);
-    undo = new UndoSteps(*this);
-    saver = new BackgroundSave(this);
+    w.recovery = new RecoveryKeeper(w);
+    w.undo = new UndoSteps(w);
+    w.saver = new BackgroundSave(this);
     buildControls();
     wireCommands();
-    describeControls(*this);
-    wireKeys(*this);
-    undo->watchKeys();
+    describeControls(w);
+    wireKeys(w);
+    w.undo->watchKeys();
+}
+
+void FrmBiblio::load()
+{
+    formLoad(*m_parts);
+}
+
+void FrmBiblio::load(std::future<catalogue::OpenedCatalogue> &reading)
+{
+    formLoad(*m_parts, reading);
+}
+
+bool FrmBiblio::refillingFields() const
+{
+    return m_parts->refillingFields;
 }
 
 void FrmBiblio::buildControls()
 {
-    buildFormControls(*this, *this);
-    for (QLineEdit *e : {adrAutor, adrTitel, adrNr, adrJahr, adrKz, txtSuchen, txtNrsuch}) {
+    Parts &w = *m_parts;
+    FormControls &c = w.ui;
+    buildFormControls(*this, c);
+    for (QLineEdit *e : c.lineEdits()) {
         // A field may be longer than the 32767 characters a line edit keeps
         // by default; cut there, the rest would be lost when the record is
         // written back.
@@ -73,58 +87,61 @@ void FrmBiblio::buildControls()
     }
 
     // The five option buttons are one group; none is selected at start.
-    sortGroup = new QButtonGroup(this);
-    sortGroup->setExclusive(true);
+    w.sortGroup = new QButtonGroup(this);
+    w.sortGroup->setExclusive(true);
     int feld = 1;
-    for (QRadioButton *o : {optAutor, optTitel, optNr, optJahr, optKz})
-        sortGroup->addButton(o, feld++);
+    for (QRadioButton *o : {c.optAutor, c.optTitel, c.optNr, c.optJahr, c.optKz})
+        w.sortGroup->addButton(o, feld++);
 
-    for (QLabel *l : findChildren<QLabel *>())
+    for (QLabel *l : c.labels())
         l->setFocusPolicy(Qt::NoFocus);
 
-    QWidget *order[] = {adrAutor, adrTitel, adrNr, adrJahr, adrKz, cmdVor, cmdzurueck, cmdEnde,
-                        cmdNrSuch, cmdSuchen, cmdSpeichern, cmdNeu, txtSuchen, txtNrsuch, cndLoesch,
-                        cmddrucken, cmdExport, cmdImport, cmdSortierNr, optAutor, optTitel, optNr,
-                        optJahr, optKz, cmdNr, cmdNrfehl, cmdAkt, cmdDrukFehl, cmdDrukAll, cmdInfo};
+    QWidget *order[] = {c.adrAutor,  c.adrTitel,   c.adrNr,        c.adrJahr,    c.adrKz,     c.cmdVor,
+                        c.cmdzurueck, c.cmdEnde,   c.cmdNrSuch,    c.cmdSuchen,  c.cmdSpeichern, c.cmdNeu,
+                        c.txtSuchen, c.txtNrsuch,  c.cndLoesch,    c.cmddrucken, c.cmdExport, c.cmdImport,
+                        c.cmdSortierNr, c.optAutor, c.optTitel,    c.optNr,      c.optJahr,   c.optKz,
+                        c.cmdNr,     c.cmdNrfehl,  c.cmdAkt,       c.cmdDrukFehl, c.cmdDrukAll, c.cmdInfo};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
-    adrAutor->setFocus();
+    c.adrAutor->setFocus();
 }
 
 void FrmBiblio::wireCommands()
 {
-    auto on = [this](QPushButton *b, void (*command)(FrmBiblio &)) {
-        connect(b, &QPushButton::clicked, this, [this, command] { command(*this); });
+    Parts &w = *m_parts;
+    const FormControls &c = w.ui;
+    auto on = [this, &w](QPushButton *b, void (*command)(Parts &)) {
+        connect(b, &QPushButton::clicked, this, [&w, command] { command(w); });
     };
-    on(cmdInfo, cmdInfoClick);
-    on(cmdAkt, cmdAktClick);
-    on(cmdSortierNr, cmdSortierNrClick);
-    on(cmdzurueck, cmdzurueckClick);
-    on(cmdVor, cmdVorClick);
-    on(cndLoesch, cndLoeschClick);
-    on(cmddrucken, cmddruckenClick);
-    on(cmdNeu, cmdNeuClick);
-    on(cmdNr, cmdNrClick);
-    on(cmdImport, cmdImportClick);
-    on(cmdDrukAll, cmdDrukAllClick);
-    on(cmdSpeichern, cmdSpeichernClick);
-    on(cmdSuchen, cmdSuchenClick);
-    on(cmdNrfehl, cmdNrfehlClick);
-    on(cmdExport, cmdExportClick);
-    on(cmdDrukFehl, cmdDrukFehlClick);
-    on(cmdEnde, cmdEndeClick);
-    on(cmdNrSuch, cmdNrSuchClick);
-    connect(lblAnzahl, &ClickLabel::clicked, this, [this] { lblAnzahlClick(*this); });
-    connect(txtNrsuch, &QLineEdit::textChanged, this, [this] { txtNrsuchChange(*this); });
-    connect(txtSuchen, &QLineEdit::textChanged, this, [this] { txtSuchenChange(*this); });
+    on(c.cmdInfo, cmdInfoClick);
+    on(c.cmdAkt, cmdAktClick);
+    on(c.cmdSortierNr, cmdSortierNrClick);
+    on(c.cmdzurueck, cmdzurueckClick);
+    on(c.cmdVor, cmdVorClick);
+    on(c.cndLoesch, cndLoeschClick);
+    on(c.cmddrucken, cmddruckenClick);
+    on(c.cmdNeu, cmdNeuClick);
+    on(c.cmdNr, cmdNrClick);
+    on(c.cmdImport, cmdImportClick);
+    on(c.cmdDrukAll, cmdDrukAllClick);
+    on(c.cmdSpeichern, cmdSpeichernClick);
+    on(c.cmdSuchen, cmdSuchenClick);
+    on(c.cmdNrfehl, cmdNrfehlClick);
+    on(c.cmdExport, cmdExportClick);
+    on(c.cmdDrukFehl, cmdDrukFehlClick);
+    on(c.cmdEnde, cmdEndeClick);
+    on(c.cmdNrSuch, cmdNrSuchClick);
+    connect(c.lblAnzahl, &ClickLabel::clicked, this, [&w] { lblAnzahlClick(w); });
+    connect(c.txtNrsuch, &QLineEdit::textChanged, this, [&w] { txtNrsuchChange(w); });
+    connect(c.txtSuchen, &QLineEdit::textChanged, this, [&w] { txtSuchenChange(w); });
     // Typing marks the title at once, and typing the record's text back
     // clears the mark; anzeigen's new texts come through here as well.
     for (int f = 1; f <= catalogue::fieldCount; ++f)
-        connect(edit(f), &QLineEdit::textChanged, this, [this] {
-            if (!refillingFields)
-                refreshModified(*this);
+        connect(c.edit(f), &QLineEdit::textChanged, this, [&w] {
+            if (!w.refillingFields)
+                refreshModified(w);
         });
-    connect(sortGroup, &QButtonGroup::idClicked, this, [this](int feld) { optionClick(*this, feld); });
+    connect(w.sortGroup, &QButtonGroup::idClicked, this, [&w](int feld) { optionClick(w, feld); });
 }
 
 FrmBiblio::~FrmBiblio() = default;
@@ -134,17 +151,18 @@ void FrmBiblio::closeEvent(QCloseEvent *event)
     // Closing through the frame ends the program like "Ende": nothing is
     // saved and nothing is asked, and no recovery copy is left. A save
     // under way is finished first, and the program ends once it has saved.
-    if (saver->running()) {
-        endAfterSave = true;
+    Parts &w = *m_parts;
+    if (w.saver->running()) {
+        w.endAfterSave = true;
         event->ignore();
         return;
     }
     // A print being handed on is finished first as well.
-    if (endAfterPrints(*this)) {
+    if (endAfterPrints(w)) {
         event->ignore();
         return;
     }
-    recovery->removeCopy();
+    w.recovery->removeCopy();
     event->accept();
     emit endRequested();
 }

@@ -5,6 +5,7 @@
 
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -24,7 +25,7 @@ struct WindowKey {
     QKeyCombination keys;
     // Held down, the key repeats its command (a page key walks on).
     bool repeats;
-    std::function<void(FrmBiblio &)> action;
+    std::function<void(Parts &)> action;
 };
 
 void into(QLineEdit *box)
@@ -39,17 +40,17 @@ void into(QLineEdit *box)
 const std::vector<WindowKey> &table()
 {
     static const std::vector<WindowKey> keys{
-        {Qt::CTRL | Qt::Key_S, false, [](FrmBiblio &w) { w.cmdSpeichern->click(); }},
-        {QKeyCombination(Qt::Key_PageDown), true, [](FrmBiblio &w) { w.cmdVor->click(); }},
-        {QKeyCombination(Qt::Key_PageUp), true, [](FrmBiblio &w) { w.cmdzurueck->click(); }},
-        {QKeyCombination(Qt::Key_F1), false, [](FrmBiblio &w) { w.cmdInfo->click(); }},
-        {Qt::CTRL | Qt::Key_F, false, [](FrmBiblio &w) { into(w.txtSuchen); }},
+        {Qt::CTRL | Qt::Key_S, false, [](Parts &w) { w.ui.cmdSpeichern->click(); }},
+        {QKeyCombination(Qt::Key_PageDown), true, [](Parts &w) { w.ui.cmdVor->click(); }},
+        {QKeyCombination(Qt::Key_PageUp), true, [](Parts &w) { w.ui.cmdzurueck->click(); }},
+        {QKeyCombination(Qt::Key_F1), false, [](Parts &w) { w.ui.cmdInfo->click(); }},
+        {Qt::CTRL | Qt::Key_F, false, [](Parts &w) { into(w.ui.txtSuchen); }},
         // The two boxes have no label to carry their Alt key.
-        {Qt::ALT | Qt::Key_S, false, [](FrmBiblio &w) { into(w.txtSuchen); }},
-        {Qt::ALT | Qt::Key_L, false, [](FrmBiblio &w) { into(w.txtNrsuch); }},
+        {Qt::ALT | Qt::Key_S, false, [](Parts &w) { into(w.ui.txtSuchen); }},
+        {Qt::ALT | Qt::Key_L, false, [](Parts &w) { into(w.ui.txtNrsuch); }},
         // The count beside "von" is refreshed by a click on it; a label
         // takes no focus, so F5 does the same.
-        {QKeyCombination(Qt::Key_F5), false, [](FrmBiblio &w) { lblAnzahlClick(w); }},
+        {QKeyCombination(Qt::Key_F5), false, [](Parts &w) { lblAnzahlClick(w); }},
     };
     return keys;
 }
@@ -60,10 +61,10 @@ const std::vector<WindowKey> &table()
 // key presses (ShortcutOverride), and run when the press comes.
 class WindowKeys : public QObject {
 public:
-    explicit WindowKeys(FrmBiblio &w) : QObject(&w), m_window(w)
+    explicit WindowKeys(Parts &w) : QObject(&w.window), m_window(w)
     {
-        w.installEventFilter(this);
-        for (QWidget *c : w.findChildren<QWidget *>())
+        w.window.installEventFilter(this);
+        for (QWidget *c : w.ui.all())
             c->installEventFilter(this);
     }
 
@@ -129,11 +130,11 @@ private:
         if (mods != Qt::AltModifier)
             return {};
         const QKeySequence pressed(QKeyCombination(mods, k));
-        for (QAbstractButton *b : m_window.findChildren<QAbstractButton *>()) {
+        for (QAbstractButton *b : m_window.ui.buttons()) {
             if (b->isVisible() && b->isEnabled() && QKeySequence::mnemonic(b->text()) == pressed)
                 return [b] { gui::pressForAltKey(b); };
         }
-        for (QLabel *label : m_window.findChildren<QLabel *>()) {
+        for (QLabel *label : m_window.ui.labels()) {
             auto *field = qobject_cast<QLineEdit *>(label->buddy());
             if (field && field->isEnabled() && QKeySequence::mnemonic(label->text()) == pressed)
                 return [field] { into(field); };
@@ -141,7 +142,7 @@ private:
         return {};
     }
 
-    FrmBiblio &m_window;
+    Parts &m_window;
 };
 
 } // namespace
@@ -154,11 +155,11 @@ QList<QKeySequence> windowKeys()
     return out;
 }
 
-void wireKeys(FrmBiblio &w)
+void wireKeys(Parts &w)
 {
-    gui::clickOnReturn(&w);
-    QObject::connect(w.txtSuchen, &QLineEdit::returnPressed, w.cmdSuchen, &QPushButton::click);
-    QObject::connect(w.txtNrsuch, &QLineEdit::returnPressed, w.cmdNrSuch, &QPushButton::click);
+    gui::clickOnReturn(&w.window, w.ui.pushButtons());
+    QObject::connect(w.ui.txtSuchen, &QLineEdit::returnPressed, w.ui.cmdSuchen, &QPushButton::click);
+    QObject::connect(w.ui.txtNrsuch, &QLineEdit::returnPressed, w.ui.cmdNrSuch, &QPushButton::click);
     new WindowKeys(w);
 }
 

@@ -14,9 +14,9 @@ namespace mainwindow {
 // never as shortcuts: a screen reader sees the press of every key, and
 // stops what it is saying, only for a key press that reaches a control.
 
-class FrmBiblio;
+struct Parts;
 
-void wireKeys(FrmBiblio &w);
+void wireKeys(Parts &w);
 
 // The keys the window takes itself, beside the Alt keys in the captions.
 QList<QKeySequence> windowKeys();

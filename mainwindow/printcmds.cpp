@@ -11,6 +11,7 @@
 #include "gui/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "mainwindow/printer.h"
 
 #include <QDesktopServices>
@@ -23,7 +24,7 @@ bool (*testing::openPdf)(const QUrl &file) = nullptr;
 
 namespace {
 
-BackgroundPrinter &printerOf(FrmBiblio &w);
+BackgroundPrinter &printerOf(Parts &w);
 
 // The PDF of a document is named after it: "Liste Alle.pdf".
 QString pdfName(const PrintResult &result)
@@ -31,86 +32,81 @@ QString pdfName(const PrintResult &result)
     return result.title + QStringLiteral(".pdf");
 }
 
-void offerPdf(FrmBiblio &w, const PrintResult &result, bool noPrinter)
+void offerPdf(Parts &w, const PrintResult &result, bool noPrinter)
 {
-    if (!gui::frageAlsPdf(&w, pdfName(result), noPrinter))
+    if (!gui::frageAlsPdf(&w.window, pdfName(result), noPrinter))
         return;
     printerOf(w).savePdf(pdfName(result), result.pdf);
 }
 
-void tellOutcome(FrmBiblio &w, const PrintResult &result)
+void tellOutcome(Parts &w, const PrintResult &result)
 {
     switch (result.outcome) {
     case PrintOutcome::Printed:
-        announce(&w, ansageGedruckt(result.title, result.printerName));
+        w.announcer.announce(ansageGedruckt(result.title, result.printerName));
         return;
     case PrintOutcome::NoPrinter:
         // A document without a page makes no PDF either.
         if (result.pdf.isEmpty())
-            gui::warnungKeinDrucker(&w);
+            gui::warnungKeinDrucker(&w.window);
         else
             offerPdf(w, result, true);
         return;
     case PrintOutcome::Refused:
-        gui::warnungDruckAbgelehnt(&w, result.printerName);
+        gui::warnungDruckAbgelehnt(&w.window, result.printerName);
         if (!result.pdf.isEmpty())
             offerPdf(w, result, false);
         return;
     case PrintOutcome::Failed:
-        gui::warnungDruckFehlgeschlagen(&w, result.printerName);
+        gui::warnungDruckFehlgeschlagen(&w.window, result.printerName);
         return;
     }
 }
 
-void tellPdfSaved(FrmBiblio &w, const PdfResult &result)
+void tellPdfSaved(Parts &w, const PdfResult &result)
 {
     if (!result.written) {
-        gui::warnungPdfNichtGeschrieben(&w, result.fileName, result.written);
+        gui::warnungPdfNichtGeschrieben(&w.window, result.fileName, result.written);
         return;
     }
-    gui::warnungNachDemSchreiben(&w, result.fileName, result.written);
+    gui::warnungNachDemSchreiben(&w.window, result.fileName, result.written);
     const QString path = QDir::current().absoluteFilePath(result.fileName);
-    if (!gui::fragePdfOeffnen(&w, path))
+    if (!gui::fragePdfOeffnen(&w.window, path))
         return;
     const QUrl url = QUrl::fromLocalFile(path);
     if (!(testing::openPdf ? testing::openPdf(url) : QDesktopServices::openUrl(url)))
-        gui::warnungPdfNichtGeoeffnet(&w, path);
+        gui::warnungPdfNichtGeoeffnet(&w.window, path);
 }
 
 // What the window's title says while a print keeps it from ending.
 const QString handingOn = QStringLiteral(" – Druck wird übergeben …");
 
-BackgroundPrinter *existingPrinter(FrmBiblio &w)
-{
-    return w.findChild<BackgroundPrinter *>(QString(), Qt::FindDirectChildrenOnly);
-}
-
 // The window's printer, made at its first print; it goes with the window,
 // after the documents still printing are handed on.
-BackgroundPrinter &printerOf(FrmBiblio &w)
+BackgroundPrinter &printerOf(Parts &w)
 {
-    auto *printer = existingPrinter(w);
+    BackgroundPrinter *&printer = w.printer;
     if (!printer) {
-        printer = new BackgroundPrinter(&w);
-        QObject::connect(printer, &BackgroundPrinter::finished, &w,
+        printer = new BackgroundPrinter(&w.window);
+        QObject::connect(printer, &BackgroundPrinter::finished, &w.window,
                          [&w](const PrintResult &result) { tellOutcome(w, result); });
-        QObject::connect(printer, &BackgroundPrinter::pdfSaved, &w,
+        QObject::connect(printer, &BackgroundPrinter::pdfSaved, &w.window,
                          [&w](const PdfResult &result) { tellPdfSaved(w, result); });
-        QObject::connect(printer, &BackgroundPrinter::idle, &w, [&w] {
+        QObject::connect(printer, &BackgroundPrinter::idle, &w.window, [&w] {
             if (!std::exchange(w.endAfterPrint, false))
                 return;
             // A save begun meanwhile may still keep the window, and then
             // the title no longer tells of a print.
-            QString title = w.windowTitle();
+            QString title = w.window.windowTitle();
             title.remove(handingOn);
-            w.setWindowTitle(title);
+            w.window.setWindowTitle(title);
             cmdEndeClick(w);
         });
     }
     return *printer;
 }
 
-void druck(FrmBiblio &w, const QString &title,
+void druck(Parts &w, const QString &title,
            const std::function<void(reports::TextPrinter &)> &document)
 {
     reports::PrintJob job;
@@ -120,35 +116,35 @@ void druck(FrmBiblio &w, const QString &title,
 
 } // namespace
 
-bool endAfterPrints(FrmBiblio &w)
+bool endAfterPrints(Parts &w)
 {
-    const BackgroundPrinter *printer = existingPrinter(w);
+    const BackgroundPrinter *printer = w.printer;
     if (!printer || !printer->busy())
         return false;
     if (!w.endAfterPrint) {
         w.endAfterPrint = true;
         // Said in the title, before the "*" of unsaved changes.
-        QString title = w.windowTitle();
+        QString title = w.window.windowTitle();
         const qsizetype mark = title.indexOf(QStringLiteral("[*]"));
         title.insert(mark < 0 ? title.size() : mark, handingOn);
-        w.setWindowTitle(title);
-        announce(&w, ansageDruckWirdUebergeben());
+        w.window.setWindowTitle(title);
+        w.announcer.announce(ansageDruckWirdUebergeben());
     }
     return true;
 }
 
-void cmddruckenClick(FrmBiblio &w)
+void cmddruckenClick(Parts &w)
 {
-    druck(w, QStringLiteral("Karte"), [&w](reports::TextPrinter &p) { reports::printCard(w.m, p); });
+    druck(w, QStringLiteral("Karte"), [&w](reports::TextPrinter &p) { reports::printCard(w.m, w.browsing.lfd, p); });
 }
 
-void cmdDrukAllClick(FrmBiblio &w)
+void cmdDrukAllClick(Parts &w)
 {
     druck(w, QStringLiteral("Liste Alle"),
           [&w](reports::TextPrinter &p) { reports::printList(w.m, p, reports::ListKind::Alle); });
 }
 
-void cmdDrukFehlClick(FrmBiblio &w)
+void cmdDrukFehlClick(Parts &w)
 {
     druck(w, QStringLiteral("Liste Fehlende"),
           [&w](reports::TextPrinter &p) { reports::printList(w.m, p, reports::ListKind::Fehlende); });

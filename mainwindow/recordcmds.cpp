@@ -8,6 +8,7 @@
 #include "gui/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "mainwindow/undo.h"
 #include "mainwindow/unsaved.h"
 
@@ -28,51 +29,51 @@ using catalogue::stepForward;
 
 namespace mainwindow {
 
-void zaehlen(FrmBiblio &w)
+void zaehlen(Parts &w)
 {
     const ShelfCounts c = countShelves(w.m);
-    w.mAnzahl->setText(QString::number(c.records));
-    w.sAnzahl->setText(QString::number(c.station));
-    w.gAnzahl->setText(QString::number(c.largeFormat));
-    w.yAnzahl->setText(QString::number(c.missing));
-    w.xAnzahl->setText(QString::number(c.present));
+    w.ui.mAnzahl->setText(QString::number(c.records));
+    w.ui.sAnzahl->setText(QString::number(c.station));
+    w.ui.gAnzahl->setText(QString::number(c.largeFormat));
+    w.ui.yAnzahl->setText(QString::number(c.missing));
+    w.ui.xAnzahl->setText(QString::number(c.present));
 }
 
 // "!" counts the table as it stands; what is typed but not yet written back
 // is not counted, and the record shown stays.
-void cmdAktClick(FrmBiblio &w)
+void cmdAktClick(Parts &w)
 {
     zaehlen(w);
-    announce(&w, ansageGezaehlt(countShelves(w.m)));
+    w.announcer.announce(ansageGezaehlt(countShelves(w.m)));
 }
 
-void cmdVorClick(FrmBiblio &w)
+void cmdVorClick(Parts &w)
 {
     geaendert(w);
-    stepForward(w.m);
+    stepForward(w.m, w.browsing.lfd);
     anzeigen(w);
-    announce(&w, ansageEintrag(w.m));
+    w.announcer.announce(ansageEintrag(w.m, w.browsing.lfd));
 }
 
-void cmdzurueckClick(FrmBiblio &w)
+void cmdzurueckClick(Parts &w)
 {
     geaendert(w);
-    stepBack(w.m);
+    stepBack(w.m, w.browsing.lfd);
     anzeigen(w);
-    announce(&w, ansageEintrag(w.m));
+    w.announcer.announce(ansageEintrag(w.m, w.browsing.lfd));
 }
 
-bool addRecordShown(FrmBiblio &w)
+bool addRecordShown(Parts &w)
 {
     // Text at row 0, typed there or shown there from earlier, is the book
     // the user means to add: it becomes the new record, not a blank one.
-    const bool fromRowZero = w.m.lfd == 0 && rowZeroHasText(w.m);
+    const bool fromRowZero = w.browsing.lfd == 0 && rowZeroHasText(w.m);
     // What the step changes, for Ctrl+Z: lfd, row 0 and the row that
     // becomes the new record (at 2000 records nothing changes).
-    const qint16 lfd = w.m.lfd;
-    const Row rowZero = w.m.bestand[0];
-    const Row row = w.m.bestand[size_t(qMin(w.m.anzahl + 1, int(catalogue::maxRecords)))];
-    if (!(fromRowZero ? addRecordFromRowZero(w.m) : addRecord(w.m)))
+    const qint16 lfd = w.browsing.lfd;
+    const Row rowZero = w.m.row(0);
+    const Row row = w.m.row(qMin(w.m.anzahl() + 1, int(catalogue::maxRecords)));
+    if (!(fromRowZero ? addRecordFromRowZero(w.m, w.browsing.lfd) : addRecord(w.m, w.browsing.lfd)))
         return false;
     w.undo->added(lfd, rowZero, row);
     // lblAnzahl keeps the old count until it is clicked.
@@ -80,7 +81,7 @@ bool addRecordShown(FrmBiblio &w)
     return true;
 }
 
-void cmdNeuClick(FrmBiblio &w)
+void cmdNeuClick(Parts &w)
 {
     // What was typed into the record shown goes into it before another
     // record is shown.
@@ -88,57 +89,57 @@ void cmdNeuClick(FrmBiblio &w)
     if (!addRecordShown(w)) {
         // The focus stays where it was: in "Autor:" the next keys would go
         // over the book still shown.
-        gui::warnungKatalogVoll(&w);
+        gui::warnungKatalogVoll(&w.window);
         return;
     }
-    announce(&w, ansageNeuerEintrag(w.m.lfd));
+    w.announcer.announce(ansageNeuerEintrag(w.browsing.lfd));
     // The new record is shown: the typing goes into its first field.
-    w.adrAutor->setFocus(Qt::OtherFocusReason);
+    w.ui.adrAutor->setFocus(Qt::OtherFocusReason);
 }
 
-void cndLoeschClick(FrmBiblio &w)
+void cndLoeschClick(Parts &w)
 {
-    if (!hasCurrentRecord(w.m)) {
-        announce(&w, ansageNichtsZuLoeschen());
+    if (!hasCurrentRecord(w.m, w.browsing.lfd)) {
+        w.announcer.announce(ansageNichtsZuLoeschen());
         return;
     }
-    const Row &record = w.m.bestand[w.m.lfd];
-    if (!gui::frageLoeschen(&w, w.m.lfd, record[Autor], record[Titel]))
+    const Row &record = w.m.row(w.browsing.lfd);
+    if (!gui::frageLoeschen(&w.window, w.browsing.lfd, record[Autor], record[Titel]))
         return;
-    const int deleted = w.m.lfd;
+    const int deleted = w.browsing.lfd;
     const Row kept = record;
-    deleteCurrentRecord(w.m);
-    w.undo->deleted(deleted, kept, w.lblAnzahl->text());
-    w.mAnzahl->setText(QString::number(w.m.anzahl));
-    w.lblAnzahl->setText(QString::number(w.m.anzahl));
+    deleteCurrentRecord(w.m, w.browsing.lfd);
+    w.undo->deleted(deleted, kept, w.ui.lblAnzahl->text());
+    w.ui.mAnzahl->setText(QString::number(w.m.anzahl()));
+    w.ui.lblAnzahl->setText(QString::number(w.m.anzahl()));
     anzeigen(w);
-    announce(&w, ansageGeloescht(w.m.anzahl));
+    w.announcer.announce(ansageGeloescht(w.m.anzahl()));
 }
 
-void txtNrsuchChange(FrmBiblio &w)
+void txtNrsuchChange(Parts &w)
 {
-    w.m.nrSuch = runningNumber(w.txtNrsuch->text());
+    w.browsing.nrSuch = runningNumber(w.ui.txtNrsuch->text());
 }
 
-void cmdNrSuchClick(FrmBiblio &w)
+void cmdNrSuchClick(Parts &w)
 {
     // A row above anzahl is no record: what was typed there would never be
     // saved. A number that names no record changes nothing, not even the
     // edit fields.
-    if (!isTableRow(w.m.nrSuch) || w.m.nrSuch > w.m.anzahl) {
-        gui::warnungLfdUngueltig(&w, w.m.anzahl);
+    if (!isTableRow(w.browsing.nrSuch) || w.browsing.nrSuch > w.m.anzahl()) {
+        gui::warnungLfdUngueltig(&w.window, w.m.anzahl());
         return;
     }
     geaendert(w);
-    w.m.lfd = w.m.nrSuch;
+    w.browsing.lfd = w.browsing.nrSuch;
     anzeigen(w);
-    announce(&w, ansageEintrag(w.m));
+    w.announcer.announce(ansageEintrag(w.m, w.browsing.lfd));
 }
 
-void lblAnzahlClick(FrmBiblio &w)
+void lblAnzahlClick(Parts &w)
 {
-    w.lblAnzahl->setText(QString::number(w.m.anzahl));
-    announce(&w, ansageAnzahl(w.m.anzahl));
+    w.ui.lblAnzahl->setText(QString::number(w.m.anzahl()));
+    w.announcer.announce(ansageAnzahl(w.m.anzahl()));
 }
 
 } // namespace mainwindow

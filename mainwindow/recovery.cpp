@@ -10,6 +10,8 @@
 #include "mainwindow/sentences.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
+#include "mainwindow/undo.h"
 #include "mainwindow/unsaved.h"
 
 #include <QGuiApplication>
@@ -29,35 +31,28 @@ namespace mainwindow {
 
 namespace {
 
-Row fieldTexts(const FrmBiblio &w)
+void restore(Parts &w, const RecoveryState &state)
 {
-    Row fields;
-    for (int f = 1; f <= fieldCount; ++f)
-        fields[f] = w.edit(f)->text();
-    return fields;
-}
-
-void restore(FrmBiblio &w, const RecoveryState &state)
-{
+    // What the copy holds is not in buchkart.dat, whatever it is, and no
+    // step leads back there.
     w.dataFile.restore(w.m, state);
+    w.undo->awayFromFile();
+    w.browsing.lfd = state.lfd;
     zaehlen(w);
-    w.lblAnzahl->setText(QString::number(w.m.anzahl));
-    w.adrLfd->setText(QString::number(w.m.lfd));
-    // What the copy holds is not in buchkart.dat, whatever it is.
-    w.catalogueChanged = true;
-    ++w.catalogueRevision;
+    w.ui.lblAnzahl->setText(QString::number(w.m.anzahl()));
+    w.ui.adrLfd->setText(QString::number(w.browsing.lfd));
     {
         const FieldsRefill refill(w);
         for (int f = 1; f <= fieldCount; ++f)
-            w.edit(f)->setText(state.fields[f]);
+            w.ui.edit(f)->setText(state.fields[f]);
     }
-    showRowHint(w, w.m.lfd == 0);
+    showRowHint(w.ui, w.browsing.lfd == 0);
     describePosition(w);
 }
 
 } // namespace
 
-RecoveryKeeper::RecoveryKeeper(FrmBiblio &w) : QObject(&w), m_window(w)
+RecoveryKeeper::RecoveryKeeper(Parts &w) : QObject(&w.window), m_window(w)
 {
     m_thread.setMaxThreadCount(1);
     m_timer.setSingleShot(true);
@@ -97,9 +92,7 @@ void RecoveryKeeper::changed()
     if (!m_active)
         return;
     m_keep = false;
-    if (!m_timer.isActive())
-        m_since.start();
-    m_timer.start(int(qBound(qint64(0), longestWaitMs - m_since.elapsed(), qint64(idleMs))));
+    m_timer.start(m_window.dataFile.recoverySchedule().changed(m_timer.isActive()));
 }
 
 void RecoveryKeeper::writeNow()
@@ -124,7 +117,7 @@ void RecoveryKeeper::removeCopy()
         return;
     int errnum = 0;
     if (!m_window.dataFile.removeRecovery(&errnum))
-        gui::warnungWiederherstellungNichtGeloescht(&m_window, CatalogueFile::recoveryPath(), errnum);
+        gui::warnungWiederherstellungNichtGeloescht(&m_window.window, CatalogueFile::recoveryPath(), errnum);
 }
 
 void RecoveryKeeper::saved()
@@ -144,7 +137,7 @@ bool RecoveryKeeper::blocked(const RecoveryName &at)
     }
     if (!at.sameAs(m_told)) {
         m_told = at;
-        gui::warnungWiederherstellungBelegt(&m_window, CatalogueFile::recoveryPath(), at);
+        gui::warnungWiederherstellungBelegt(&m_window.window, CatalogueFile::recoveryPath(), at);
     }
     return true;
 }
@@ -169,7 +162,7 @@ void RecoveryKeeper::flush()
         return;
     }
     m_writing = true;
-    m_thread.start([this, job = m_window.dataFile.prepareRecovery(m_window.m, fieldTexts(m_window))] {
+    m_thread.start([this, job = m_window.dataFile.prepareRecovery(m_window.m, m_window.browsing.lfd, shownFields(m_window))] {
         const textio::WriteResult result = CatalogueFile::runRecovery(job);
         QMetaObject::invokeMethod(this, [this, result] { written(result); }, Qt::QueuedConnection);
     });
@@ -187,14 +180,14 @@ void RecoveryKeeper::written(const textio::WriteResult &written)
     } else if (!m_writeWarned) {
         // Once, not every two seconds while the user types on.
         m_writeWarned = true;
-        gui::warnungWiederherstellungNichtGeschrieben(&m_window, written);
+        gui::warnungWiederherstellungNichtGeschrieben(&m_window.window, written);
     }
     // What changed while it was written comes next.
     if (std::exchange(m_again, false))
         m_timer.start(0);
 }
 
-void offerRecoveryAtStart(FrmBiblio &w)
+void offerRecoveryAtStart(Parts &w)
 {
     // The other program's copy is its own: it may still be writing it.
     if (!w.dataFile.holdsLock()) {
@@ -209,28 +202,28 @@ void offerRecoveryAtStart(FrmBiblio &w)
     if (copy.name.kind != RecoveryName::File) {
         // A link, a folder, a pipe: never followed, never replaced.
         w.recovery->block(copy.name);
-        gui::warnungWiederherstellungBelegtNachStart(&w, CatalogueFile::recoveryPath(), copy.name);
+        gui::warnungWiederherstellungBelegtNachStart(w.startup, CatalogueFile::recoveryPath(), copy.name);
         w.recovery->start();
         return;
     }
     if (copy.status == textio::ReadStatus::Unreadable || copy.malformed) {
         w.recovery->block(copy.name);
         const bool unreadable = copy.status == textio::ReadStatus::Unreadable;
-        gui::warnungWiederherstellungUnlesbar(&w, CatalogueFile::recoveryPath(), unreadable ? copy.errnum : 0);
+        gui::warnungWiederherstellungUnlesbar(w.startup, CatalogueFile::recoveryPath(), unreadable ? copy.errnum : 0);
         w.recovery->start();
         return;
     }
-    gui::nachStart(&w, [&w, copy = std::move(copy)] {
-        switch (gui::frageWiederherstellen(&w, CatalogueFile::recoveryPath(), copy.state.anzahl, copy.written)) {
+    w.startup.add([&w, copy = std::move(copy)] {
+        switch (gui::frageWiederherstellen(&w.window, CatalogueFile::recoveryPath(), copy.state.anzahl, copy.written)) {
         case gui::Wiederherstellen::Uebernehmen:
             restore(w, copy.state);
             // Said as after any step: which record is shown.
-            announce(&w, ansageEintrag(w.m));
+            w.announcer.announce(ansageEintrag(w.m, w.browsing.lfd));
             break;
         case gui::Wiederherstellen::Loeschen: {
             int errnum = 0;
             if (!w.dataFile.discardReadRecovery(&errnum))
-                gui::warnungWiederherstellungNichtGeloescht(&w, CatalogueFile::recoveryPath(), errnum);
+                gui::warnungWiederherstellungNichtGeloescht(&w.window, CatalogueFile::recoveryPath(), errnum);
             break;
         }
         case gui::Wiederherstellen::Liegenlassen:

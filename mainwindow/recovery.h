@@ -9,26 +9,22 @@
 
 #include "catalogue/recovery.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QThreadPool>
 #include <QTimer>
 
 namespace mainwindow {
 
-class FrmBiblio;
+struct Parts;
 
 class RecoveryKeeper : public QObject {
 public:
-    // A write comes this long after the last change, and never later than
-    // the longest wait after the first change not yet written, so that
-    // steady typing is kept too. The window's thread only takes what the
-    // copy is to hold; the bytes are made and synced on a thread of the
-    // keeper's own, so that a slow disk never holds a key.
-    static constexpr int idleMs = 1000;
-    static constexpr int longestWaitMs = 2000;
-
-    explicit RecoveryKeeper(FrmBiblio &w);
+    // What is unsaved, and when a write is due, the catalogue's file says
+    // (CatalogueFile::unsaved, RecoverySchedule); the keeper writes or
+    // removes the copy then. The window's thread only takes what the copy
+    // is to hold; the bytes are made and synced on a thread of the keeper's
+    // own, so that a slow disk never holds a key.
+    explicit RecoveryKeeper(Parts &w);
     // A write under way is finished first.
     ~RecoveryKeeper() override;
 
@@ -52,9 +48,6 @@ public:
     // (text at row 0 that found no room); then the copy follows it.
     void saved();
 
-    bool active() const { return m_active; }
-    bool due() const { return m_timer.isActive(); }
-
 private:
     void flush();
     void written(const textio::WriteResult &result);
@@ -65,9 +58,8 @@ private:
     // the user told once.
     bool blocked(const catalogue::RecoveryName &at);
 
-    FrmBiblio &m_window;
+    Parts &m_window;
     QTimer m_timer;
-    QElapsedTimer m_since;
     bool m_active = false;
     bool m_keep = false;
     bool m_writeWarned = false;
@@ -81,6 +73,6 @@ private:
 // there is offered once the window is on screen (or reported when it cannot
 // be read, or is no file); then this window keeps the copy. A window without
 // the lock neither offers nor keeps one until it can take the lock over.
-void offerRecoveryAtStart(FrmBiblio &w);
+void offerRecoveryAtStart(Parts &w);
 
 } // namespace mainwindow

@@ -6,6 +6,7 @@
 #include "gui/boxes.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "reports/booknumbers.h"
 #include "textio/safewrite.h"
 #include "viewer/textviewer.h"
@@ -22,12 +23,20 @@ namespace mainwindow {
 
 namespace {
 
-// Shows the viewer modeless, creating it the first time; what it has drawn
-// stays as it was.
-void showViewer(FrmBiblio &w)
+// Gives the viewer the file its "Text ansehen" reads next.
+void giveViewer(Parts &w, const QString &name)
+{
+    if (w.textViewer)
+        w.textViewer->setFile(name);
+}
+
+// Shows the viewer modeless on `name`, creating it the first time; what it
+// has drawn stays as it was.
+void showViewer(Parts &w, const QString &name)
 {
     if (!w.textViewer)
-        w.textViewer = std::make_unique<TextViewer>(w.m, &w);
+        w.textViewer = std::make_unique<TextViewer>(&w.window);
+    w.textViewer->setFile(name);
     // Open or shown again, it comes to the front: a window shown again keeps
     // its old place in the stack, which may be behind the main window.
     w.textViewer->show();
@@ -39,41 +48,41 @@ void showViewer(FrmBiblio &w)
 // written leaves the old file as it was, and the viewer is not opened on a
 // file that does not hold what was asked for. Book numbers that lost
 // characters to "?" are named, as a save names them.
-void writeReport(FrmBiblio &w, const QString &title, const QString &name,
+void writeReport(Parts &w, const QString &title, const QString &name,
                  textio::WriteResult (*write)(const Catalogue &, const QString &, QList<int> *))
 {
     QList<int> lossy;
     const textio::WriteResult written = write(w.m, name, &lossy);
     if (!written) {
-        gui::warnungBerichtNichtGeschrieben(&w, name, written);
+        gui::warnungBerichtNichtGeschrieben(&w.window, name, written);
         return;
     }
-    gui::warnungNachDemSchreiben(&w, name, written);
-    w.m.textDatei = name;
+    gui::warnungNachDemSchreiben(&w.window, name, written);
+    giveViewer(w, name);
     // Said over the main window, where the button was clicked, before the
     // viewer opens.
-    gui::warnungErsetzt(&w, name, lossy);
-    announce(&w, ansageBericht(title, name));
-    showViewer(w);
+    gui::warnungErsetzt(&w.window, name, lossy);
+    w.announcer.announce(ansageBericht(title, name));
+    showViewer(w, name);
 }
 
 } // namespace
 
-void cmdNrClick(FrmBiblio &w)
+void cmdNrClick(Parts &w)
 {
     writeReport(w, QStringLiteral("Vergebene Buch-Nr."), numberListFileName, reports::writeNumberList);
 }
 
-void cmdNrfehlClick(FrmBiblio &w)
+void cmdNrfehlClick(Parts &w)
 {
     writeReport(w, QStringLiteral("Fehlende Buch-Nr."), gapListFileName, reports::writeGapList);
 }
 
-void cmdInfoClick(FrmBiblio &w)
+void cmdInfoClick(Parts &w)
 {
-    w.m.textDatei = readmeFileName;
-    w.hide();
-    showViewer(w);
+    giveViewer(w, readmeFileName);
+    w.window.hide();
+    showViewer(w, readmeFileName);
 }
 
 } // namespace mainwindow

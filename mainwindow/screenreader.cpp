@@ -39,21 +39,20 @@ public:
 
 std::function<void(QObject *)> testing::announcerShown;
 
-void announce(QWidget *window, const QString &sentence)
+void Announcer::announce(const QString &sentence)
 {
-    auto *announcer = window->findChild<QObject *>(QLatin1String(announcerName), Qt::FindDirectChildrenOnly);
-    if (!announcer) {
-        announcer = new QObject(window);
-        announcer->setObjectName(QLatin1String(announcerName));
+    if (!m_announcer) {
+        m_announcer = new QObject(&m_window);
+        m_announcer->setObjectName(QLatin1String(announcerName));
         // Registered at once, so that the bridge finds it as this object's
         // interface; it goes when the object goes.
-        QAccessible::registerAccessibleInterface(new AnnouncementAccessible(announcer));
+        QAccessible::registerAccessibleInterface(new AnnouncementAccessible(m_announcer));
     }
-    announcer->setProperty("sentence", sentence);
-    QAccessibleEvent shown(announcer, QAccessible::ObjectShow);
+    m_announcer->setProperty("sentence", sentence);
+    QAccessibleEvent shown(m_announcer, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
     if (testing::announcerShown)
-        testing::announcerShown(announcer);
+        testing::announcerShown(m_announcer);
 }
 
 } // namespace mainwindow

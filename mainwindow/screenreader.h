@@ -15,7 +15,17 @@ class QWidget;
 
 namespace mainwindow {
 
-void announce(QWidget *window, const QString &sentence);
+class Announcer {
+public:
+    explicit Announcer(QWidget &window) : m_window(window) {}
+    void announce(const QString &sentence);
+
+private:
+    QWidget &m_window;
+    // The object whose name is the sentence: a child of the window, made
+    // at the first sentence.
+    QObject *m_announcer = nullptr;
+};
 
 namespace testing {
 // Called with the object whose show event was sent, each time one is.

@@ -6,6 +6,7 @@
 #include "mainwindow/sentences.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "mainwindow/undo.h"
 
 #include <QApplication>
@@ -20,48 +21,49 @@ using catalogue::sortFieldNumber;
 namespace mainwindow {
 
 // Kept in search form at every keystroke; no search runs while typing.
-void txtSuchenChange(FrmBiblio &w)
+void txtSuchenChange(Parts &w)
 {
-    w.m.suchText = searchForm(w.txtSuchen->text());
+    w.browsing.suchText = searchForm(w.ui.txtSuchen->text());
 }
 
 // What was typed into the record shown goes into it first, so that a hit
 // showing another record loses nothing; a miss then changes nothing else,
 // and only the system's short signal and the screen reader's sentence say
 // that nothing was found.
-void cmdSuchenClick(FrmBiblio &w)
+void cmdSuchenClick(Parts &w)
 {
     geaendert(w);
-    const int found = findNext(w.m);
+    const int found = findNext(w.m, w.browsing.lfd, w.browsing.suchText);
     if (found == 0) {
         QApplication::beep();
-        announce(&w, ansageNichtGefunden(w.txtSuchen->text()));
+        w.announcer.announce(ansageNichtGefunden(w.ui.txtSuchen->text()));
         return;
     }
-    w.m.lfd = qint16(found);
+    w.browsing.lfd = qint16(found);
     anzeigen(w);
-    announce(&w, ansageEintrag(w.m));
+    w.announcer.announce(ansageEintrag(w.m, w.browsing.lfd));
 }
 
-void optionClick(FrmBiblio &w, int feld)
+void optionClick(Parts &w, int feld)
 {
-    w.m.sortFeld = QString::number(feld);
+    w.browsing.sortFeld = feld;
 }
 
-void cmdSortierNrClick(FrmBiblio &w)
+void cmdSortierNrClick(Parts &w)
 {
     Catalogue &m = w.m;
     // The edits go into their record before the rows move.
     geaendert(w);
     // Before any option was chosen the sort goes by Autor, and so do later
     // sorts until one is; the option buttons themselves stay unchecked.
-    if (m.sortFeld.isEmpty())
-        m.sortFeld = QString::number(Autor);
-    m.lfd = 0;
+    Browsing &b = w.browsing;
+    if (b.sortFeld == 0)
+        b.sortFeld = Autor;
+    b.lfd = 0;
     // A sort that leaves every record in its row changes nothing.
-    w.undo->sorted(sortFieldNumber(m.sortFeld), sortCatalogue(m, sortFieldNumber(m.sortFeld)));
+    w.undo->sorted(sortFieldNumber(b.sortFeld), sortCatalogue(m, sortFieldNumber(b.sortFeld)));
     anzeigen(w);
-    announce(&w, ansageSortiert(sortFieldNumber(m.sortFeld)));
+    w.announcer.announce(ansageSortiert(sortFieldNumber(b.sortFeld)));
 }
 
 } // namespace mainwindow

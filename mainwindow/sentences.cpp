@@ -33,22 +33,22 @@ QString feldName(int feld)
 
 } // namespace
 
-QString ansageEintrag(const Catalogue &m)
+QString ansageEintrag(const Catalogue &m, int lfd)
 {
-    if (m.lfd == 0)
-        return QStringLiteral("Leere Zeile 0 von %1").arg(m.anzahl);
-    const QString autor = m.bestand[m.lfd][Autor].trimmed(), titel = m.bestand[m.lfd][Titel].trimmed();
+    if (lfd == 0)
+        return QStringLiteral("Leere Zeile 0 von %1").arg(m.anzahl());
+    const QString autor = m.field(lfd, Autor).trimmed(), titel = m.field(lfd, Titel).trimmed();
     QString was = autor.isEmpty() || titel.isEmpty() ? autor + titel : autor + QStringLiteral(" – ") + titel;
     if (was.isEmpty())
         was = QStringLiteral("leer");
-    return QStringLiteral("Eintrag %1 von %2: %3").arg(m.lfd).arg(m.anzahl).arg(was);
+    return QStringLiteral("Eintrag %1 von %2: %3").arg(lfd).arg(m.anzahl()).arg(was);
 }
 
-QString ansageLage(const Catalogue &m)
+QString ansageLage(const Catalogue &m, int lfd)
 {
-    if (m.lfd == 0)
-        return QStringLiteral("Kein Buch gewählt, %1").arg(eintraege(m.anzahl));
-    return QStringLiteral("Eintrag %1 von %2").arg(m.lfd).arg(m.anzahl);
+    if (lfd == 0)
+        return QStringLiteral("Kein Buch gewählt, %1").arg(eintraege(m.anzahl()));
+    return QStringLiteral("Eintrag %1 von %2").arg(lfd).arg(m.anzahl());
 }
 
 QString ansageNichtsZuLoeschen()

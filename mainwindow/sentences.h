@@ -12,10 +12,10 @@ struct ShelfCounts;
 namespace mainwindow {
 
 // The record shown: "Eintrag 5 von 30: Autor – Titel", row 0 "Leere Zeile 0 von 30".
-QString ansageEintrag(const catalogue::Catalogue &m);
+QString ansageEintrag(const catalogue::Catalogue &m, int lfd);
 // Where the window stands, as the labels of the five fields tell it: on a
 // record "Eintrag 5 von 30", on row 0 "Kein Buch gewählt, 30 Einträge".
-QString ansageLage(const catalogue::Catalogue &m);
+QString ansageLage(const catalogue::Catalogue &m, int lfd);
 // "Eintrag löschen" with no record shown.
 QString ansageNichtsZuLoeschen();
 // The count beside "von" refreshed (F5): "30 Einträge".

@@ -5,6 +5,7 @@
 #include "mainwindow/sentences.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "mainwindow/unsaved.h"
 
 #include <QKeyEvent>
@@ -27,13 +28,13 @@ namespace {
 // first redo, which QUndoStack calls on push, does nothing.
 class Step : public QUndoCommand {
 public:
-    Step(Catalogue &m, const QString &what) : m_m(m) { setText(what); }
+    Step(Catalogue &m, qint16 &lfd, const QString &what) : m_m(m), m_lfd(lfd) { setText(what); }
 
-    void undo() final { back(m_m); }
+    void undo() final { back(m_m, m_lfd); }
     void redo() final
     {
         if (!std::exchange(m_pushed, false))
-            forward(m_m);
+            forward(m_m, m_lfd);
     }
 
     // What lblAnzahl shows after the step is taken back or made again, for
@@ -46,11 +47,12 @@ public:
 
 protected:
     // Each leaves lfd at the row to show.
-    virtual void back(Catalogue &m) = 0;
-    virtual void forward(Catalogue &m) = 0;
+    virtual void back(Catalogue &m, qint16 &lfd) = 0;
+    virtual void forward(Catalogue &m, qint16 &lfd) = 0;
 
 private:
     Catalogue &m_m;
+    qint16 &m_lfd;
     bool m_pushed = true;
 };
 
@@ -64,30 +66,30 @@ public:
         qint16 lfd = 0;
     };
 
-    RowsStep(Catalogue &m, const QString &what, Rows before, Rows after)
-        : Step(m, what), m_before(std::move(before)), m_after(std::move(after))
+    RowsStep(Catalogue &m, qint16 &lfd, const QString &what, Rows before, Rows after)
+        : Step(m, lfd, what), m_before(std::move(before)), m_after(std::move(after))
     {
     }
 
 private:
-    static void put(Catalogue &m, const Rows &rows)
+    static void put(Catalogue &m, qint16 &lfd, const Rows &rows)
     {
         for (qsizetype i = 0; i < rows.numbers.size(); ++i)
-            m.bestand[size_t(rows.numbers[i])] = rows.texts[i];
-        m.anzahl = rows.anzahl;
-        m.lfd = rows.lfd;
+            m.setRow(rows.numbers[i], rows.texts[i]);
+        m.setAnzahl(rows.anzahl);
+        lfd = rows.lfd;
     }
-    void back(Catalogue &m) override { put(m, m_before); }
-    void forward(Catalogue &m) override { put(m, m_after); }
+    void back(Catalogue &m, qint16 &lfd) override { put(m, lfd, m_before); }
+    void forward(Catalogue &m, qint16 &lfd) override { put(m, lfd, m_after); }
 
     Rows m_before, m_after;
 };
 
-RowsStep::Rows rowsNow(const Catalogue &m, const QList<int> &numbers)
+RowsStep::Rows rowsNow(const Catalogue &m, qint16 lfd, const QList<int> &numbers)
 {
-    RowsStep::Rows rows{numbers, {}, m.anzahl, m.lfd};
+    RowsStep::Rows rows{numbers, {}, m.anzahl(), lfd};
     for (int r : numbers)
-        rows.texts.append(m.bestand[size_t(r)]);
+        rows.texts.append(m.row(r));
     return rows;
 }
 
@@ -96,9 +98,9 @@ RowsStep::Rows rowsNow(const Catalogue &m, const QList<int> &numbers)
 // held (the delete left a copy of it there).
 class DeleteStep : public Step {
 public:
-    DeleteStep(Catalogue &m, int row, Row record, QString countShown)
-        : Step(m, schrittGeloescht(row)), m_row(row), m_record(std::move(record)),
-          m_countShown(std::move(countShown)), m_anzahlAfter(m.anzahl)
+    DeleteStep(Catalogue &m, qint16 &lfd, int row, Row record, QString countShown)
+        : Step(m, lfd, schrittGeloescht(row)), m_row(row), m_record(std::move(record)),
+          m_countShown(std::move(countShown)), m_anzahlAfter(m.anzahl())
     {
     }
 
@@ -108,18 +110,18 @@ public:
     }
 
 private:
-    void back(Catalogue &m) override
+    void back(Catalogue &m, qint16 &lfd) override
     {
-        for (int r = m.anzahl + 1; r > m_row; --r)
-            m.bestand[size_t(r)] = m.bestand[size_t(r - 1)];
-        m.bestand[size_t(m_row)] = m_record;
-        ++m.anzahl;
-        m.lfd = qint16(m_row);
+        for (int r = m.anzahl() + 1; r > m_row; --r)
+            m.setRow(r, m.row(r - 1));
+        m.setRow(m_row, m_record);
+        m.setAnzahl(m.anzahl() + 1);
+        lfd = qint16(m_row);
     }
-    void forward(Catalogue &m) override
+    void forward(Catalogue &m, qint16 &lfd) override
     {
-        m.lfd = qint16(m_row);
-        deleteCurrentRecord(m);
+        lfd = qint16(m_row);
+        deleteCurrentRecord(m, lfd);
     }
 
     int m_row;
@@ -131,31 +133,32 @@ private:
 // Where each record came from, so the rows move back and forth once each.
 class SortStep : public Step {
 public:
-    SortStep(Catalogue &m, int feld, std::vector<int> from)
-        : Step(m, schrittSortiert(feld)), m_from(std::move(from))
+    SortStep(Catalogue &m, qint16 &lfd, int feld, std::vector<int> from)
+        : Step(m, lfd, schrittSortiert(feld)), m_from(std::move(from))
     {
     }
 
 private:
-    void back(Catalogue &m) override
+    // The texts are shared, not copied.
+    void back(Catalogue &m, qint16 &lfd) override
     {
         const int n = int(m_from.size()) - 1;
         std::vector<Row> records(size_t(n) + 1);
         for (int r = 1; r <= n; ++r)
-            records[size_t(m_from[size_t(r)])] = std::move(m.bestand[size_t(r)]);
+            records[size_t(m_from[size_t(r)])] = m.row(r);
         for (int r = 1; r <= n; ++r)
-            m.bestand[size_t(r)] = std::move(records[size_t(r)]);
-        m.lfd = 0;
+            m.setRow(r, std::move(records[size_t(r)]));
+        lfd = 0;
     }
-    void forward(Catalogue &m) override
+    void forward(Catalogue &m, qint16 &lfd) override
     {
         const int n = int(m_from.size()) - 1;
         std::vector<Row> records(size_t(n) + 1);
         for (int r = 1; r <= n; ++r)
-            records[size_t(r)] = std::move(m.bestand[size_t(r)]);
+            records[size_t(r)] = m.row(r);
         for (int r = 1; r <= n; ++r)
-            m.bestand[size_t(r)] = std::move(records[size_t(m_from[size_t(r)])]);
-        m.lfd = 0;
+            m.setRow(r, std::move(records[size_t(m_from[size_t(r)])]));
+        lfd = 0;
     }
 
     std::vector<int> m_from;
@@ -166,8 +169,9 @@ private:
 // references.
 class ImportStep : public Step {
 public:
-    ImportStep(Catalogue &m, QList<Row> before, QList<Row> after, qint16 anzahlBefore, QString countShown)
-        : Step(m, schrittImportiert(int(after.size()))), m_before(std::move(before)), m_after(std::move(after)),
+    ImportStep(Catalogue &m, qint16 &lfd, QList<Row> before, QList<Row> after, qint16 anzahlBefore,
+               QString countShown)
+        : Step(m, lfd, schrittImportiert(int(after.size()))), m_before(std::move(before)), m_after(std::move(after)),
           m_anzahlBefore(anzahlBefore), m_countShown(std::move(countShown))
     {
     }
@@ -178,22 +182,18 @@ public:
     }
 
 private:
-    static void put(Catalogue &m, const QList<Row> &rows)
+    // Replaced as the import replaced them: a change, even where the
+    // imported rows held what was there before.
+    void back(Catalogue &m, qint16 &lfd) override
     {
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            m.bestand[size_t(i) + 1] = rows[i];
+        m.replaceRecords(m_before);
+        m.setAnzahl(m_anzahlBefore);
+        lfd = 0;
     }
-    void back(Catalogue &m) override
+    void forward(Catalogue &m, qint16 &lfd) override
     {
-        put(m, m_before);
-        m.anzahl = m_anzahlBefore;
-        m.lfd = 0;
-    }
-    void forward(Catalogue &m) override
-    {
-        put(m, m_after);
-        m.anzahl = qint16(m_after.size());
-        m.lfd = 0;
+        m.replaceRecords(m_after);
+        lfd = 0;
     }
 
     QList<Row> m_before, m_after;
@@ -216,7 +216,7 @@ Way way(const QKeyEvent &key)
 
 } // namespace
 
-UndoSteps::UndoSteps(FrmBiblio &w) : QObject(&w), m_window(w)
+UndoSteps::UndoSteps(Parts &w) : QObject(&w.window), m_window(w)
 {
     m_stack.setUndoLimit(keptSteps);
 }
@@ -225,8 +225,8 @@ void UndoSteps::watchKeys()
 {
     // A line edit takes Ctrl+Z for its own typing, so the keys are looked
     // at before it gets them; the buttons leave them to the window.
-    m_window.installEventFilter(this);
-    for (QLineEdit *e : m_window.findChildren<QLineEdit *>())
+    m_window.window.installEventFilter(this);
+    for (QLineEdit *e : m_window.ui.lineEdits())
         e->installEventFilter(this);
 }
 
@@ -254,21 +254,16 @@ bool UndoSteps::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-void UndoSteps::beforeStep()
-{
-    if (m_window.catalogueRevision != m_revision)
-        m_stack.resetClean();
-}
-
 void UndoSteps::afterStep()
 {
-    m_revision = ++m_window.catalogueRevision;
-    m_window.catalogueChanged = !m_stack.isClean();
+    // Back at the step the file holds: the catalogue is what was read or
+    // saved, though the revision has moved on with each step on the way.
+    if (m_stack.isClean())
+        m_window.dataFile.sameAsFile(m_window.m);
 }
 
 void UndoSteps::push(QUndoCommand *step)
 {
-    beforeStep();
     m_stack.push(step);
     afterStep();
     refreshModified(m_window);
@@ -277,67 +272,64 @@ void UndoSteps::push(QUndoCommand *step)
 void UndoSteps::undo()
 {
     if (!m_stack.canUndo()) {
-        announce(&m_window, ansageNichtsRueckgaengig());
+        m_window.announcer.announce(ansageNichtsRueckgaengig());
         return;
     }
     const auto *step = static_cast<const Step *>(m_stack.command(m_stack.index() - 1));
-    beforeStep();
     m_stack.undo();
     afterStep();
     anzeigen(m_window);
     if (const std::optional<QString> count = step->countShown(true))
-        m_window.lblAnzahl->setText(*count);
-    announce(&m_window, ansageRueckgaengig(step->text()));
+        m_window.ui.lblAnzahl->setText(*count);
+    m_window.announcer.announce(ansageRueckgaengig(step->text()));
 }
 
 void UndoSteps::redo()
 {
     if (!m_stack.canRedo()) {
-        announce(&m_window, ansageNichtsWiederherzustellen());
+        m_window.announcer.announce(ansageNichtsWiederherzustellen());
         return;
     }
     const auto *step = static_cast<const Step *>(m_stack.command(m_stack.index()));
-    beforeStep();
     m_stack.redo();
     afterStep();
     anzeigen(m_window);
     if (const std::optional<QString> count = step->countShown(false))
-        m_window.lblAnzahl->setText(*count);
-    announce(&m_window, ansageWiederhergestellt(step->text()));
+        m_window.ui.lblAnzahl->setText(*count);
+    m_window.announcer.announce(ansageWiederhergestellt(step->text()));
 }
 
 void UndoSteps::saved()
 {
     m_stack.setClean();
-    m_revision = m_window.catalogueRevision;
 }
 
-void UndoSteps::savedEarlierState()
+void UndoSteps::awayFromFile()
 {
     m_stack.resetClean();
-    m_window.catalogueChanged = true;
-    m_revision = m_window.catalogueRevision;
 }
 
 void UndoSteps::edited(int row, const Row &before)
 {
     Catalogue &m = m_window.m;
-    RowsStep::Rows was = rowsNow(m, {row});
+    qint16 &lfd = m_window.browsing.lfd;
+    RowsStep::Rows was = rowsNow(m, lfd, {row});
     was.texts[0] = before;
-    push(new RowsStep(m, schrittGeaendert(row), std::move(was), rowsNow(m, {row})));
+    push(new RowsStep(m, lfd, schrittGeaendert(row), std::move(was), rowsNow(m, lfd, {row})));
 }
 
 void UndoSteps::added(qint16 lfdBefore, const Row &rowZeroBefore, const Row &rowBefore)
 {
     Catalogue &m = m_window.m;
-    const QList<int> rows{0, int(m.anzahl)};
-    RowsStep::Rows was{rows, {rowZeroBefore, rowBefore}, qint16(m.anzahl - 1), lfdBefore};
-    push(new RowsStep(m, schrittNeuerEintrag(m.anzahl), std::move(was), rowsNow(m, rows)));
+    qint16 &lfd = m_window.browsing.lfd;
+    const QList<int> rows{0, int(m.anzahl())};
+    RowsStep::Rows was{rows, {rowZeroBefore, rowBefore}, qint16(m.anzahl() - 1), lfdBefore};
+    push(new RowsStep(m, lfd, schrittNeuerEintrag(m.anzahl()), std::move(was), rowsNow(m, lfd, rows)));
 }
 
 void UndoSteps::deleted(int row, const Row &record, const QString &countShown)
 {
-    push(new DeleteStep(m_window.m, row, record, countShown));
+    push(new DeleteStep(m_window.m, m_window.browsing.lfd, row, record, countShown));
 }
 
 void UndoSteps::sorted(int feld, const std::vector<int> &from)
@@ -349,8 +341,8 @@ void UndoSteps::sorted(int feld, const std::vector<int> &from)
     for (int r = 1; r <= n; ++r)
         to[size_t(from[size_t(r)])] = r;
     for (int r = 1; r <= n; ++r) {
-        if (m.bestand[size_t(r)] != m.bestand[size_t(to[size_t(r)])]) {
-            push(new SortStep(m_window.m, feld, from));
+        if (m.row(r) != m.row(to[size_t(r)])) {
+            push(new SortStep(m_window.m, m_window.browsing.lfd, feld, from));
             return;
         }
     }
@@ -359,11 +351,14 @@ void UndoSteps::sorted(int feld, const std::vector<int> &from)
 void UndoSteps::imported(QList<Row> rows, qint16 anzahlBefore, const QString &countShown)
 {
     Catalogue &m = m_window.m;
-    const qsizetype n = qBound(0, int(m.anzahl), maxRecords);
+    const qsizetype n = qBound(0, int(m.anzahl()), maxRecords);
     rows.resize(n);
     rows.squeeze();
-    QList<Row> after(m.bestand.begin() + 1, m.bestand.begin() + 1 + n);
-    push(new ImportStep(m, std::move(rows), std::move(after), anzahlBefore, countShown));
+    QList<Row> after;
+    after.reserve(n);
+    for (int r = 1; r <= n; ++r)
+        after << m.row(r);
+    push(new ImportStep(m, m_window.browsing.lfd, std::move(rows), std::move(after), anzahlBefore, countShown));
 }
 
 } // namespace mainwindow

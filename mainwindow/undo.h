@@ -27,14 +27,14 @@
 
 namespace mainwindow {
 
-class FrmBiblio;
+struct Parts;
 
 class UndoSteps : public QObject {
 public:
     // So many steps are kept; the oldest goes when another comes.
     static constexpr int keptSteps = 100;
 
-    explicit UndoSteps(FrmBiblio &w);
+    explicit UndoSteps(Parts &w);
 
     // The keys, on the window and on each of its line edits.
     void watchKeys();
@@ -45,10 +45,10 @@ public:
 
     // The catalogue is what the data file holds: read, or saved just now.
     void saved();
-    // The data file holds the catalogue as a save found it when it began,
-    // and the catalogue changed while the save ran: no step leads back to
-    // what the file holds.
-    void savedEarlierState();
+    // No step leads back to what the data file holds: a save wrote the
+    // catalogue as it was when the save began, and it changed while the
+    // save ran; or a recovery copy was taken over.
+    void awayFromFile();
 
     // The steps, each handed over right after its command changed the
     // table, with what the command changed as it was before.
@@ -70,15 +70,10 @@ protected:
 
 private:
     void push(QUndoCommand *step);
-    void beforeStep();
     void afterStep();
 
-    FrmBiblio &m_window;
+    Parts &m_window;
     QUndoStack m_stack;
-    // The window's catalogueRevision after the last step or save. A change
-    // made beside the steps (a recovery copy taken over) moves it on, and
-    // then no step leads back to what the file holds.
-    quint64 m_revision = 0;
 };
 
 } // namespace mainwindow

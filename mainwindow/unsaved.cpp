@@ -2,64 +2,47 @@
 
 #include "catalogue/records.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "mainwindow/recovery.h"
 #include "mainwindow/undo.h"
 
 using catalogue::Row;
 using catalogue::fieldCount;
-using catalogue::maxRecords;
-using catalogue::storableLine;
 
 namespace mainwindow {
 
-void markModified(FrmBiblio &w)
+void markSaved(Parts &w)
 {
-    w.catalogueChanged = true;
-    ++w.catalogueRevision;
-    refreshModified(w);
-}
-
-void markSaved(FrmBiblio &w)
-{
-    w.catalogueChanged = false;
     w.undo->saved();
     refreshModified(w);
 }
 
-void markSavedEarlierState(FrmBiblio &w)
+void markSavedEarlierState(Parts &w)
 {
-    w.undo->savedEarlierState();
+    w.undo->awayFromFile();
     refreshModified(w);
 }
 
-bool isModified(const FrmBiblio &w)
+Row shownFields(const Parts &w)
 {
-    return w.isWindowModified();
-}
-
-bool fieldsDiffer(const FrmBiblio &w)
-{
-    const Row &row = w.m.bestand[size_t(qBound(0, int(w.m.lfd), maxRecords))];
+    Row fields;
     for (int f = 1; f <= fieldCount; ++f)
-        if (storableLine(w.edit(f)->text()) != row[f])
-            return true;
-    return false;
+        fields[f] = w.ui.edit(f)->text();
+    return fields;
 }
 
-bool differsFromSaved(const FrmBiblio &w)
+bool differsFromSaved(const Parts &w)
 {
-    // Text kept at row 0 (a full catalogue has no room for it) is in no
-    // file: unsaved while it is shown there, though the fields match it.
-    return w.catalogueChanged || fieldsDiffer(w) || (w.m.lfd == 0 && catalogue::rowZeroHasText(w.m));
+    return w.dataFile.unsaved(w.m, w.browsing.lfd, shownFields(w));
 }
 
-void refreshModified(FrmBiblio &w)
+void refreshModified(Parts &w)
 {
-    w.setWindowModified(differsFromSaved(w));
+    w.window.setWindowModified(differsFromSaved(w));
     w.recovery->changed();
 }
 
-FieldsRefill::FieldsRefill(FrmBiblio &w) : m_window(w)
+FieldsRefill::FieldsRefill(Parts &w) : m_window(w)
 {
     m_window.refillingFields = true;
 }
@@ -69,7 +52,7 @@ FieldsRefill::~FieldsRefill()
     // Each field shows the start of its new text: a line edit given a text
     // leaves its cursor at the end, and a long title would show its tail.
     for (int f = 1; f <= fieldCount; ++f)
-        m_window.edit(f)->setCursorPosition(0);
+        m_window.ui.edit(f)->setCursorPosition(0);
     m_window.refillingFields = false;
     refreshModified(m_window);
 }

@@ -1,11 +1,9 @@
 #pragma once
 // The main window's mark for unsaved work: Qt's modified mark in the title
-// ("Quellborn-Bibliothek*"). Work is unsaved while the catalogue differs
-// from what the data file holds, or while an edit field's text differs from
-// the current row. The catalogue is the record count and rows 1 to anzahl;
-// row 0 and the rows above anzahl are never saved, so what is written into
-// them changes nothing, except that text kept at row 0 while it is shown is
-// unsaved work. The recovery copy follows the same rule.
+// ("Quellborn-Bibliothek*"). The catalogue's file says whether there is
+// unsaved work (CatalogueFile::unsaved), for the catalogue and the edit
+// fields as they are shown; the window only shows the answer. The recovery
+// copy follows the same rule.
 
 #include "catalogue/catalogue.h"
 
@@ -13,27 +11,22 @@
 
 namespace mainwindow {
 
-class FrmBiblio;
+struct Parts;
 
-// The catalogue changed in a way no step of Ctrl+Z takes back. (The
-// commands' changes are steps, mainwindow/undo.h, which keep the mark.)
-void markModified(FrmBiblio &w);
 // The catalogue is what the data file holds: read at start, or just saved.
-void markSaved(FrmBiblio &w);
+void markSaved(Parts &w);
 // A save wrote the catalogue as it was when the save began, and it changed
 // while the save ran: it is unsaved, and stays so whatever step is taken
 // back or made again.
-void markSavedEarlierState(FrmBiblio &w);
-bool isModified(const FrmBiblio &w);
+void markSavedEarlierState(Parts &w);
 
-// An edit field's text differs from row lfd as geaendert would store it.
-bool fieldsDiffer(const FrmBiblio &w);
-// The one rule for unsaved work: the catalogue changed since it was read or
-// saved, or the edit fields differ from the current row.
-bool differsFromSaved(const FrmBiblio &w);
+// The five edit fields' texts, by field number.
+catalogue::Row shownFields(const Parts &w);
+// There is unsaved work, by CatalogueFile::unsaved.
+bool differsFromSaved(const Parts &w);
 // After any change of the table or the edit fields: the title's mark by
 // that rule, and the recovery copy brought up to date a moment later.
-void refreshModified(FrmBiblio &w);
+void refreshModified(Parts &w);
 
 // While the five fields are given new texts one after the other, the mark is
 // left alone; it is looked at once, when all five hold theirs. Half-way the
@@ -42,13 +35,13 @@ void refreshModified(FrmBiblio &w);
 // texts, each shows its start.
 class FieldsRefill {
 public:
-    explicit FieldsRefill(FrmBiblio &w);
+    explicit FieldsRefill(Parts &w);
     ~FieldsRefill();
     FieldsRefill(const FieldsRefill &) = delete;
     FieldsRefill &operator=(const FieldsRefill &) = delete;
 
 private:
-    FrmBiblio &m_window;
+    Parts &m_window;
 };
 
 } // namespace mainwindow

@@ -54,7 +54,7 @@ textio::WriteResult writeReport(const Catalogue &m, const QString &name,
 // The records a report may walk: never beyond the table, whatever anzahl says.
 int recordCount(const Catalogue &m)
 {
-    return qBound(0, int(m.anzahl), maxRecords);
+    return qBound(0, int(m.anzahl()), maxRecords);
 }
 
 } // namespace
@@ -148,7 +148,7 @@ void printNumberList(const Catalogue &m, textio::PrintTarget &out)
     for (int k = 1; k <= count; k += 9) {
         textio::PrintList line;
         for (int j = 1; j <= 9 && k + j - 1 <= count; ++j)
-            line << textio::Tab{12 * j - 11} << m.bestand[k + j - 1][Nr];
+            line << textio::Tab{12 * j - 11} << m.field(k + j - 1, Nr);
         out.print(line);
     }
 }
@@ -160,10 +160,10 @@ void printGapList(const Catalogue &m, textio::PrintTarget &out)
     int gaps = 0;
     const int count = recordCount(m);
     for (int i = 1; i <= count; ++i) {
-        const QString &nr = m.bestand[i][Nr];
+        const QString &nr = m.field(i, Nr);
         // The last record is compared with the empty text, never with the
         // stale row above it.
-        const QString next = i < count ? m.bestand[i + 1][Nr] : QString();
+        const QString next = i < count ? m.field(i + 1, Nr) : QString();
         switch (gapTest(nr, next)) {
         case Gap::GroupEnd:
             out.print(textio::PrintList() << u"ab " << nr);
@@ -193,8 +193,8 @@ QList<int> gapListRecords(const Catalogue &m)
     QList<int> out;
     const int count = recordCount(m);
     for (int i = 1; i <= count; ++i) {
-        const QString next = i < count ? m.bestand[i + 1][Nr] : QString();
-        if (gapTest(m.bestand[i][Nr], next) != Gap::None)
+        const QString next = i < count ? m.field(i + 1, Nr) : QString();
+        if (gapTest(m.field(i, Nr), next) != Gap::None)
             out << i;
     }
     return out;

@@ -16,13 +16,13 @@ using textio::Number;
 using textio::PrintList;
 using textio::Tab;
 
-void printCard(const Catalogue &m, TextPrinter &printer)
+void printCard(const Catalogue &m, int lfd, TextPrinter &printer)
 {
     // lfd names a row of the table whenever a command runs; a value outside
     // it would read memory that is no row, so such a card is not printed.
-    if (m.lfd < 0 || m.lfd > maxRecords)
+    if (lfd < 0 || lfd > maxRecords)
         return;
-    const Row &row = m.bestand[m.lfd];
+    const Row &row = m.row(lfd);
 
     printer.setFontSize(12);
     // The semicolon keeps the line open: Jahr and Nr go on Autor's line
@@ -41,10 +41,10 @@ void printList(const Catalogue &m, TextPrinter &printer, ListKind kind)
     printer.setFontSize(10);
     printer.setBold(false);
 
-    const int last = qBound(0, int(m.anzahl), maxRecords);
+    const int last = qBound(0, int(m.anzahl()), maxRecords);
     int laufend = 0;
     for (int r = 1; r <= last; ++r) {
-        const Row &row = m.bestand[r];
+        const Row &row = m.row(r);
         // Only a Kz that is exactly empty marks a missing book; blanks are
         // a shelf code like any other.
         if (kind == ListKind::Fehlende && !row[Kz].isEmpty())

@@ -23,7 +23,7 @@ inline const QString lendingHeader = QStringLiteral(
     "Ausgeliehen: Datum / Name                         Zur\u00fcck: Datum / Name");
 
 // "Karte drucken": the card of row lfd as the table holds it, in 12 points.
-void printCard(const catalogue::Catalogue &m, TextPrinter &printer);
+void printCard(const catalogue::Catalogue &m, int lfd, TextPrinter &printer);
 
 enum class ListKind { Alle, Fehlende };
 

@@ -202,7 +202,7 @@ private slots:
         QFETCH(QStringList, lines);
         QFETCH(QString, countLine);
         setNumbers(*m, numbers);
-        m->bestand[m->anzahl + 1][Nr] = staleRow;
+        m->setField(m->anzahl() + 1, Nr, staleRow);
         QCOMPARE(report(*m, reports::printGapList),
                  fileOf(QStringList{gapHeader} + lines + QStringList{QString(), countLine}));
     }
@@ -254,8 +254,8 @@ private slots:
         QFETCH(QList<int>, lossy);
         QFETCH(QByteArray, line);
         setNumbers(*m, numbers);
-        for (int r = 1; r <= m->anzahl; ++r)
-            m->bestand[r][Autor] = author;
+        for (int r = 1; r <= m->anzahl(); ++r)
+            m->setField(r, Autor, author);
         const QString name = gapList ? gapListFileName : numberListFileName;
         QList<int> named;
         const textio::WriteResult written =

@@ -71,21 +71,66 @@ class TestCatalogueFile : public fixtures::FolderTest {
     Q_OBJECT
 
 private slots:
+    // Unsaved work after the start read three books: the fields shown over
+    // row `lfd` (its own texts, but for `typed` in Titel), after `change`.
+    void unsaved_data()
+    {
+        QTest::addColumn<int>("lfd");
+        QTest::addColumn<QString>("typed"); // empty: the row's own title
+        QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("unsaved");
+        QTest::newRow("as read") << 2 << QString() << 0 << false;
+        QTest::newRow("a title typed") << 2 << u"Neu"_qs << 0 << true;
+        // geaendert would store the CR LF as a blank.
+        QTest::newRow("typed as it would be stored") << 3 << u"Glut\r\nund Asche"_qs << 1 << false;
+        QTest::newRow("a record changed") << 1 << QString() << 2 << true;
+        QTest::newRow("changed, then the same as the file again") << 1 << QString() << 3 << false;
+        QTest::newRow("text at row 0, shown") << 0 << QString() << 4 << true;
+        QTest::newRow("text at row 0, another row shown") << 1 << QString() << 4 << false;
+        QTest::newRow("a recovery copy taken over, the same rows") << 1 << QString() << 5 << true;
+    }
+    void unsaved()
+    {
+        QFETCH(int, lfd);
+        QFETCH(QString, typed);
+        QFETCH(int, change);
+        QFETCH(bool, unsaved);
+        writeBytes(dataFileName, fixtures::dataFileBytes(fixtures::threeBooks()));
+        Run run;
+        switch (change) {
+        case 1: run.m.setField(3, catalogue::Titel, u"Glut und Asche"_qs); run.file.sameAsFile(run.m); break;
+        case 2: run.m.setField(2, Autor, u"Neu"_qs); break;
+        case 3: run.m.setField(2, Autor, u"Neu"_qs); run.file.sameAsFile(run.m); break;
+        case 4: run.m.setField(0, Autor, u"getippt"_qs); break;
+        case 5: {
+            catalogue::RecoveryState copy;
+            copy.anzahl = run.m.anzahl();
+            for (int r = 0; r <= run.m.anzahl(); ++r)
+                copy.rows << run.m.row(r);
+            run.file.restore(run.m, copy);
+            break;
+        }
+        }
+        Row fields = run.m.row(lfd);
+        if (!typed.isEmpty())
+            fields[catalogue::Titel] = typed;
+        QCOMPARE(run.file.unsaved(run.m, lfd, fields), unsaved);
+    }
+
     void cleanup()
     {
         textio::testing::saveLockWaitMs = 0;
         FolderTest::cleanup();
     }
 
-    // The start's rows go into the shared table, no record is current, and
-    // the state is that of the file on disk.
+    // The start's rows go into the catalogue, and the state is that of the
+    // file on disk.
     void openTakesRows()
     {
         const QByteArray bytes = fixtures::dataFileBytes(fixtures::threeBooks());
         writeBytes(dataFileName, bytes);
         Run run;
-        QCOMPARE(int(run.m.anzahl), 3);
-        QCOMPARE(int(run.m.lfd), 0);
+        QCOMPARE(int(run.m.anzahl()), 3);
         QCOMPARE(catalogueBytes(run.m), bytes);
         QVERIFY(run.file.locked());
         QCOMPARE(run.file.state(), textio::fileState(dataFileName));
@@ -354,7 +399,7 @@ private slots:
             fixtures::setRecords(crashed.m, fixtures::threeBooks());
             Row fields;
             fields[Autor] = u"Getippt"_qs;
-            QVERIFY(crashed.file.writeRecovery(crashed.m, fields));
+            QVERIFY(crashed.file.writeRecovery(crashed.m, 0, fields));
         }
         if (changedSince) {
             QTest::qWait(10); // a later modification time than the copy names

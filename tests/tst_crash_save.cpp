@@ -40,7 +40,7 @@ static std::unique_ptr<Catalogue> fullCatalogue(bool second)
     fixtures::fillNumbered(*m, maxRecords);
     if (second)
         for (int r = 1; r <= maxRecords; ++r)
-            m->bestand[r][Titel] += QStringLiteral(", zweite Auflage");
+            m->setField(r, Titel, m->field(r, Titel) + QStringLiteral(", zweite Auflage"));
     return m;
 }
 
@@ -140,7 +140,7 @@ private slots:
         auto later = std::make_unique<Catalogue>();
         const LoadReport report = loadCatalogueFile(*later);
         QCOMPARE(report.status, textio::ReadStatus::Ok);
-        QCOMPARE(later->anzahl, qint16(maxRecords));
+        QCOMPARE(later->anzahl(), qint16(maxRecords));
         const QByteArray last = fixtures::readBytes(dataFileName);
         QVERIFY(saveCatalogueFile(*later));
         QCOMPARE(faults::entries(m_folder->path()), (QStringList{backupFileName, dataFileName}));

@@ -254,17 +254,15 @@ void TestDataFile::loadAndSave()
     QFETCH(QByteArray, saved);
 
     auto m = std::make_unique<Catalogue>();
-    m->lfd = 7;
     const LoadReport report = loadCatalogue(*m, file);
     QCOMPARE(report.lastRecordIncomplete, incomplete);
     QVERIFY(!report.recordsLeftOut);
     QVERIFY(!report.tooLarge);
-    QCOMPARE(int(m->anzahl), int(records.size()));
-    QCOMPARE(int(m->lfd), 0);
+    QCOMPARE(int(m->anzahl()), int(records.size()));
     for (qsizetype r = 0; r < records.size(); ++r)
         for (int f = 1; f <= fieldCount; ++f)
-            QCOMPARE(m->bestand[r + 1][f], records[r][f - 1]);
-    QCOMPARE(m->bestand[records.size() + 1][Autor], QString());
+            QCOMPARE(m->field(r + 1, f), records[r][f - 1]);
+    QCOMPARE(m->field(records.size() + 1, Autor), QString());
     QList<int> lossy;
     QCOMPARE(catalogueBytes(*m, &lossy), saved);
 
@@ -272,10 +270,10 @@ void TestDataFile::loadAndSave()
     // were replaced by "?", saves again to the same bytes.
     auto again = std::make_unique<Catalogue>();
     loadCatalogue(*again, saved);
-    QCOMPARE(again->anzahl, m->anzahl);
-    for (int r = 1; r <= m->anzahl; ++r)
+    QCOMPARE(again->anzahl(), m->anzahl());
+    for (int r = 1; r <= m->anzahl(); ++r)
         if (!lossy.contains(r))
-            QCOMPARE(again->bestand[r], m->bestand[r]);
+            QCOMPARE(again->row(r), m->row(r));
     QCOMPARE(catalogueBytes(*again), saved);
 }
 
@@ -286,10 +284,10 @@ void TestDataFile::unassignedBytesSurvive()
         file += QByteArray("x") + c + "y\r\n";
     auto m = std::make_unique<Catalogue>();
     loadCatalogue(*m, file);
-    QCOMPARE(int(m->anzahl), 1);
-    QCOMPARE(m->bestand[1][Autor].size(), 3);
+    QCOMPARE(int(m->anzahl()), 1);
+    QCOMPARE(m->field(1, Autor).size(), 3);
     bool lossy = false;
-    QCOMPARE(textio::encode(m->bestand[1][Autor], &lossy), QByteArray("x\x81y"));
+    QCOMPARE(textio::encode(m->field(1, Autor), &lossy), QByteArray("x\x81y"));
     QVERIFY(!lossy);
     QCOMPARE(catalogueBytes(*m), file);
 }
@@ -310,9 +308,9 @@ void TestDataFile::everyByteValueSurvives()
     auto m = std::make_unique<Catalogue>();
     const LoadReport report = loadCatalogue(*m, file);
     QVERIFY(!report.lastRecordIncomplete);
-    QCOMPARE(int(m->anzahl), 1);
-    QCOMPARE(m->bestand[1][Autor].size(), all.size());
-    QCOMPARE(m->bestand[1][Autor].right(2), u"\u00FE\u00FF"_qs);
+    QCOMPARE(int(m->anzahl()), 1);
+    QCOMPARE(m->field(1, Autor).size(), all.size());
+    QCOMPARE(m->field(1, Autor).right(2), u"\u00FE\u00FF"_qs);
     QList<int> lossy;
     QCOMPARE(catalogueBytes(*m, &lossy), file);
     QVERIFY(lossy.isEmpty());
@@ -331,7 +329,7 @@ void TestDataFile::hugeFileLoadsItsHead()
     QVERIFY(device.open(QIODevice::ReadOnly));
     auto m = std::make_unique<Catalogue>();
     const LoadReport report = loadCatalogue(*m, device);
-    QCOMPARE(int(m->anzahl), maxRecords);
+    QCOMPARE(int(m->anzahl()), maxRecords);
     QVERIFY(report.recordsLeftOut);
     QVERIFY(!report.tooLarge);
     QVERIFY2(device.pos() <= head + 64 * 1024, qPrintable(QString::number(device.pos())));
@@ -343,7 +341,7 @@ void TestDataFile::hugeFileLoadsItsHead()
     QVERIFY(one.open(QIODevice::ReadOnly));
     const LoadReport big = loadCatalogue(*m, one);
     QVERIFY(big.tooLarge);
-    QCOMPARE(int(m->anzahl), 0);
+    QCOMPARE(int(m->anzahl()), 0);
     QVERIFY(one.pos() <= maxLoadBytes + 64 * 1024);
 }
 
@@ -384,13 +382,13 @@ void TestDataFile::capacity()
     auto m = std::make_unique<Catalogue>();
     const LoadReport report = loadCatalogue(*m, file);
     const bool cutShort = after == "A\r\n";
-    QCOMPARE(int(m->anzahl), loaded + (cutShort ? 1 : 0));
+    QCOMPARE(int(m->anzahl()), loaded + (cutShort ? 1 : 0));
     QCOMPARE(report.recordsLeftOut, leftOut);
     const bool beyondLimit = file.size() > maxLoadBytes && !leftOut;
     QCOMPARE(report.notReadToEnd, beyondLimit);
     QVERIFY(report.bytesRead <= maxLoadBytes + 64 * 1024);
     QCOMPARE(report.lastRecordIncomplete, cutShort);
-    QCOMPARE(m->bestand[loaded][Autor], u"A%1"_qs.arg(loaded));
+    QCOMPARE(m->field(loaded, Autor), u"A%1"_qs.arg(loaded));
     QCOMPARE(catalogueBytes(*m), firstLoaded + (cutShort ? QByteArray("A\r\n\r\n\r\n\r\n\r\n") : QByteArray()));
 }
 
@@ -433,7 +431,7 @@ void TestDataFile::readOnce()
     QVERIFY(in.open(QIODevice::ReadOnly));
     auto m = std::make_unique<Catalogue>();
     const LoadReport report = loadCatalogue(*m, in);
-    QCOMPARE(int(m->anzahl), records);
+    QCOMPARE(int(m->anzahl()), records);
     QCOMPARE(report.bytesRead, qint64(file.size()));
     QCOMPARE(in.bytesRead, once ? qint64(file.size()) : 2 * qint64(file.size()));
     // The fingerprint taken as it was read is the one a save looks for.
@@ -482,7 +480,7 @@ void TestDataFile::convertedTwice()
     auto m = std::make_unique<Catalogue>();
     const LoadReport report = loadCatalogue(*m, file);
     QCOMPARE(report.doubledLineEnds, doubled);
-    QCOMPARE(int(m->anzahl), anzahl);
+    QCOMPARE(int(m->anzahl()), anzahl);
     QCOMPARE(report.recordsLeftOut, leftOut);
     if (!doubled)
         return;
@@ -502,8 +500,8 @@ void TestDataFile::staleRowsAreNotWritten()
     auto m = std::make_unique<Catalogue>();
     fixtures::setRecords(*m, {{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs},
                               {u"stale"_qs, u"x"_qs, u"y"_qs, u"z"_qs, u"w"_qs}});
-    m->bestand[0][Autor] = u"typed while no record was current"_qs;
-    m->anzahl = 1; // the second record was deleted, its row keeps a copy
+    m->setField(0, Autor, u"typed while no record was current"_qs);
+    m->setAnzahl(1); // the second record was deleted, its row keeps a copy
     QCOMPARE(catalogueBytes(*m), QByteArray("a\r\nb\r\nc\r\nd\r\ne\r\n"));
 }
 
@@ -524,7 +522,7 @@ void TestDataFile::fileLayer()
     auto m = std::make_unique<Catalogue>();
     LoadReport report = loadCatalogueFile(*m);
     QCOMPARE(report.status, textio::ReadStatus::Missing);
-    QCOMPARE(int(m->anzahl), 0);
+    QCOMPARE(int(m->anzahl()), 0);
 
     fixtures::setRecords(*m, {{u"Ä"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs}});
     QVERIFY(saveCatalogueFile(*m));
@@ -536,7 +534,7 @@ void TestDataFile::fileLayer()
     QVERIFY(QDir().mkdir(dataFileName));
     report = loadCatalogueFile(*m);
     QCOMPARE(report.status, textio::ReadStatus::Unreadable);
-    QCOMPARE(int(m->anzahl), 0);
+    QCOMPARE(int(m->anzahl()), 0);
     QVERIFY(!saveCatalogueFile(*m));
     QVERIFY(QFileInfo(dataFileName).isDir());
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{});

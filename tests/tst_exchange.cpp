@@ -100,8 +100,7 @@ Records recordsOf(const QList<Row> &rows)
 // Everything a failed import must leave alone.
 bool sameState(const Catalogue &a, const Catalogue &b)
 {
-    return a.bestand == b.bestand && a.anzahl == b.anzahl && a.lfd == b.lfd && a.nrSuch == b.nrSuch
-        && a.suchText == b.suchText && a.sortFeld == b.sortFeld && a.textDatei == b.textDatei;
+    return a.rows() == b.rows() && a.anzahl() == b.anzahl() && a.revision() == b.revision();
 }
 
 } // namespace
@@ -159,8 +158,8 @@ void TstExchange::exportBytes()
     QFETCH(QByteArray, bytes);
     fixtures::setRecords(*m, records);
     // Row 0 and the rows above anzahl are no records.
-    m->bestand[0][Autor] = u"getippt"_qs;
-    m->bestand[records.size() + 1][Autor] = u"alt"_qs;
+    m->setField(0, Autor, u"getippt"_qs);
+    m->setField(records.size() + 1, Autor, u"alt"_qs);
     QList<int> lossy;
     QCOMPARE(exchange::exportBytes(*m, &lossy), bytes);
     QVERIFY(lossy.isEmpty());
@@ -176,7 +175,7 @@ void TstExchange::exportFileReplaces()
              QByteArray("\"a\",\"b\",\"c\",\"d\",\"e\",\"-\"\r\n\"?mega\",\"\",\"\",\"\",\"\",\"-\"\r\n"));
     QCOMPARE(lossy, QList<int>{2});
 
-    m->anzahl = 0;
+    m->setAnzahl(0);
     QVERIFY(exportFile(*m));
     QCOMPARE(QFileInfo(u"buchkart.txt"_qs).size(), 0);
 }
@@ -184,13 +183,11 @@ void TstExchange::exportFileReplaces()
 void TstExchange::exportFullCatalogue()
 {
     fixtures::fillNumbered(*m, maxRecords);
-    m->lfd = 1234;
     QVERIFY(exportFile(*m));
     const QByteArray bytes = fixtures::readBytes(exportFileName);
     QCOMPARE(bytes.count("\r\n"), maxRecords);
     QVERIFY(bytes.startsWith("\"Autor 1\",\"Titel 1\",\"A-001\",\"1901\",\"S\",\"-\"\r\n\"Autor 2\""));
     QVERIFY(bytes.endsWith("\r\n\"Autor 2000\",\"Titel 2000\",\"A-2000\",\"1980\",\"S\",\"-\"\r\n"));
-    QCOMPARE(m->lfd, qint16(1234));
 }
 
 void TstExchange::exportFailure()
@@ -319,20 +316,18 @@ void TstExchange::readImport()
 void TstExchange::importTakesOver()
 {
     fixtures::fillNumbered(*m, 5);
-    m->lfd = 4;
-    m->bestand[0][Titel] = u"getippt"_qs;
-    const Row fifth = m->bestand[5];
+    m->setField(0, Titel, u"getippt"_qs);
+    const Row fifth = m->row(5);
     fixtures::writeBytes(importFileName, cp1252(windowsSheet.section(u"\r\n"_qs, 0, 2) + u"\r\n"_qs));
 
     QCOMPARE(importFile(*m), ImportStatus::Ok);
-    QCOMPARE(m->anzahl, qint16(3));
-    QCOMPARE(m->lfd, qint16(0));
-    QCOMPARE(recordsOf({m->bestand[1], m->bestand[2], m->bestand[3]}),
+    QCOMPARE(m->anzahl(), qint16(3));
+    QCOMPARE(recordsOf({m->row(1), m->row(2), m->row(3)}),
              (Records{sheetHeader, sheetBrandner, sheetWeissgerber}));
     // Rows after the new last record and row 0 keep what they held.
-    QCOMPARE(m->bestand[4][Autor], u"Autor 4"_qs);
-    QVERIFY(m->bestand[5] == fifth);
-    QCOMPARE(m->bestand[0][Titel], u"getippt"_qs);
+    QCOMPARE(m->field(4, Autor), u"Autor 4"_qs);
+    QVERIFY(m->row(5) == fifth);
+    QCOMPARE(m->field(0, Titel), u"getippt"_qs);
 }
 
 // The sample shipped beside the program is one book a line from the first
@@ -340,11 +335,11 @@ void TstExchange::importTakesOver()
 void TstExchange::shippedSampleHasNoHeader()
 {
     QCOMPARE(importFile(*m, QStringLiteral(BIB_SOURCE_DIR "/demo/buchkart.csv")), ImportStatus::Ok);
-    QVERIFY(m->anzahl > 0);
+    QVERIFY(m->anzahl() > 0);
     static const QRegularExpression number(QStringLiteral("^[A-Z]-\\d{3}$")), year(QStringLiteral("^\\d{4}$"));
-    for (int r = 1; r <= m->anzahl; ++r) {
-        QVERIFY2(number.match(m->bestand[r][Nr]).hasMatch(), qPrintable(m->bestand[r][Nr]));
-        QVERIFY2(year.match(m->bestand[r][Jahr]).hasMatch(), qPrintable(m->bestand[r][Jahr]));
+    for (int r = 1; r <= m->anzahl(); ++r) {
+        QVERIFY2(number.match(m->field(r, Nr)).hasMatch(), qPrintable(m->field(r, Nr)));
+        QVERIFY2(year.match(m->field(r, Jahr)).hasMatch(), qPrintable(m->field(r, Jahr)));
     }
 }
 
@@ -373,9 +368,8 @@ void TstExchange::importFailureLeavesState()
         fixtures::writeBytes(importFileName, bytes);
 
     fixtures::fillNumbered(*m, 7);
-    m->lfd = 6;
-    m->bestand[0][Autor] = u"getippt"_qs;
-    m->bestand[8][Autor] = u"alt"_qs;
+    m->setField(0, Autor, u"getippt"_qs);
+    m->setField(8, Autor, u"alt"_qs);
     auto before = std::make_unique<Catalogue>(*m);
 
     QCOMPARE(importFile(*m), status);

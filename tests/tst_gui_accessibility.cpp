@@ -6,6 +6,7 @@
 #include "mainwindow/accessibility.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/layoutcheck.h"
@@ -164,15 +165,15 @@ void TestGuiAccessibility::names()
 void TestGuiAccessibility::countsFollowTheWindow()
 {
     Program p(threeBooks);
-    p.w.cmdVor->click();
-    QCOMPARE(accessibleText(p.w.adrLfd, QAccessible::Name), u"Angezeigter Eintrag: 1"_qs);
-    QCOMPARE(accessibleText(p.w.adrLfd, QAccessible::Value), u"1"_qs);
-    p.w.cmdNeu->click();
-    QCOMPARE(accessibleText(p.w.adrLfd, QAccessible::Name), u"Angezeigter Eintrag: 4"_qs);
-    QCOMPARE(accessibleText(p.w.mAnzahl, QAccessible::Name), u"Einträge: 4"_qs);
+    p.w.ui.cmdVor->click();
+    QCOMPARE(accessibleText(p.w.ui.adrLfd, QAccessible::Name), u"Angezeigter Eintrag: 1"_qs);
+    QCOMPARE(accessibleText(p.w.ui.adrLfd, QAccessible::Value), u"1"_qs);
+    p.w.ui.cmdNeu->click();
+    QCOMPARE(accessibleText(p.w.ui.adrLfd, QAccessible::Name), u"Angezeigter Eintrag: 4"_qs);
+    QCOMPARE(accessibleText(p.w.ui.mAnzahl, QAccessible::Name), u"Einträge: 4"_qs);
     // lblAnzahl shows the old count until it is clicked, and so it is read.
-    QCOMPARE(accessibleText(p.w.lblAnzahl, QAccessible::Name), u"Anzahl der Einträge: 3"_qs);
-    QVERIFY(!accessibleText(p.w.lblAnzahl, QAccessible::Description).isEmpty());
+    QCOMPARE(accessibleText(p.w.ui.lblAnzahl, QAccessible::Name), u"Anzahl der Einträge: 3"_qs);
+    QVERIFY(!accessibleText(p.w.ui.lblAnzahl, QAccessible::Description).isEmpty());
 }
 
 using Steps = std::function<void(Program &)>;
@@ -185,24 +186,24 @@ void TestGuiAccessibility::labelsTellWhereTheWindowStands_data()
         QTest::newRow(name) << steps << where;
     };
     row("at start", [](Program &) {}, u"Kein Buch gewählt, 3 Einträge"_qs);
-    row("Vorwärts", [](Program &p) { p.w.cmdVor->click(); }, u"Eintrag 1 von 3"_qs);
-    row("Zurück from row 0", [](Program &p) { p.w.cmdzurueck->click(); }, u"Eintrag 3 von 3"_qs);
+    row("Vorwärts", [](Program &p) { p.w.ui.cmdVor->click(); }, u"Eintrag 1 von 3"_qs);
+    row("Zurück from row 0", [](Program &p) { p.w.ui.cmdzurueck->click(); }, u"Eintrag 3 von 3"_qs);
     row("Lfd Nr suchen 0", [](Program &p) { p.goTo(2); p.goTo(0); }, u"Kein Buch gewählt, 3 Einträge"_qs);
-    row("Neu-Eintrag", [](Program &p) { p.w.cmdNeu->click(); }, u"Eintrag 4 von 4"_qs);
+    row("Neu-Eintrag", [](Program &p) { p.w.ui.cmdNeu->click(); }, u"Eintrag 4 von 4"_qs);
     row("Eintrag löschen, Ja", [](Program &p) {
             p.goTo(2);
             BoxAnswerer yes({QMessageBox::Yes});
-            p.w.cndLoesch->click();
+            p.w.ui.cndLoesch->click();
         },
         u"Kein Buch gewählt, 2 Einträge"_qs);
     row("the delete taken back", [](Program &p) {
             p.goTo(1);
             BoxAnswerer yes({QMessageBox::Yes});
-            p.w.cndLoesch->click();
-            QTest::keyClick(p.w.cmdVor, Qt::Key_Z, Qt::ControlModifier);
+            p.w.ui.cndLoesch->click();
+            QTest::keyClick(p.w.ui.cmdVor, Qt::Key_Z, Qt::ControlModifier);
         },
         u"Eintrag 1 von 3"_qs);
-    row("Sortieren", [](Program &p) { p.goTo(2); p.w.cmdSortierNr->click(); }, u"Kein Buch gewählt, 3 Einträge"_qs);
+    row("Sortieren", [](Program &p) { p.goTo(2); p.w.ui.cmdSortierNr->click(); }, u"Kein Buch gewählt, 3 Einträge"_qs);
 }
 
 // Each field's label says, after its caption, where the window stands: a
@@ -217,8 +218,8 @@ void TestGuiAccessibility::labelsTellWhereTheWindowStands()
     const struct {
         QLabel *label;
         const char16_t *caption;
-    } labels[] = {{p.w.lblAutor, u"Autor"}, {p.w.lblTitel, u"Titel"}, {p.w.lblNr, u"Buch-Nr"},
-                  {p.w.lblJahr, u"Jahr"}, {p.w.lblKz, u"Fach"}};
+    } labels[] = {{p.w.ui.lblAutor, u"Autor"}, {p.w.ui.lblTitel, u"Titel"}, {p.w.ui.lblNr, u"Buch-Nr"},
+                  {p.w.ui.lblJahr, u"Jahr"}, {p.w.ui.lblKz, u"Fach"}};
     for (const auto &l : labels)
         QCOMPARE(accessibleText(l.label, QAccessible::Name), QString::fromUtf16(l.caption) + u": "_qs + where);
 }
@@ -264,27 +265,27 @@ void TestGuiAccessibility::fieldsQuietWhileRefilled()
     Program p(threeBooks);
     FieldEvents events;
     for (int f = 1; f <= catalogue::fieldCount; ++f)
-        events.watch(p.w.edit(f));
-    p.w.cmdVor->click();
-    QCOMPARE(p.w.adrAutor->text(), threeBooks[0][0]);
+        events.watch(p.w.ui.edit(f));
+    p.w.ui.cmdVor->click();
+    QCOMPARE(p.w.ui.adrAutor->text(), threeBooks[0][0]);
     QVERIFY(events.held.contains(u"adrAutor text"_qs));
     QVERIFY(events.held.contains(u"adrTitel caret"_qs));
     QCOMPARE(events.passed, QStringList());
 
     events.clear();
-    p.w.adrJahr->setFocus();
-    QTest::keyClick(p.w.adrJahr, Qt::Key_End);
-    QTest::keyClicks(p.w.adrJahr, u"9"_qs);
-    QCOMPARE(p.w.adrJahr->text(), u"19879"_qs);
+    p.w.ui.adrJahr->setFocus();
+    QTest::keyClick(p.w.ui.adrJahr, Qt::Key_End);
+    QTest::keyClicks(p.w.ui.adrJahr, u"9"_qs);
+    QCOMPARE(p.w.ui.adrJahr->text(), u"19879"_qs);
     QVERIFY(events.passed.contains(u"adrJahr text"_qs));
     QVERIFY(events.passed.contains(u"adrJahr caret"_qs));
     QCOMPARE(events.held, QStringList());
 
     // A step taken back refills the fields as quietly.
     events.clear();
-    p.w.cmdVor->click();
-    QTest::keyClick(p.w.cmdVor, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(p.w.adrJahr->text(), u"1987"_qs);
+    p.w.ui.cmdVor->click();
+    QTest::keyClick(p.w.ui.cmdVor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(p.w.ui.adrJahr->text(), u"1987"_qs);
     QVERIFY(events.held.contains(u"adrJahr text"_qs));
     QCOMPARE(events.passed, QStringList());
 }
@@ -297,22 +298,22 @@ void TestGuiAccessibility::fieldEnteredIsReadOnce()
     Program p(threeBooks);
     p.w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&p.w));
-    p.w.cmdVor->click();
+    p.w.ui.cmdVor->click();
     FieldEvents events;
-    events.watch(p.w.adrTitel);
-    p.w.adrAutor->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(p.w.adrAutor, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), p.w.adrTitel);
-    QCOMPARE(p.w.adrTitel->selectedText(), threeBooks[0][1]);
+    events.watch(p.w.ui.adrTitel);
+    p.w.ui.adrAutor->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(p.w.ui.adrAutor, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), p.w.ui.adrTitel);
+    QCOMPARE(p.w.ui.adrTitel->selectedText(), threeBooks[0][1]);
     QVERIFY(events.held.contains(u"adrTitel selection"_qs));
     QCOMPARE(events.passed, QStringList());
-    QVERIFY(!mainwindow::heldBack(QAccessibleEvent(p.w.adrTitel, QAccessible::Focus)));
+    QVERIFY(!mainwindow::heldBack(QAccessibleEvent(p.w.ui.adrTitel, QAccessible::Focus)));
 
-    QTRY_VERIFY(!mainwindow::heldBack(QAccessibleTextSelectionEvent(p.w.adrTitel, 0, 3)));
+    QTRY_VERIFY(!mainwindow::heldBack(QAccessibleTextSelectionEvent(p.w.ui.adrTitel, 0, 3)));
     events.clear();
-    QTest::keyClick(p.w.adrTitel, Qt::Key_Home);
-    QTest::keyClick(p.w.adrTitel, Qt::Key_Right, Qt::ShiftModifier);
-    QCOMPARE(p.w.adrTitel->selectedText(), u"D"_qs);
+    QTest::keyClick(p.w.ui.adrTitel, Qt::Key_Home);
+    QTest::keyClick(p.w.ui.adrTitel, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(p.w.ui.adrTitel->selectedText(), u"D"_qs);
     QVERIFY(events.passed.contains(u"adrTitel selection"_qs));
     QCOMPARE(events.held, QStringList());
 }
@@ -320,7 +321,7 @@ void TestGuiAccessibility::fieldEnteredIsReadOnce()
 void TestGuiAccessibility::picture()
 {
     Program p;
-    QCOMPARE(accessibleText(p.w.imgRegal, QAccessible::Description),
+    QCOMPARE(accessibleText(p.w.ui.imgRegal, QAccessible::Description),
              u"Bild eines Holzregals mit zwei Brettern: oben stehen bunte Bücher aufrecht, "
              "unten stehen einige und drei liegen gestapelt."_qs);
 }
@@ -331,11 +332,11 @@ void TestGuiAccessibility::picture()
 void TestGuiAccessibility::tooltipsAndDescriptions()
 {
     Program p;
-    p.w.cmdInfo->click();
-    QVERIFY(p.w.textViewer);
+    p.w.ui.cmdInfo->click();
+    QVERIFY(p.w.forTests().textViewer);
     QList<QPushButton *> buttons = p.w.findChildren<QPushButton *>();
     QCOMPARE(buttons.size(), 18);
-    buttons += p.w.textViewer->findChildren<QPushButton *>();
+    buttons += p.w.forTests().textViewer->findChildren<QPushButton *>();
     QSet<QString> tips, descriptions;
     for (QPushButton *b : buttons) {
         const QString description = accessibleText(b, QAccessible::Description);
@@ -351,15 +352,15 @@ void TestGuiAccessibility::tooltipsAndDescriptions()
     }
     QCOMPARE(tips.size(), buttons.size());
     QCOMPARE(descriptions.size(), buttons.size());
-    QCOMPARE(accessibleText(p.w.cmdSpeichern, QAccessible::Description), u"Speichert den Katalog (Strg+S)"_qs);
-    p.w.textViewer->cmdZurueck->click();
+    QCOMPARE(accessibleText(p.w.ui.cmdSpeichern, QAccessible::Description), u"Speichert den Katalog (Strg+S)"_qs);
+    p.w.forTests().textViewer->cmdZurueck->click();
 
     const QDir here = QDir::current();
     const QList<QPair<QPushButton *, QString>> writers = {
-        {p.w.cmdSpeichern, u"buchkart.dat"_qs},
-        {p.w.cmdExport, u"buchkart.txt"_qs},
-        {p.w.cmdNr, u"bibnummern.txt"_qs},
-        {p.w.cmdNrfehl, u"bibfehl.txt"_qs},
+        {p.w.ui.cmdSpeichern, u"buchkart.dat"_qs},
+        {p.w.ui.cmdExport, u"buchkart.txt"_qs},
+        {p.w.ui.cmdNr, u"bibnummern.txt"_qs},
+        {p.w.ui.cmdNrfehl, u"bibfehl.txt"_qs},
     };
     for (const auto &[button, name] : writers) {
         const QString full = QDir::toNativeSeparators(here.absoluteFilePath(name));
@@ -367,8 +368,8 @@ void TestGuiAccessibility::tooltipsAndDescriptions()
         QVERIFY2(button->toolTip().contains(full), qPrintable(button->toolTip()));
     }
     // The captions stay as they were.
-    QCOMPARE(shownCaption(p.w.cmdSpeichern->text()), u"Datei speichern"_qs);
-    QCOMPARE(shownCaption(p.w.cmdAkt->text()), u"!"_qs);
+    QCOMPARE(shownCaption(p.w.ui.cmdSpeichern->text()), u"Datei speichern"_qs);
+    QCOMPARE(shownCaption(p.w.ui.cmdAkt->text()), u"!"_qs);
 }
 
 // Both windows are frames, read by their titles; the "*" of unsaved
@@ -381,19 +382,19 @@ void TestGuiAccessibility::windowsAreFrames()
     QAccessibleInterface *main = accessible(&p.w);
     QCOMPARE(main->role(), QAccessible::Window);
     QCOMPARE(main->text(QAccessible::Name), u"Quellborn-Bibliothek"_qs);
-    p.w.cmdVor->click(); // writes back what record 0 held: nothing changes
+    p.w.ui.cmdVor->click(); // writes back what record 0 held: nothing changes
     QCOMPARE(main->text(QAccessible::Name), u"Quellborn-Bibliothek"_qs);
-    p.w.adrJahr->setText(u"1999"_qs);
-    p.w.cmdVor->click();
+    p.w.ui.adrJahr->setText(u"1999"_qs);
+    p.w.ui.cmdVor->click();
     QCOMPARE(main->text(QAccessible::Name), u"Quellborn-Bibliothek*"_qs);
-    p.w.cmdSpeichern->click();
+    p.w.ui.cmdSpeichern->click();
     QCOMPARE(main->text(QAccessible::Name), u"Quellborn-Bibliothek"_qs);
 
-    p.w.cmdInfo->click();
-    QAccessibleInterface *viewer = accessible(p.w.textViewer.get());
+    p.w.ui.cmdInfo->click();
+    QAccessibleInterface *viewer = accessible(p.w.forTests().textViewer.get());
     QCOMPARE(viewer->role(), QAccessible::Window);
     QCOMPARE(viewer->text(QAccessible::Name), u"Text ansehen"_qs);
-    p.w.textViewer->cmdZurueck->click();
+    p.w.forTests().textViewer->cmdZurueck->click();
 }
 
 // The viewer's text is read through its text area from "Text ansehen"
@@ -404,8 +405,8 @@ void TestGuiAccessibility::viewerText()
     writeBytes(u"liesmich.txt"_qs, cp1252(u"Willkommen\r\nGröße: Ä Ö Ü ß\r\n\r\nEnde\r\n"_qs));
     Program p;
     BoxAnswerer boxes;
-    p.w.cmdInfo->click();
-    TextViewer *f = p.w.textViewer.get();
+    p.w.ui.cmdInfo->click();
+    TextViewer *f = p.w.forTests().textViewer.get();
     QVERIFY(f && f->isVisible());
     QCOMPARE(accessibleText(f, QAccessible::Name), u"Text ansehen"_qs);
     QCOMPARE(viewerReads(f), QString());
@@ -438,11 +439,11 @@ void TestGuiAccessibility::viewerText()
     QCOMPARE(viewerReads(f), QString());
 
     // Closed through its frame it is cleared too, and opens empty again.
-    p.w.cmdInfo->click();
+    p.w.ui.cmdInfo->click();
     f->cmdAnsehen->click();
     QVERIFY(!viewerReads(f).isEmpty());
     f->close();
-    p.w.cmdInfo->click();
+    p.w.ui.cmdInfo->click();
     QCOMPARE(viewerReads(f), QString());
 
     // A file that cannot be read leaves the window cleared, and so its text.
@@ -457,8 +458,8 @@ void TestGuiAccessibility::viewerText()
 void TestGuiAccessibility::viewerTextOfAReport()
 {
     Program p(threeBooks);
-    p.w.cmdNr->click();
-    TextViewer *f = p.w.textViewer.get();
+    p.w.ui.cmdNr->click();
+    TextViewer *f = p.w.forTests().textViewer.get();
     QVERIFY(f && f->isVisible());
     f->cmdAnsehen->click();
     const QStringList lines = viewerReads(f).split(u'\n');

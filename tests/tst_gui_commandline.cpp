@@ -211,11 +211,11 @@ void TestCommandLine::folderNameOfAnyBytes()
         BoxAnswerer boxes;
         Program p;
         QVERIFY(boxes.seen.isEmpty());
-        QCOMPARE(p.m->anzahl, qint16(3));
-        QVERIFY(p.w.dataFile.locked());
+        QCOMPARE(p.m->anzahl(), qint16(3));
+        QVERIFY(p.w.forTests().dataFile.locked());
         p.goTo(1);
-        p.w.adrJahr->setText(u"1999"_qs);
-        p.w.cmdSpeichern->click();
+        p.w.ui.adrJahr->setText(u"1999"_qs);
+        p.w.ui.cmdSpeichern->click();
         QVERIFY(boxes.seen.isEmpty());
         QVERIFY(!p.w.isWindowModified());
         QVERIFY(readBytes(u"buchkart.dat"_qs).contains("\r\n1999\r\n"));
@@ -327,11 +327,11 @@ void TestCommandLine::startInOwnFolder()
     request.folder = StartRequest::Folder::Own;
     const std::unique_ptr<StartedProgram> program = startProgram(*qApp, request);
     QVERIFY(program);
-    QTRY_VERIFY(!gui::startupWarningsPending(program->window.get()));
+    QTRY_VERIFY(!program->window->forTests().startup.pending());
     QVERIFY(boxes.seen.isEmpty());
     QCOMPARE(QDir::currentPath(), folder);
-    QCOMPARE(program->window->lblAnzahl->text(), u"2"_qs);
-    QCOMPARE(program->window->adrLfd->text(), u"0"_qs);
+    QCOMPARE(program->window->ui.lblAnzahl->text(), u"2"_qs);
+    QCOMPARE(program->window->ui.adrLfd->text(), u"0"_qs);
 }
 
 void TestCommandLine::ownFolderThatCannotBeMade_data()

@@ -91,21 +91,21 @@ private slots:
         Program p;
         QVERIFY(boxes.seen.isEmpty());
         p.goTo(2);
-        p.w.adrTitel->setText(QStringLiteral("Sternenstaub, überarbeitet"));
-        QCOMPARE(p.m->anzahl, qint16(records.size()));
-        p.w.cmdSpeichern->click();
+        p.w.ui.adrTitel->setText(QStringLiteral("Sternenstaub, überarbeitet"));
+        QCOMPARE(p.m->anzahl(), qint16(records.size()));
+        p.w.ui.cmdSpeichern->click();
 
         QCOMPARE(boxes.seen.size(), 1);
         checkWarning(boxes.seen[0], saveFailed(diskFull ? QStringLiteral("Kein Speicherplatz auf dem Gerät")
                                                         : QStringLiteral("Das Dateisystem ist nur lesbar")));
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), before);
         QCOMPARE(faults::entries(folder), expectedEntries);
-        QCOMPARE(p.m->bestand[2][Titel], QStringLiteral("Sternenstaub, überarbeitet"));
-        QCOMPARE(p.m->lfd, qint16(2));
-        QCOMPARE(p.w.adrTitel->text(), QStringLiteral("Sternenstaub, überarbeitet"));
+        QCOMPARE(p.m->field(2, Titel), QStringLiteral("Sternenstaub, überarbeitet"));
+        QCOMPARE(p.w.forTests().browsing.lfd, qint16(2));
+        QCOMPARE(p.w.ui.adrTitel->text(), QStringLiteral("Sternenstaub, überarbeitet"));
 
         QVERIFY(writeFault.disarm());
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdSpeichern->click();
         QCOMPARE(boxes.seen.size(), 1);
         QList<QStringList> changed = records;
         changed[1][1] = QStringLiteral("Sternenstaub, überarbeitet");
@@ -206,7 +206,7 @@ private slots:
         // A change near the start: a write cut half-way then leaves a file
         // that is neither the old one nor the new.
         p.goTo(1);
-        p.w.adrTitel->setText(QStringLiteral("Die Mühle, zweite Auflage"));
+        p.w.ui.adrTitel->setText(QStringLiteral("Die Mühle, zweite Auflage"));
         QList<QStringList> changed = oldRecords;
         changed[0][1] = QStringLiteral("Die Mühle, zweite Auflage");
         faults::FailedSteps failed;
@@ -214,7 +214,7 @@ private slots:
             failed.fail(textio::WriteStep::Create, EACCES);
         if (step != int(textio::WriteStep::Done))
             failed.fail(textio::WriteStep(step), errnum);
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdSpeichern->click();
 
         box.replace(QStringLiteral("%FOLDER%"), QDir::currentPath());
         QCOMPARE(texts(boxes->seen), box.isEmpty() ? QStringList() : QStringList{box});
@@ -235,9 +235,9 @@ private slots:
         // The fault gone, the next save writes without a question.
         failed.clear();
         boxes = std::make_unique<BoxAnswerer>();
-        p.w.adrJahr->setText(QStringLiteral("2005"));
+        p.w.ui.adrJahr->setText(QStringLiteral("2005"));
         changed[0][3] = QStringLiteral("2005");
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdSpeichern->click();
         QCOMPARE(texts(boxes->seen), folderAtBackup ? QStringList{box} : QStringList());
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), fixtures::dataFileBytes(changed));
         QVERIFY(!p.w.isWindowModified());
@@ -259,19 +259,19 @@ private slots:
         Program p;
         QCOMPARE(boxes.seen.size(), 1);
         checkWarning(boxes.seen[0], unreadable(QStringLiteral("Ist ein Verzeichnis")));
-        QCOMPARE(p.m->anzahl, qint16(0));
+        QCOMPARE(p.m->anzahl(), qint16(0));
 
         // Typed with no record current: made the first record, then asked.
-        p.w.adrAutor->setText(QStringLiteral("Neu, Nora"));
-        p.w.cmdSpeichern->click();
+        p.w.ui.adrAutor->setText(QStringLiteral("Neu, Nora"));
+        p.w.ui.cmdSpeichern->click();
         QCOMPARE(boxes.seen.size(), 4);
         QVERIFY(boxes.seen[1].text.contains(QStringLiteral("als neuer Eintrag 1 angefügt")));
         QCOMPARE(boxes.seen[2].title, QStringLiteral("Warnung"));
         QCOMPARE(boxes.seen[2].icon, QMessageBox::Question);
         QVERIFY(boxes.seen[2].text.startsWith(QStringLiteral("buchkart.dat konnte beim Start nicht gelesen werden.")));
         checkWarning(boxes.seen[3], saveFailed(QStringLiteral("Ist ein Verzeichnis")));
-        QCOMPARE(p.m->anzahl, qint16(1));
-        QCOMPARE(p.m->bestand[1][Autor], QStringLiteral("Neu, Nora"));
+        QCOMPARE(p.m->anzahl(), qint16(1));
+        QCOMPARE(p.m->field(1, Autor), QStringLiteral("Neu, Nora"));
         QVERIFY(QFileInfo(QStringLiteral("buchkart.dat")).isDir());
         QCOMPARE(faults::entries(QStringLiteral("buchkart.dat")), QStringList{QStringLiteral("notiz")});
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat/notiz")), QByteArray("bleibt\r\n"));
@@ -327,16 +327,16 @@ private slots:
         if (asked)
             saveAnswers.prepend(QMessageBox::Yes);
         boxes = std::make_unique<BoxAnswerer>(saveAnswers);
-        p.w.cmdNeu->click();
-        p.w.adrAutor->setText(QStringLiteral("Neu, Nora"));
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdNeu->click();
+        p.w.ui.adrAutor->setText(QStringLiteral("Neu, Nora"));
+        p.w.ui.cmdSpeichern->click();
         QCOMPARE(boxes->seen.size(), asked ? 2 : 1);
         checkWarning(boxes->seen.last(),
                      QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n"
                                     "Die bisherige Datei ist unverändert.")
                          + fileAndReason(saveFile, saveReason));
-        QCOMPARE(p.m->anzahl, qint16(1));
-        QCOMPARE(p.m->bestand[1][Autor], QStringLiteral("Neu, Nora"));
+        QCOMPARE(p.m->anzahl(), qint16(1));
+        QCOMPARE(p.m->field(1, Autor), QStringLiteral("Neu, Nora"));
         QCOMPARE(faults::entries(folder), (QStringList{QStringLiteral("buchkart.dat"), lockFile}));
         const QFileInfo at(QStringLiteral("buchkart.dat"));
         if (kind == QLatin1String("fifo"))
@@ -359,10 +359,10 @@ private slots:
         Program p;
         QCOMPARE(boxes.seen.size(), 1);
         checkWarning(boxes.seen[0], unreadable(QStringLiteral("Keine Berechtigung")));
-        QCOMPARE(p.m->anzahl, qint16(0));
+        QCOMPARE(p.m->anzahl(), qint16(0));
 
         // Saving asks first; "Nein" keeps the file that could not be read.
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdSpeichern->click();
         QCOMPARE(boxes.seen.size(), 2);
         QCOMPARE(boxes.seen[1].icon, QMessageBox::Question);
         QVERIFY(QFile::setPermissions(QStringLiteral("buchkart.dat"),
@@ -431,10 +431,10 @@ private slots:
 
         // Through the edit fields and back: what the window shows must be
         // what the file holds, or the save changes the record.
-        for (int r = 1; r <= p.m->anzahl; ++r) {
-            p.w.cmdVor->click();
-            QCOMPARE(p.m->lfd, qint16(r));
-            p.w.cmdSpeichern->click();
+        for (int r = 1; r <= p.m->anzahl(); ++r) {
+            p.w.ui.cmdVor->click();
+            QCOMPARE(p.w.forTests().browsing.lfd, qint16(r));
+            p.w.ui.cmdSpeichern->click();
         }
         QCOMPARE(texts(boxes.seen), question.isEmpty() ? warnings : warnings + QStringList{question});
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), saved);

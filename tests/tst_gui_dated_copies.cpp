@@ -77,8 +77,8 @@ private slots:
             const QString name = datedCopyName(saveTime);
             names << name;
             replaced[name] = readBytes(dataFileName);
-            p.w.adrJahr->setText(QString::number(1900 + save));
-            p.w.cmdSpeichern->click();
+            p.w.ui.adrJahr->setText(QString::number(1900 + save));
+            p.w.ui.cmdSpeichern->click();
             QVERIFY(!p.w.isWindowModified());
         }
         QVERIFY(texts(boxes.seen).isEmpty());
@@ -119,8 +119,8 @@ private slots:
         BoxAnswerer boxes;
         Program p;
         p.goTo(1);
-        p.w.adrJahr->setText(u"1999"_qs);
-        p.w.cmdSpeichern->click();
+        p.w.ui.adrJahr->setText(u"1999"_qs);
+        p.w.ui.cmdSpeichern->click();
 
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
@@ -141,8 +141,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(u"nirgends"_qs));
 
         // Said once, not at every save.
-        p.w.adrJahr->setText(u"2000"_qs);
-        p.w.cmdSpeichern->click();
+        p.w.ui.adrJahr->setText(u"2000"_qs);
+        p.w.ui.cmdSpeichern->click();
         QCOMPARE(boxes.seen.size(), 1);
     }
 
@@ -151,9 +151,9 @@ private slots:
     {
         BoxAnswerer boxes;
         Program p;
-        p.w.cmdNeu->click();
-        p.w.adrAutor->setText(u"Neu, Nora"_qs);
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdNeu->click();
+        p.w.ui.adrAutor->setText(u"Neu, Nora"_qs);
+        p.w.ui.cmdSpeichern->click();
         QVERIFY(boxes.seen.isEmpty());
         QVERIFY(QFileInfo::exists(dataFileName));
         QVERIFY(!QFileInfo::exists(datedCopiesFolderName));

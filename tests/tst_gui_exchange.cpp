@@ -5,6 +5,7 @@
 #include "exchange/import.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/guitest.h"
@@ -50,13 +51,13 @@ QStringList shownTexts(const FrmBiblio &w)
     for (const QLabel *l : w.findChildren<QLabel *>())
         out << l->objectName() + u'=' + l->text();
     for (int f = 1; f <= fieldCount; ++f)
-        out << w.edit(f)->text();
+        out << w.ui.edit(f)->text();
     return out;
 }
 
-bool sameState(const Catalogue &a, const Catalogue &b)
+bool sameState(const Catalogue &a, qint16 lfdA, const Catalogue &b, qint16 lfdB)
 {
-    return a.bestand == b.bestand && a.anzahl == b.anzahl && a.lfd == b.lfd;
+    return a.rows() == b.rows() && a.anzahl() == b.anzahl() && lfdA == lfdB;
 }
 
 } // namespace
@@ -99,10 +100,10 @@ void TstGuiExchange::startWithRecordTwoShown()
     w = &m_program->w;
     QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), m_dataFile);
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    QCOMPARE(m->anzahl, qint16(3));
-    m->lfd = 2;
-    anzeigen(*w);
-    w->adrTitel->setText(QStringLiteral("Sternenstaub über Kiel"));
+    QCOMPARE(m->anzahl(), qint16(3));
+    w->forTests().browsing.lfd = 2;
+    anzeigen(w->forTests());
+    w->ui.adrTitel->setText(QStringLiteral("Sternenstaub über Kiel"));
 }
 
 void TstGuiExchange::importReplacesCatalogue()
@@ -127,36 +128,36 @@ void TstGuiExchange::importReplacesCatalogue()
     QStringList shown = shownTexts(*w);
     BoxAnswerer boxes;
 
-    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QTest::mouseClick(w->ui.cmdImport, Qt::LeftButton);
 
     QVERIFY(boxes.seen.isEmpty());
-    QCOMPARE(m->anzahl, qint16(4));
-    QCOMPARE(m->lfd, qint16(0));
+    QCOMPARE(m->anzahl(), qint16(4));
+    QCOMPARE(w->forTests().browsing.lfd, qint16(0));
     for (int r = 1; r <= 4; ++r)
         for (int f = 1; f <= fieldCount; ++f)
-            QCOMPARE(m->bestand[r][f], imported[r - 1][f - 1]);
+            QCOMPARE(m->field(r, f), imported[r - 1][f - 1]);
     // The window shows row 0, no longer the record that is gone: the two
     // count labels change, adrLfd shows 0 and the edit fields are empty;
     // the shelf counts show what they showed.
-    QCOMPARE(w->mAnzahl->text(), u"4"_qs);
-    QCOMPARE(w->lblAnzahl->text(), u"4"_qs);
+    QCOMPARE(w->ui.mAnzahl->text(), u"4"_qs);
+    QCOMPARE(w->ui.lblAnzahl->text(), u"4"_qs);
     shown.replaceInStrings(QRegularExpression(u"^(mAnzahl|lblAnzahl)=.*"_qs), u"\\1=4"_qs);
     shown.replaceInStrings(QRegularExpression(u"^adrLfd=.*"_qs), u"adrLfd=0"_qs);
     for (int f = 1; f <= fieldCount; ++f)
         shown[shown.size() - f].clear();
     QCOMPARE(shownTexts(*w), shown);
-    QCOMPARE(w->adrLfd->text(), u"0"_qs);
-    QCOMPARE(w->adrTitel->text(), QString());
+    QCOMPARE(w->ui.adrLfd->text(), u"0"_qs);
+    QCOMPARE(w->ui.adrTitel->text(), QString());
     QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), m_dataFile);
 
     // A year typed now and a step forward land in row 0, which is shown,
     // not in a record of the import; saving writes the imported catalogue.
-    w->adrJahr->setText(u"1999"_qs);
-    QTest::mouseClick(w->cmdVor, Qt::LeftButton);
-    QCOMPARE(w->adrLfd->text(), u"1"_qs);
-    QCOMPARE(m->bestand[0][Jahr], u"1999"_qs);
-    QCOMPARE(m->bestand[1][Jahr], imported[0][3]);
-    QTest::mouseClick(w->cmdSpeichern, Qt::LeftButton);
+    w->ui.adrJahr->setText(u"1999"_qs);
+    QTest::mouseClick(w->ui.cmdVor, Qt::LeftButton);
+    QCOMPARE(w->ui.adrLfd->text(), u"1"_qs);
+    QCOMPARE(m->field(0, Jahr), u"1999"_qs);
+    QCOMPARE(m->field(1, Jahr), imported[0][3]);
+    QTest::mouseClick(w->ui.cmdSpeichern, Qt::LeftButton);
     QVERIFY(boxes.seen.isEmpty());
     QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), fixtures::dataFileBytes(imported));
 }
@@ -203,10 +204,11 @@ void TstGuiExchange::importFailureChangesNothing()
     else if (how == u"folder"_qs)
         QVERIFY(QDir().mkdir(u"buchkart.csv"_qs));
     const auto before = std::make_unique<Catalogue>(*m);
+    const qint16 lfdBefore = w->forTests().browsing.lfd;
     const QStringList shown = shownTexts(*w);
     BoxAnswerer boxes({QMessageBox::Ok});
 
-    QTest::mouseClick(w->cmdImport, Qt::LeftButton);
+    QTest::mouseClick(w->ui.cmdImport, Qt::LeftButton);
 
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
@@ -215,15 +217,15 @@ void TstGuiExchange::importFailureChangesNothing()
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
     QCOMPARE(boxes.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-    QVERIFY(sameState(*m, *before));
+    QVERIFY(sameState(*m, w->forTests().browsing.lfd, *before, lfdBefore));
     QCOMPARE(shownTexts(*w), shown);
     QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), m_dataFile);
 
     // A save afterwards writes the catalogue that was there before. Saving
     // writes the edit fields back into record 2 first, so its title is put
     // back as it was.
-    w->adrTitel->setText(startRecords[1][1]);
-    QTest::mouseClick(w->cmdSpeichern, Qt::LeftButton);
+    w->ui.adrTitel->setText(startRecords[1][1]);
+    QTest::mouseClick(w->ui.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), m_dataFile);
 }
@@ -233,10 +235,11 @@ void TstGuiExchange::exportWritesTable()
     startWithRecordTwoShown();
     fixtures::writeBytes(u"buchkart.txt"_qs, QByteArray(400, 'x'));
     const auto before = std::make_unique<Catalogue>(*m);
+    const qint16 lfdBefore = w->forTests().browsing.lfd;
     const QStringList shown = shownTexts(*w);
     BoxAnswerer boxes;
 
-    QTest::mouseClick(w->cmdExport, Qt::LeftButton);
+    QTest::mouseClick(w->ui.cmdExport, Qt::LeftButton);
 
     QVERIFY(boxes.seen.isEmpty());
     // Record 2 goes out as the table holds it, without the edit in the window.
@@ -244,7 +247,7 @@ void TstGuiExchange::exportWritesTable()
              QByteArray("\"Brandner, Hedwig\",\"Die M\xfchle am Kaltenbach\",\"A-001\",\"1987\",\"S\",\"-\"\r\n"
                         "\"Okonkwo, Lisa\",\"Sternenstaub \xfc" "ber L\xfc" "beck\",\"A-002\",\"2004\",\"T\",\"-\"\r\n"
                         "\"Wei\xdfgerber, Anton\",\"Alte M\xe4rchen\",\"A-003\",\"1952\",\"SG\",\"-\"\r\n"));
-    QVERIFY(sameState(*m, *before));
+    QVERIFY(sameState(*m, w->forTests().browsing.lfd, *before, lfdBefore));
     QCOMPARE(shownTexts(*w), shown);
     QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), m_dataFile);
 }
@@ -254,10 +257,11 @@ void TstGuiExchange::exportFailure()
     startWithRecordTwoShown();
     QVERIFY(QDir().mkdir(u"buchkart.txt"_qs));
     const auto before = std::make_unique<Catalogue>(*m);
+    const qint16 lfdBefore = w->forTests().browsing.lfd;
     const QStringList shown = shownTexts(*w);
     BoxAnswerer boxes({QMessageBox::Ok});
 
-    QTest::mouseClick(w->cmdExport, Qt::LeftButton);
+    QTest::mouseClick(w->ui.cmdExport, Qt::LeftButton);
 
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
@@ -266,7 +270,7 @@ void TstGuiExchange::exportFailure()
                                  "Datei: %1\nGrund: Ist ein Verzeichnis"_qs
                                      .arg(QFileInfo(u"buchkart.txt"_qs).absoluteFilePath()));
     QCOMPARE(boxes.seen[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QVERIFY(sameState(*m, *before));
+    QVERIFY(sameState(*m, w->forTests().browsing.lfd, *before, lfdBefore));
     QCOMPARE(shownTexts(*w), shown);
     QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs), m_dataFile);
     QVERIFY(QFileInfo(u"buchkart.txt"_qs).isDir());
@@ -275,10 +279,10 @@ void TstGuiExchange::exportFailure()
 void TstGuiExchange::exportLossyCharacters()
 {
     startWithRecordTwoShown();
-    m->bestand[3][Titel] = QStringLiteral("Ωmega");
+    m->setField(3, Titel, QStringLiteral("Ωmega"));
     BoxAnswerer boxes({QMessageBox::Ok});
 
-    QTest::mouseClick(w->cmdExport, Qt::LeftButton);
+    QTest::mouseClick(w->ui.cmdExport, Qt::LeftButton);
 
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
@@ -286,7 +290,7 @@ void TstGuiExchange::exportLossyCharacters()
                                  "wurden dort durch „?“ ersetzt.\nBetroffen: Eintrag 3"_qs);
     QVERIFY(fixtures::readBytes(u"buchkart.txt"_qs)
                 .endsWith("\"Wei\xdfgerber, Anton\",\"?mega\",\"A-003\",\"1952\",\"SG\",\"-\"\r\n"));
-    QCOMPARE(m->bestand[3][Titel], u"Ωmega"_qs);
+    QCOMPARE(m->field(3, Titel), u"Ωmega"_qs);
 }
 
 QTEST_MAIN(TstGuiExchange)

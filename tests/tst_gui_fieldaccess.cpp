@@ -257,10 +257,10 @@ void TestGuiFieldAccess::endOfText()
     QFETCH(int, start);
     QFETCH(int, end);
     Program p(fixtures::threeBooks());
-    p.w.cmdVor->click();
-    QCOMPARE(p.w.adrAutor->text(), u"Brandner, Hedwig"_qs);
-    p.w.adrAutor->end(false);
-    QAccessibleTextInterface *t = QAccessible::queryAccessibleInterface(p.w.adrAutor)->textInterface();
+    p.w.ui.cmdVor->click();
+    QCOMPARE(p.w.ui.adrAutor->text(), u"Brandner, Hedwig"_qs);
+    p.w.ui.adrAutor->end(false);
+    QAccessibleTextInterface *t = QAccessible::queryAccessibleInterface(p.w.ui.adrAutor)->textInterface();
     QVERIFY(t);
     QCOMPARE(t->cursorPosition(), 16);
 
@@ -325,9 +325,9 @@ void TestGuiFieldAccess::textPutInIsTyped()
     const QByteArray file = "Au\ntor\r\nTitel\r\nA-001\r\n1999\r\nS\r\n";
     fixtures::writeBytes(u"buchkart.dat"_qs, file);
     Program p;
-    p.w.cmdVor->click();
-    QCOMPARE(p.w.adrAutor->text(), u"Au\ntor"_qs);
-    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(p.w.adrAutor);
+    p.w.ui.cmdVor->click();
+    QCOMPARE(p.w.ui.adrAutor->text(), u"Au\ntor"_qs);
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(p.w.ui.adrAutor);
     QAccessibleEditableTextInterface *e = field->editableTextInterface();
     QVERIFY(e);
     if (how == u"insert")
@@ -338,8 +338,8 @@ void TestGuiFieldAccess::textPutInIsTyped()
         field->setText(QAccessible::Value, u"Au\ntor X\u2028Y"_qs);
     else
         e->deleteText(3, 5);
-    QCOMPARE(p.w.adrAutor->text(), kept);
-    p.w.cmdSpeichern->click();
+    QCOMPARE(p.w.ui.adrAutor->text(), kept);
+    p.w.ui.cmdSpeichern->click();
     QCOMPARE(fixtures::readBytes(u"buchkart.dat"_qs),
              fixtures::cp1252(kept) + "\r\nTitel\r\nA-001\r\n1999\r\nS\r\n");
 }

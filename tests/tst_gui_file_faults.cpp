@@ -87,8 +87,8 @@ private slots:
         BoxAnswerer boxes;
         Program p;
         QVERIFY(boxes.seen.isEmpty());
-        p.w.cmdVor->click();
-        p.w.cmdVor->click();
+        p.w.ui.cmdVor->click();
+        p.w.ui.cmdVor->click();
         p.w.findChild<QPushButton *>(button)->click();
 
         QCOMPARE(boxes.seen.size(), 1);
@@ -103,11 +103,11 @@ private slots:
         QCOMPARE(readBytes(name), older);
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), catalogue);
         QCOMPARE(faults::entries(folder), expected);
-        QVERIFY(!p.w.textViewer);
-        QVERIFY(p.m->textDatei.isEmpty());
-        QCOMPARE(p.m->anzahl, qint16(3));
-        QCOMPARE(p.m->lfd, qint16(2));
-        QCOMPARE(p.w.adrNr->text(), QStringLiteral("A-002"));
+        QVERIFY(!p.w.forTests().textViewer);
+        QVERIFY(viewerFile(p.w).isEmpty());
+        QCOMPARE(p.m->anzahl(), qint16(3));
+        QCOMPARE(p.w.forTests().browsing.lfd, qint16(2));
+        QCOMPARE(p.w.ui.adrNr->text(), QStringLiteral("A-002"));
 
         // The fault gone, the same click writes the file.
         QVERIFY(writeFault.disarm());
@@ -118,8 +118,8 @@ private slots:
         expected.removeOne(QStringLiteral("fueller"));
         QCOMPARE(faults::entries(folder), expected);
         if (viewer) {
-            QVERIFY(p.w.textViewer && p.w.textViewer->isVisible());
-            QCOMPARE(p.m->textDatei, name);
+            QVERIFY(p.w.forTests().textViewer && p.w.forTests().textViewer->isVisible());
+            QCOMPARE(viewerFile(p.w), name);
         }
     }
 
@@ -166,8 +166,8 @@ private slots:
         }
         QVERIFY(readBytes(name).contains("A-002"));
         if (button != QLatin1String("cmdExport")) {
-            QVERIFY(p.w.textViewer && p.w.textViewer->isVisible());
-            QCOMPARE(p.m->textDatei, name);
+            QVERIFY(p.w.forTests().textViewer && p.w.forTests().textViewer->isVisible());
+            QCOMPARE(viewerFile(p.w), name);
         }
     }
 
@@ -223,10 +223,11 @@ private slots:
 
         BoxAnswerer boxes;
         Program p;
-        p.w.cmdVor->click();
-        p.w.cmdVor->click();
+        p.w.ui.cmdVor->click();
+        p.w.ui.cmdVor->click();
         const auto before = std::make_unique<Catalogue>(*p.m);
-        p.w.cmdImport->click();
+        const qint16 lfdBefore = p.w.forTests().browsing.lfd;
+        p.w.ui.cmdImport->click();
 
         if (imported.isEmpty()) {
             QCOMPARE(boxes.seen.size(), 1);
@@ -237,21 +238,21 @@ private slots:
                                                            : QStringLiteral("Zeile 1 hat weniger als fünf Felder"))
                                              + QStringLiteral("\nDatei: ") + QDir(folder).absoluteFilePath(QStringLiteral("buchkart.csv")));
             QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
-            QVERIFY(p.m->bestand == before->bestand);
-            QCOMPARE(p.m->anzahl, before->anzahl);
-            QCOMPARE(p.m->lfd, before->lfd);
-            QCOMPARE(p.w.lblAnzahl->text(), QStringLiteral("3"));
+            QVERIFY(p.m->rows() == before->rows());
+            QCOMPARE(p.m->anzahl(), before->anzahl());
+            QCOMPARE(p.w.forTests().browsing.lfd, lfdBefore);
+            QCOMPARE(p.w.ui.lblAnzahl->text(), QStringLiteral("3"));
         } else {
             QVERIFY(boxes.seen.isEmpty());
-            QCOMPARE(p.m->anzahl, qint16(imported.size()));
+            QCOMPARE(p.m->anzahl(), qint16(imported.size()));
             // Every record through the edit fields, then saved.
             for (int r = 1; r <= imported.size(); ++r) {
-                p.w.cmdVor->click();
-                QCOMPARE(p.m->lfd, qint16(r));
+                p.w.ui.cmdVor->click();
+                QCOMPARE(p.w.forTests().browsing.lfd, qint16(r));
                 for (int f = 1; f <= fieldCount; ++f)
-                    QCOMPARE(p.w.edit(f)->text(), imported[r - 1][f - 1]);
+                    QCOMPARE(p.w.ui.edit(f)->text(), imported[r - 1][f - 1]);
             }
-            p.w.cmdSpeichern->click();
+            p.w.ui.cmdSpeichern->click();
             QVERIFY(boxes.seen.isEmpty());
             QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), fixtures::dataFileBytes(imported));
         }

@@ -3,6 +3,7 @@
 // one, and the windows keep their layout at twice the pixels.
 
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/guitest.h"
@@ -43,14 +44,14 @@ void TestGuiHiDpi::pictureIsSharp()
 
     Program p;
     QVERIFY(QTest::qWaitForWindowExposed(&p.w));
-    const QPixmap shown = p.w.imgRegal->pixmap();
+    const QPixmap shown = p.w.ui.imgRegal->pixmap();
     QCOMPARE(shown.devicePixelRatio(), 2.0);
     QCOMPARE(shown.deviceIndependentSize(), QSizeF(64, 63));
 
     // What the screen shows where the picture stands is the large picture.
     const QImage window = p.w.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(window.size(), QSize(2 * 785, 2 * 381));
-    const QRect at(p.w.imgRegal->mapTo(&p.w, QPoint(0, 0)) * 2, large.size());
+    const QRect at(p.w.ui.imgRegal->mapTo(&p.w, QPoint(0, 0)) * 2, large.size());
     QCOMPARE(window.copy(at), large.convertToFormat(QImage::Format_RGB32));
     // ...and not the small one blown up: the large one has details of its own.
     QVERIFY(large.convertToFormat(QImage::Format_RGB32)
@@ -61,8 +62,8 @@ void TestGuiHiDpi::windowsAtTwiceThePixels()
 {
     fixtures::writeBytes(QStringLiteral("liesmich.txt"), QByteArray("Hallo\r\n"));
     Program p;
-    p.w.cmdInfo->click();
-    TextViewer *f = p.w.textViewer.get();
+    p.w.ui.cmdInfo->click();
+    TextViewer *f = p.w.forTests().textViewer.get();
     QVERIFY(QTest::qWaitForWindowExposed(f));
     f->cmdAnsehen->click();
     // 1920 x 1080 pixels are 960 x 540 here: the viewer keeps its width
@@ -76,7 +77,7 @@ void TestGuiHiDpi::windowsAtTwiceThePixels()
     QCOMPARE(f->grab().toImage().size(), 2 * f->size());
     QCOMPARE(f->cmdZurueck->geometry(), QRect(536, f->height() - 52, 73, 33));
     f->cmdZurueck->click();
-    QCOMPARE(p.w.cmdInfo->geometry(), QRect(120, 64, 49, 25));
+    QCOMPARE(p.w.ui.cmdInfo->geometry(), QRect(120, 64, 49, 25));
     QVERIFY(area.contains(p.w.frameGeometry()));
 }
 
@@ -124,8 +125,8 @@ void TestGuiHiDpi::viewerInDarkPalette()
     fixtures::writeBytes(QStringLiteral("liesmich.txt"), QByteArray("WWWWWWWWWWWW\r\n"));
     {
         Program p;
-        p.w.cmdInfo->click();
-        TextViewer *f = p.w.textViewer.get();
+        p.w.ui.cmdInfo->click();
+        TextViewer *f = p.w.forTests().textViewer.get();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         f->cmdAnsehen->click();
         if (whileRunning)

@@ -5,6 +5,7 @@
 
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "mainwindow/keyboard.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
@@ -58,7 +59,7 @@ void press(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 // The viewer's button that is not `name`, to start from.
 QPushButton *viewerOther(const FrmBiblio &w, const QString &name)
 {
-    return name == u"Command1" ? w.textViewer->cmdZurueck : w.textViewer->cmdAnsehen;
+    return name == u"Command1" ? w.forTests().textViewer->cmdZurueck : w.forTests().textViewer->cmdAnsehen;
 }
 
 } // namespace
@@ -118,14 +119,14 @@ void TestGuiKeyboard::keyOnButton()
     Program p(threeBooks);
     activate(&p.w);
     p.goTo(1);
-    p.type(p.w.txtNrsuch, u"2"_qs);
-    p.type(p.w.txtSuchen, u"gärtner"_qs);
+    p.type(p.w.ui.txtNrsuch, u"2"_qs);
+    p.type(p.w.ui.txtSuchen, u"gärtner"_qs);
     auto *b = p.w.findChild<QPushButton *>(button);
     QVERIFY(b);
     focus(b);
     press(Qt::Key(key));
-    QCOMPARE(p.w.adrLfd->text(), lfd);
-    QCOMPARE(p.w.mAnzahl->text(), count);
+    QCOMPARE(p.w.ui.adrLfd->text(), lfd);
+    QCOMPARE(p.w.ui.mAnzahl->text(), count);
     for (QPushButton *any : p.w.findChildren<QPushButton *>())
         QVERIFY(!any->isDefault() && !any->autoDefault());
 }
@@ -160,14 +161,14 @@ void TestGuiKeyboard::returnInBox()
     QFETCH(bool, writesBack);
     Program p(threeBooks);
     activate(&p.w);
-    p.w.adrAutor->setText(u"getippt"_qs);
+    p.w.ui.adrAutor->setText(u"getippt"_qs);
     auto *e = p.w.findChild<QLineEdit *>(box);
     QVERIFY(e);
     focus(e);
     p.type(e, text);
     press(Qt::Key_Return);
-    QCOMPARE(p.w.adrLfd->text(), lfd);
-    QCOMPARE(p.w.adrAutor->text(), autor);
+    QCOMPARE(p.w.ui.adrLfd->text(), lfd);
+    QCOMPARE(p.w.ui.adrAutor->text(), autor);
     QCOMPARE(e->text(), text);
     QStringList row0(5, QString());
     if (writesBack)
@@ -193,14 +194,14 @@ void TestGuiKeyboard::pageKeysStepAndWriteBack()
     Program p(threeBooks);
     activate(&p.w);
     p.goTo(1);
-    focus(p.w.adrTitel);
-    p.type(p.w.adrTitel, u"Die Mühle, 2. Auflage"_qs);
+    focus(p.w.ui.adrTitel);
+    p.type(p.w.ui.adrTitel, u"Die Mühle, 2. Auflage"_qs);
     press(Qt::Key(key));
-    QCOMPARE(p.w.adrLfd->text(), lfd);
-    QCOMPARE(p.m->bestand[1][Titel], u"Die Mühle, 2. Auflage"_qs);
-    QCOMPARE(p.w.adrTitel->text(), p.m->bestand[lfd.toInt()][Titel]);
-    QCOMPARE(shownCaption(p.w.cmdVor->text()), u"Vorwärts"_qs);
-    QCOMPARE(shownCaption(p.w.cmdzurueck->text()), u"Zurück"_qs);
+    QCOMPARE(p.w.ui.adrLfd->text(), lfd);
+    QCOMPARE(p.m->field(1, Titel), u"Die Mühle, 2. Auflage"_qs);
+    QCOMPARE(p.w.ui.adrTitel->text(), p.m->field(lfd.toInt(), Titel));
+    QCOMPARE(shownCaption(p.w.ui.cmdVor->text()), u"Vorwärts"_qs);
+    QCOMPARE(shownCaption(p.w.ui.cmdzurueck->text()), u"Zurück"_qs);
 }
 
 // Ctrl+S is "Datei speichern": it writes the edit fields back first.
@@ -209,16 +210,16 @@ void TestGuiKeyboard::ctrlSSaves()
     Program p(threeBooks);
     activate(&p.w);
     p.goTo(2);
-    focus(p.w.adrJahr);
-    p.type(p.w.adrJahr, u"1953"_qs);
+    focus(p.w.ui.adrJahr);
+    p.type(p.w.ui.adrJahr, u"1953"_qs);
     const QByteArray before = readBytes(u"buchkart.dat"_qs);
     press(Qt::Key_S, Qt::ControlModifier);
     QList<QStringList> expected = threeBooks;
     expected[1][3] = u"1953"_qs;
     QCOMPARE(readBytes(u"buchkart.dat"_qs), fixtures::dataFileBytes(expected));
     QVERIFY(before != fixtures::dataFileBytes(expected));
-    QCOMPARE(QApplication::focusWidget(), p.w.adrJahr);
-    QCOMPARE(p.w.adrJahr->text(), u"1953"_qs);
+    QCOMPARE(QApplication::focusWidget(), p.w.ui.adrJahr);
+    QCOMPARE(p.w.ui.adrJahr->text(), u"1953"_qs);
 }
 
 // Ctrl+F puts the focus into the search box with its text selected, so
@@ -227,16 +228,16 @@ void TestGuiKeyboard::ctrlFGoesToSearch()
 {
     Program p(threeBooks);
     activate(&p.w);
-    p.type(p.w.txtSuchen, u"brandner"_qs);
-    focus(p.w.adrAutor);
+    p.type(p.w.ui.txtSuchen, u"brandner"_qs);
+    focus(p.w.ui.adrAutor);
     press(Qt::Key_F, Qt::ControlModifier);
-    QCOMPARE(QApplication::focusWidget(), p.w.txtSuchen);
-    QCOMPARE(p.w.txtSuchen->selectedText(), u"brandner"_qs);
-    QCOMPARE(p.w.adrLfd->text(), u"0"_qs); // nothing searched yet
-    QTest::keyClicks(p.w.txtSuchen, u"zander"_qs);
-    QCOMPARE(p.w.txtSuchen->text(), u"zander"_qs);
+    QCOMPARE(QApplication::focusWidget(), p.w.ui.txtSuchen);
+    QCOMPARE(p.w.ui.txtSuchen->selectedText(), u"brandner"_qs);
+    QCOMPARE(p.w.ui.adrLfd->text(), u"0"_qs); // nothing searched yet
+    QTest::keyClicks(p.w.ui.txtSuchen, u"zander"_qs);
+    QCOMPARE(p.w.ui.txtSuchen->text(), u"zander"_qs);
     press(Qt::Key_Return);
-    QCOMPARE(p.w.adrLfd->text(), u"3"_qs);
+    QCOMPARE(p.w.ui.adrLfd->text(), u"3"_qs);
 }
 
 // The count beside "von" is refreshed by a click on it; F5 does the same.
@@ -244,12 +245,12 @@ void TestGuiKeyboard::f5RefreshesCount()
 {
     Program p(threeBooks);
     activate(&p.w);
-    p.w.cmdNeu->click();
-    QCOMPARE(p.w.lblAnzahl->text(), u"3"_qs);
-    focus(p.w.adrAutor);
+    p.w.ui.cmdNeu->click();
+    QCOMPARE(p.w.ui.lblAnzahl->text(), u"3"_qs);
+    focus(p.w.ui.adrAutor);
     press(Qt::Key_F5);
-    QCOMPARE(p.w.lblAnzahl->text(), u"4"_qs);
-    QCOMPARE(p.w.adrLfd->text(), u"4"_qs);
+    QCOMPARE(p.w.ui.lblAnzahl->text(), u"4"_qs);
+    QCOMPARE(p.w.ui.adrLfd->text(), u"4"_qs);
 }
 
 // The option buttons are one stop of Tab; Space chooses one, the arrow
@@ -258,21 +259,21 @@ void TestGuiKeyboard::sortByKeys()
 {
     Program p(threeBooks);
     activate(&p.w);
-    focus(p.w.cmdSortierNr);
+    focus(p.w.ui.cmdSortierNr);
     press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), p.w.optAutor);
+    QCOMPARE(QApplication::focusWidget(), p.w.ui.optAutor);
     press(Qt::Key_Space);
-    QVERIFY(p.w.optAutor->isChecked());
-    QCOMPARE(p.m->sortFeld, u"1"_qs);
+    QVERIFY(p.w.ui.optAutor->isChecked());
+    QCOMPARE(p.w.forTests().browsing.sortFeld, 1);
     press(Qt::Key_Right);
-    QCOMPARE(QApplication::focusWidget(), p.w.optTitel);
-    QVERIFY(p.w.optTitel->isChecked());
-    QCOMPARE(p.m->sortFeld, u"2"_qs);
+    QCOMPARE(QApplication::focusWidget(), p.w.ui.optTitel);
+    QVERIFY(p.w.ui.optTitel->isChecked());
+    QCOMPARE(p.w.forTests().browsing.sortFeld, 2);
     press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), p.w.cmdNr);
+    QCOMPARE(QApplication::focusWidget(), p.w.ui.cmdNr);
     press(Qt::Key_Backtab);
     press(Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), p.w.cmdSortierNr);
+    QCOMPARE(QApplication::focusWidget(), p.w.ui.cmdSortierNr);
     press(Qt::Key_Return);
     QCOMPARE(p.row(1), threeBooks[1]); // "Alte Märchen" first
     QCOMPARE(p.row(2), threeBooks[2]);
@@ -301,13 +302,13 @@ void TestGuiKeyboard::arrowsChooseAnOption()
     QFETCH(int, to);
     Program p(threeBooks);
     activate(&p.w);
-    focus(p.w.sortGroup->button(from));
+    focus(p.w.forTests().sortGroup->button(from));
     press(Qt::Key(key));
-    QAbstractButton *chosen = p.w.sortGroup->button(to);
+    QAbstractButton *chosen = p.w.forTests().sortGroup->button(to);
     QCOMPARE(QApplication::focusWidget(), chosen);
     QVERIFY(chosen->isChecked());
-    QCOMPARE(p.w.sortGroup->checkedId(), to);
-    QCOMPARE(p.m->sortFeld, QString::number(to));
+    QCOMPARE(p.w.forTests().sortGroup->checkedId(), to);
+    QCOMPARE(p.w.forTests().browsing.sortFeld, to);
 }
 
 void TestGuiKeyboard::keyPressReachesTheControl_data()
@@ -347,7 +348,7 @@ void TestGuiKeyboard::keyPressReachesTheControl()
     const auto mods = Qt::KeyboardModifiers(modifiers);
     Program p(threeBooks);
     activate(&p.w);
-    focus(p.w.adrTitel);
+    focus(p.w.ui.adrTitel);
 
     struct PressWatch : QObject {
         QList<QPair<QObject *, int>> seen;
@@ -361,16 +362,16 @@ void TestGuiKeyboard::keyPressReachesTheControl()
     qApp->installEventFilter(&presses);
     auto *button = clicked.isEmpty() ? nullptr : p.w.findChild<QPushButton *>(clicked);
     std::unique_ptr<QSignalSpy> clicks(button ? new QSignalSpy(button, &QPushButton::clicked) : nullptr);
-    QTest::keyClick(p.w.adrTitel, k, mods);
+    QTest::keyClick(p.w.ui.adrTitel, k, mods);
     qApp->removeEventFilter(&presses);
 
-    QVERIFY(presses.seen.contains(qMakePair(static_cast<QObject *>(p.w.adrTitel), key)));
+    QVERIFY(presses.seen.contains(qMakePair(static_cast<QObject *>(p.w.ui.adrTitel), key)));
     if (clicks)
         QTRY_COMPARE(clicks->count(), 1);
     if (!focused.isEmpty())
         QCOMPARE(QApplication::focusWidget(), p.w.findChild<QWidget *>(focused));
-    if (p.w.textViewer && p.w.textViewer->isVisible())
-        p.w.textViewer->cmdZurueck->click();
+    if (p.w.forTests().textViewer && p.w.forTests().textViewer->isVisible())
+        p.w.forTests().textViewer->cmdZurueck->click();
 }
 
 // "Eintrag löschen" by Return asks the same question, with Yes preselected;
@@ -381,7 +382,7 @@ void TestGuiKeyboard::deleteByKeyKeepsTheBox()
     activate(&p.w);
     p.goTo(2);
     BoxAnswerer boxes({QMessageBox::NoButton});
-    focus(p.w.cndLoesch);
+    focus(p.w.ui.cndLoesch);
     press(Qt::Key_Return);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
@@ -389,7 +390,7 @@ void TestGuiKeyboard::deleteByKeyKeepsTheBox()
              u"Achtung - Eintrag wird gelöscht!!!\nWeißgerber, Anton – Alte Märchen\nAusführen?"_qs);
     QCOMPARE(boxes.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(boxes.seen[0].defaultButton, QMessageBox::Yes);
-    QCOMPARE(p.w.lblAnzahl->text(), u"2"_qs);
+    QCOMPARE(p.w.ui.lblAnzahl->text(), u"2"_qs);
     QCOMPARE(p.row(2), threeBooks[2]);
 }
 
@@ -414,7 +415,7 @@ void TestGuiKeyboard::heldKeyLeavesTheBoxOpen()
     Program p(threeBooks);
     activate(&p.w);
     p.goTo(2);
-    focus(p.w.cndLoesch);
+    focus(p.w.ui.cndLoesch);
 
     // Through the window system, as the keyboard sends them: a held key
     // repeats as a release and a press, both marked as repeated.
@@ -437,7 +438,7 @@ void TestGuiKeyboard::heldKeyLeavesTheBoxOpen()
             send(box->windowHandle(), true, true);
         }
         openWhileHeld = !seen.isNull() && seen->isVisible();
-        countWhileHeld = p.m->anzahl;
+        countWhileHeld = p.m->anzahl();
         if (!openWhileHeld)
             return;
         send(box->windowHandle(), false, false); // let go
@@ -452,7 +453,7 @@ void TestGuiKeyboard::heldKeyLeavesTheBoxOpen()
     QVERIFY(seen.isNull() || !seen->isVisible());
     QVERIFY(openWhileHeld);
     QCOMPARE(countWhileHeld, 3);
-    QCOMPARE(p.m->anzahl, qint16(2));
+    QCOMPARE(p.m->anzahl(), qint16(2));
     QCOMPARE(p.row(2), threeBooks[2]);
 }
 
@@ -466,9 +467,9 @@ void TestGuiKeyboard::viewerByKeys()
     Program p(threeBooks);
     activate(&p.w);
     p.goTo(2);
-    focus(p.w.adrAutor);
+    focus(p.w.ui.adrAutor);
     press(Qt::Key_F1);
-    TextViewer *f = p.w.textViewer.get();
+    TextViewer *f = p.w.forTests().textViewer.get();
     QVERIFY(f);
     QVERIFY(f->isVisible());
     QVERIFY(!p.w.isVisible());
@@ -505,7 +506,7 @@ void TestGuiKeyboard::viewerByKeys()
     QVERIFY(!f->isVisible());
     QVERIFY(f->txtAnzeige->toPlainText().isEmpty());
     QVERIFY(p.w.isVisible());
-    QCOMPARE(p.w.adrLfd->text(), u"2"_qs);
+    QCOMPARE(p.w.ui.adrLfd->text(), u"2"_qs);
     QCOMPARE(p.shown(), threeBooks[1]);
     QCOMPARE(shownCaption(f->cmdZurueck->text()), u"Zurück"_qs);
 
@@ -579,19 +580,19 @@ void TestGuiKeyboard::altKeys()
     Program p(threeBooks);
     activate(&p.w);
     p.goTo(1);
-    p.type(p.w.txtSuchen, u"märchen"_qs);
-    p.type(p.w.txtNrsuch, u"1"_qs);
+    p.type(p.w.ui.txtSuchen, u"märchen"_qs);
+    p.type(p.w.ui.txtNrsuch, u"1"_qs);
     QWidget *window = &p.w;
     if (viewer) {
-        p.w.cmdInfo->click();
-        window = p.w.textViewer.get();
+        p.w.ui.cmdInfo->click();
+        window = p.w.forTests().textViewer.get();
         QVERIFY(window && activate(window));
     }
     auto *target = window->findChild<QWidget *>(control);
     QVERIFY(target);
     QWidget *start = viewer ? static_cast<QWidget *>(viewerOther(p.w, control))
                      : focused ? target
-                               : (target == p.w.adrTitel ? p.w.adrJahr : p.w.adrTitel);
+                               : (target == p.w.ui.adrTitel ? p.w.ui.adrJahr : p.w.ui.adrTitel);
     focus(start);
     if (focused)
         static_cast<QLineEdit *>(start)->end(false);
@@ -620,7 +621,7 @@ void TestGuiKeyboard::altKeys()
         QCOMPARE(static_cast<QLineEdit *>(start)->text(), u"1953"_qs);
     }
     if (viewer)
-        p.w.textViewer->cmdZurueck->click();
+        p.w.forTests().textViewer->cmdZurueck->click();
 }
 
 // Every button of both windows has an Alt key, and so do the labels of the
@@ -629,8 +630,8 @@ void TestGuiKeyboard::altKeysAreOnePerControl()
 {
     Program p(threeBooks);
     activate(&p.w);
-    p.w.cmdInfo->click();
-    for (QWidget *window : {static_cast<QWidget *>(&p.w), static_cast<QWidget *>(p.w.textViewer.get())}) {
+    p.w.ui.cmdInfo->click();
+    for (QWidget *window : {static_cast<QWidget *>(&p.w), static_cast<QWidget *>(p.w.forTests().textViewer.get())}) {
         QList<QKeySequence> keys;
         for (QPushButton *b : window->findChildren<QPushButton *>()) {
             QVERIFY2(!b->shortcut().isEmpty(), qPrintable(b->objectName()));
@@ -650,7 +651,7 @@ void TestGuiKeyboard::altKeysAreOnePerControl()
             QVERIFY2(keys.count(k) == 1, qPrintable(k.toString()));
         }
     }
-    p.w.textViewer->cmdZurueck->click();
+    p.w.forTests().textViewer->cmdZurueck->click();
 }
 
 void TestGuiKeyboard::newRecordTakesTheTyping_data()
@@ -679,30 +680,30 @@ void TestGuiKeyboard::newRecordTakesTheTyping()
     if (full)
         p.goTo(1500);
     const QStringList shownBefore = p.shown();
-    QWidget *start = p.w.cmdNeu;
+    QWidget *start = p.w.ui.cmdNeu;
     if (how == u"return") {
-        focus(p.w.cmdNeu);
+        focus(p.w.ui.cmdNeu);
         press(Qt::Key_Return);
     } else if (how == u"alt") {
-        start = p.w.adrJahr;
-        focus(p.w.adrJahr);
+        start = p.w.ui.adrJahr;
+        focus(p.w.ui.adrJahr);
         press(Qt::Key_N, Qt::AltModifier);
     } else {
-        QTest::mouseClick(p.w.cmdNeu, Qt::LeftButton);
+        QTest::mouseClick(p.w.ui.cmdNeu, Qt::LeftButton);
     }
     if (full) {
         QTRY_COMPARE(boxes.seen.size(), 1);
         QVERIFY(boxes.seen[0].text.startsWith(u"Der Katalog ist voll"_qs));
         QVERIFY(activate(&p.w));
         QTRY_COMPARE(QApplication::focusWidget(), start);
-        QCOMPARE(p.w.adrLfd->text(), u"1500"_qs);
+        QCOMPARE(p.w.ui.adrLfd->text(), u"1500"_qs);
         QCOMPARE(p.shown(), shownBefore);
         QTest::keyClicks(QApplication::focusWidget(), u"Kaethe"_qs);
-        QCOMPARE(p.w.adrAutor->text(), shownBefore[0]);
+        QCOMPARE(p.w.ui.adrAutor->text(), shownBefore[0]);
         return;
     }
-    QTRY_COMPARE(p.w.adrLfd->text(), u"4"_qs);
-    QTRY_COMPARE(QApplication::focusWidget(), p.w.adrAutor);
+    QTRY_COMPARE(p.w.ui.adrLfd->text(), u"4"_qs);
+    QTRY_COMPARE(QApplication::focusWidget(), p.w.ui.adrAutor);
     QTest::keyClicks(QApplication::focusWidget(), u"Neumann, Ida"_qs);
     press(Qt::Key_PageDown);
     QCOMPARE(p.row(4), (QStringList{u"Neumann, Ida"_qs, QString(), QString(), QString(), QString()}));
@@ -749,8 +750,8 @@ void TestGuiKeyboard::manualNamesEveryAltKey()
 {
     Program p(threeBooks);
     activate(&p.w);
-    p.w.cmdInfo->click();
-    for (QWidget *window : {static_cast<QWidget *>(&p.w), static_cast<QWidget *>(p.w.textViewer.get())}) {
+    p.w.ui.cmdInfo->click();
+    for (QWidget *window : {static_cast<QWidget *>(&p.w), static_cast<QWidget *>(p.w.forTests().textViewer.get())}) {
         const QList<ManualKey> manual = manualKeys(window != &p.w);
         QVERIFY(!manual.isEmpty());
         QList<QPair<QKeySequence, QString>> keys; // with the caption, where there is one
@@ -773,7 +774,7 @@ void TestGuiKeyboard::manualNamesEveryAltKey()
                      qPrintable(name + u" is not given as "_qs + caption));
         }
     }
-    p.w.textViewer->cmdZurueck->click();
+    p.w.forTests().textViewer->cmdZurueck->click();
 }
 
 QTEST_MAIN(TestGuiKeyboard)

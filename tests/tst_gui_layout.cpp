@@ -58,7 +58,7 @@ void TestLayout::everyTextFits()
 {
     Program p(fullCatalogue());
     p.goTo(2000);
-    p.w.cmdAkt->click();
+    p.w.ui.cmdAkt->click();
     // The scenario really gives four digits everywhere.
     QStringList counts;
     for (const QString &name : numberLabels)
@@ -109,20 +109,20 @@ void TestLayout::windowAndFocusOrder()
     QCOMPARE(p.w.font().pointSizeF(), 9.75);
     // The substitute face really is a free font that the machine has.
     QCOMPARE(QFontInfo(p.w.font()).family(), u"Liberation Sans"_qs);
-    QVERIFY(!p.w.imgRegal->pixmap().isNull());
-    QCOMPARE(p.w.imgRegal->pixmap().size(), QSize(64, 63));
+    QVERIFY(!p.w.ui.imgRegal->pixmap().isNull());
+    QCOMPARE(p.w.ui.imgRegal->pixmap().size(), QSize(64, 63));
     // The window's copy of the picture has the icon's pixels.
     const QImage icon(u":/regal.png"_qs);
     QVERIFY(!icon.isNull());
-    QCOMPARE(p.w.imgRegal->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+    QCOMPARE(p.w.ui.imgRegal->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
              icon.convertToFormat(QImage::Format_RGB32));
-    QVERIFY(!p.w.lblCopy->text().isEmpty());
+    QVERIFY(!p.w.ui.lblCopy->text().isEmpty());
 
     p.w.show();
     QVERIFY(QTest::qWaitForWindowActive(&p.w));
     // The title as the window system shows it: no mark of unsaved changes.
     QCOMPARE(p.w.windowHandle()->title(), u"Quellborn-Bibliothek"_qs);
-    QTRY_COMPARE(QApplication::focusWidget(), p.w.adrAutor);
+    QTRY_COMPARE(QApplication::focusWidget(), p.w.ui.adrAutor);
 
     const QStringList expected{
         u"adrAutor"_qs, u"adrTitel"_qs, u"adrNr"_qs, u"adrJahr"_qs, u"adrKz"_qs, u"cmdVor"_qs,
@@ -132,12 +132,12 @@ void TestLayout::windowAndFocusOrder()
         u"Option3"_qs, u"Option4"_qs, u"Option5"_qs, u"cmdNr"_qs, u"cmdNrfehl"_qs, u"cmdAkt"_qs,
         u"cmdDrukFehl"_qs, u"cmdDrukAll"_qs, u"Command1"_qs};
     QStringList chain;
-    QWidget *wdg = p.w.adrAutor;
+    QWidget *wdg = p.w.ui.adrAutor;
     do {
         if (wdg->focusPolicy() & Qt::TabFocus)
             chain << wdg->objectName();
         wdg = wdg->nextInFocusChain();
-    } while (wdg != p.w.adrAutor);
+    } while (wdg != p.w.ui.adrAutor);
     chain.removeAll(QString());
     QCOMPARE(chain, expected);
 }
@@ -258,7 +258,7 @@ void TestLayout::readableInEveryPalette()
         QApplication::setPalette(wanted);
     QTRY_COMPARE(p.w.palette().color(QPalette::Base), wanted.color(QPalette::Base));
     // No field's cursor in the picture: it is drawn in the text's colour.
-    p.w.cmdVor->setFocus();
+    p.w.ui.cmdVor->setFocus();
 
     QStringList faults;
     const auto check = [&faults](bool ok, const QString &what) {
@@ -269,7 +269,7 @@ void TestLayout::readableInEveryPalette()
     const auto in = [&p](const QWidget *control) {
         return QRect(control->mapTo(&p.w, QPoint(0, 0)) * p.w.devicePixelRatio(), control->size() * p.w.devicePixelRatio());
     };
-    for (QLineEdit *field : {p.w.adrAutor, p.w.adrTitel}) {
+    for (QLineEdit *field : {p.w.ui.adrAutor, p.w.ui.adrTitel}) {
         QVERIFY(!field->placeholderText().isEmpty());
         const QPalette &colours = field->palette();
         const QColor base = colours.color(QPalette::Base);
@@ -287,9 +287,9 @@ void TestLayout::readableInEveryPalette()
         const double drawn = contrast(farthest(window, area, base), base);
         check(drawn >= 4.5, u"%1: the hint is drawn %2 : 1"_qs.arg(field->objectName()).arg(drawn, 0, 'f', 2));
     }
-    p.w.optTitel->setChecked(true);
+    p.w.ui.optTitel->setChecked(true);
     const QImage options = p.w.grab().toImage();
-    for (QRadioButton *option : {p.w.optAutor, p.w.optTitel, p.w.optNr, p.w.optJahr, p.w.optKz}) {
+    for (QRadioButton *option : {p.w.ui.optAutor, p.w.ui.optTitel, p.w.ui.optNr, p.w.ui.optJahr, p.w.ui.optKz}) {
         const QColor background = p.w.palette().color(QPalette::Window);
         const QRect area = in(option);
         const QColor ring = farthest(options, area, background);

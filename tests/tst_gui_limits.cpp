@@ -58,15 +58,15 @@ private slots:
         for (const SeenBox &b : boxes.seen)
             seen << b.text;
         QCOMPARE(seen, warnings);
-        QCOMPARE(p.m->anzahl, qint16(2000));
-        QCOMPARE(p.w.lblAnzahl->text(), QStringLiteral("2000"));
+        QCOMPARE(p.m->anzahl(), qint16(2000));
+        QCOMPARE(p.w.ui.lblAnzahl->text(), QStringLiteral("2000"));
 
-        p.w.cmdzurueck->click();
-        QCOMPARE(p.m->lfd, qint16(2000));
-        QCOMPARE(p.w.adrLfd->text(), QStringLiteral("2000"));
+        p.w.ui.cmdzurueck->click();
+        QCOMPARE(p.w.forTests().browsing.lfd, qint16(2000));
+        QCOMPARE(p.w.ui.adrLfd->text(), QStringLiteral("2000"));
         QCOMPARE(p.shown(), all[1999]);
-        p.w.cmdVor->click();
-        QCOMPARE(p.m->lfd, qint16(1));
+        p.w.ui.cmdVor->click();
+        QCOMPARE(p.w.forTests().browsing.lfd, qint16(1));
         QCOMPARE(p.shown(), all[0]);
         QCOMPARE(readBytes(dataFileName), file);
     }
@@ -92,28 +92,28 @@ private slots:
         BoxAnswerer boxes;
         Program p;
         p.goTo(2);
-        p.w.cmdImport->click();
+        p.w.ui.cmdImport->click();
         if (lines > 2000) {
             QCOMPARE(boxes.seen.size(), 1);
             QCOMPARE(boxes.seen[0].text, QStringLiteral("Excel-Import aus buchkart.csv nicht möglich\n"
                                                          "Mehr als 2000 Zeilen\nDatei: ")
                                              + QDir::current().absoluteFilePath(QStringLiteral("buchkart.csv")));
-            QCOMPARE(p.m->anzahl, qint16(3));
-            QCOMPARE(p.m->lfd, qint16(2));
-            QCOMPARE(p.w.lblAnzahl->text(), QStringLiteral("3"));
+            QCOMPARE(p.m->anzahl(), qint16(3));
+            QCOMPARE(p.w.forTests().browsing.lfd, qint16(2));
+            QCOMPARE(p.w.ui.lblAnzahl->text(), QStringLiteral("3"));
             QCOMPARE(p.row(3), fixtures::numberedRecords(3)[2]);
             QCOMPARE(p.row(4), QStringList(5));
-            p.w.cmdSpeichern->click();
+            p.w.ui.cmdSpeichern->click();
             QCOMPARE(readBytes(dataFileName), file);
             return;
         }
         QVERIFY(boxes.seen.isEmpty());
-        QCOMPARE(p.m->anzahl, qint16(2000));
-        QCOMPARE(p.w.lblAnzahl->text(), QStringLiteral("2000"));
-        p.w.cmdzurueck->click(); // from no record to the last one
-        QCOMPARE(p.m->lfd, qint16(2000));
+        QCOMPARE(p.m->anzahl(), qint16(2000));
+        QCOMPARE(p.w.ui.lblAnzahl->text(), QStringLiteral("2000"));
+        p.w.ui.cmdzurueck->click(); // from no record to the last one
+        QCOMPARE(p.w.forTests().browsing.lfd, qint16(2000));
         QCOMPARE(p.shown(), imported[1999]);
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdSpeichern->click();
         QVERIFY(boxes.seen.isEmpty());
         QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(imported));
     }
@@ -127,24 +127,24 @@ private slots:
         {
             BoxAnswerer boxes;
             Program p;
-            p.w.cmdNeu->click();
+            p.w.ui.cmdNeu->click();
             QVERIFY(boxes.seen.isEmpty());
-            QCOMPARE(p.m->anzahl, qint16(2000));
-            QCOMPARE(p.m->lfd, qint16(2000));
-            QCOMPARE(p.w.mAnzahl->text(), QStringLiteral("2000"));
+            QCOMPARE(p.m->anzahl(), qint16(2000));
+            QCOMPARE(p.w.forTests().browsing.lfd, qint16(2000));
+            QCOMPARE(p.w.ui.mAnzahl->text(), QStringLiteral("2000"));
             QCOMPARE(p.shown(), QStringList(5));
-            p.w.adrAutor->setText(QStringLiteral("Neu, Nora"));
-            p.w.adrNr->setText(QStringLiteral("A-2000"));
+            p.w.ui.adrAutor->setText(QStringLiteral("Neu, Nora"));
+            p.w.ui.adrNr->setText(QStringLiteral("A-2000"));
 
-            p.w.cmdNeu->click();
+            p.w.ui.cmdNeu->click();
             QCOMPARE(boxes.seen.size(), 1);
             QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
             QCOMPARE(boxes.seen[0].text, QStringLiteral("Der Katalog ist voll: Er fasst höchstens 2000 Einträge.\n"
                                                         "Es wurde kein neuer Eintrag angelegt."));
-            QCOMPARE(p.m->anzahl, qint16(2000));
-            QCOMPARE(p.m->lfd, qint16(2000));
-            QCOMPARE(p.w.adrAutor->text(), QStringLiteral("Neu, Nora"));
-            p.w.cmdSpeichern->click();
+            QCOMPARE(p.m->anzahl(), qint16(2000));
+            QCOMPARE(p.w.forTests().browsing.lfd, qint16(2000));
+            QCOMPARE(p.w.ui.adrAutor->text(), QStringLiteral("Neu, Nora"));
+            p.w.ui.cmdSpeichern->click();
             QCOMPARE(boxes.seen.size(), 1);
         }
         QList<QStringList> expected = fixtures::numberedRecords(1999);
@@ -154,7 +154,7 @@ private slots:
         BoxAnswerer boxes;
         Program again;
         QVERIFY(boxes.seen.isEmpty());
-        QCOMPARE(again.m->anzahl, qint16(2000));
+        QCOMPARE(again.m->anzahl(), qint16(2000));
     }
 
     void runningNumber_data()
@@ -181,29 +181,29 @@ private slots:
         BoxAnswerer boxes;
         Program p;
         p.goTo(2);
-        p.w.adrTitel->setText(QStringLiteral("geändert"));
-        p.type(p.w.txtNrsuch, typed);
-        QCOMPARE(p.w.txtNrsuch->text(), typed);
-        p.w.cmdNrSuch->click();
+        p.w.ui.adrTitel->setText(QStringLiteral("geändert"));
+        p.type(p.w.ui.txtNrsuch, typed);
+        QCOMPARE(p.w.ui.txtNrsuch->text(), typed);
+        p.w.ui.cmdNrSuch->click();
 
         if (row < 0) {
             QCOMPARE(boxes.seen.size(), 1);
             QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
             QCOMPARE(boxes.seen[0].text,
                      QStringLiteral("Die laufende Nummer muss eine ganze Zahl von 0 bis 3 sein."));
-            QCOMPARE(p.m->lfd, qint16(2));
-            QCOMPARE(p.w.adrTitel->text(), QStringLiteral("geändert"));
+            QCOMPARE(p.w.forTests().browsing.lfd, qint16(2));
+            QCOMPARE(p.w.ui.adrTitel->text(), QStringLiteral("geändert"));
             // The next step writes the edit into the record it belongs to.
-            p.w.cmdVor->click();
-            QCOMPARE(p.m->bestand[2][Titel], QStringLiteral("geändert"));
-            QCOMPARE(p.m->lfd, qint16(3));
+            p.w.ui.cmdVor->click();
+            QCOMPARE(p.m->field(2, Titel), QStringLiteral("geändert"));
+            QCOMPARE(p.w.forTests().browsing.lfd, qint16(3));
         } else {
             QVERIFY(boxes.seen.isEmpty());
-            QCOMPARE(p.m->lfd, qint16(row));
-            QCOMPARE(p.w.adrLfd->text(), QString::number(row));
+            QCOMPARE(p.w.forTests().browsing.lfd, qint16(row));
+            QCOMPARE(p.w.ui.adrLfd->text(), QString::number(row));
             QCOMPARE(p.shown(), p.row(row));
             // The edit went into its record before the other row was shown.
-            QCOMPARE(p.m->bestand[2][Titel], QStringLiteral("geändert"));
+            QCOMPARE(p.m->field(2, Titel), QStringLiteral("geändert"));
         }
     }
 
@@ -229,23 +229,23 @@ private slots:
         writeBytes(dataFileName, file);
         BoxAnswerer boxes({QMessageBox::Yes});
         Program p;
-        p.w.txtSuchen->setText(QStringLiteral("titel 2"));
+        p.w.ui.txtSuchen->setText(QStringLiteral("titel 2"));
         // No command leads above the last record any more; should row 2000
         // be current all the same, the commands must still stay inside the
         // table.
-        p.m->lfd = 2000;
-        anzeigen(p.w);
-        p.w.adrAutor->setText(QStringLiteral("Notiz"));
+        p.w.forTests().browsing.lfd = 2000;
+        anzeigen(p.w.forTests());
+        p.w.ui.adrAutor->setText(QStringLiteral("Notiz"));
         p.w.findChild<QPushButton *>(command)->click();
 
         QVERIFY(boxes.seen.isEmpty());
-        QCOMPARE(p.m->lfd, qint16(lfd));
-        QCOMPARE(p.w.adrLfd->text(), QString::number(lfd));
-        QCOMPARE(p.m->anzahl, qint16(3));
-        QCOMPARE(p.m->bestand[2000][Autor], row2000);
+        QCOMPARE(p.w.forTests().browsing.lfd, qint16(lfd));
+        QCOMPARE(p.w.ui.adrLfd->text(), QString::number(lfd));
+        QCOMPARE(p.m->anzahl(), qint16(3));
+        QCOMPARE(p.m->field(2000, Autor), row2000);
         for (int r = 1; r <= 3; ++r)
             QCOMPARE(p.row(r), fixtures::numberedRecords(3)[r - 1]);
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdSpeichern->click();
         QVERIFY(boxes.seen.isEmpty());
         QCOMPARE(readBytes(dataFileName), file);
     }

@@ -69,8 +69,8 @@ private slots:
             QCOMPARE(b.icon, QMessageBox::Warning);
         }
         QCOMPARE(texts, box.isEmpty() ? QStringList() : QStringList{box.arg(m_folder->filePath(dataFileName))});
-        QCOMPARE(p.m->anzahl, qint16(3));
-        QVERIFY(p.w.dataFile.locked());
+        QCOMPARE(p.m->anzahl(), qint16(3));
+        QVERIFY(p.w.forTests().dataFile.locked());
         QVERIFY(readBytes(lockName).startsWith(QByteArray::number(qint64(::getpid())) + '\n'));
     }
 
@@ -95,8 +95,8 @@ private slots:
                      .arg(m_folder->filePath(lockName)));
         boxes = std::make_unique<BoxAnswerer>();
         p.goTo(1);
-        p.w.adrJahr->setText(QStringLiteral("1990"));
-        p.w.cmdSpeichern->click();
+        p.w.ui.adrJahr->setText(QStringLiteral("1990"));
+        p.w.ui.cmdSpeichern->click();
         QVERIFY(boxes->seen.isEmpty());
         QVERIFY(readBytes(dataFileName).contains("1990"));
         QVERIFY(QFileInfo(lockName).isDir());
@@ -144,10 +144,10 @@ private slots:
             QCOMPARE(texts.size(), openElsewhere ? 1 : 0);
             if (openElsewhere)
                 QVERIFY(texts[0].startsWith(QStringLiteral("Der Katalog ist schon in einem anderen Fenster geöffnet.")));
-            QCOMPARE(p.w.dataFile.holdsLock(), !openElsewhere);
+            QCOMPARE(p.w.forTests().dataFile.holdsLock(), !openElsewhere);
             p.goTo(1);
-            p.w.adrJahr->setText(QStringLiteral("1990"));
-            p.w.recovery->writeNow();
+            p.w.ui.adrJahr->setText(QStringLiteral("1990"));
+            p.w.forTests().recovery->writeNow();
             QCOMPARE(QFileInfo::exists(QStringLiteral("buchkart.dat.wiederherstellung")), !openElsewhere);
         }
         QVERIFY(QDir::setCurrent(m_folder->path()));
@@ -175,7 +175,7 @@ private slots:
                                 "keine Datei.\nDatei: %1\nDas Programm beginnt mit einem leeren Katalog; der "
                                 "Verweis bleibt unverändert.")
                      .arg(m_folder->filePath(dataFileName)));
-        QCOMPARE(p.m->anzahl, qint16(0));
+        QCOMPARE(p.m->anzahl(), qint16(0));
         QCOMPARE(QFileInfo(dataFileName).symLinkTarget(), m_folder->filePath(QStringLiteral("archiv/buchkart.dat")));
     }
 };

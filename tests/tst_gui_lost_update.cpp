@@ -87,13 +87,13 @@ private slots:
         QCOMPARE(boxes->seen[0].title, QStringLiteral("Warnung"));
         QCOMPARE(boxes->seen[0].text, alreadyOpen());
         QCOMPARE(boxes->seen[0].icon, QMessageBox::Warning);
-        QCOMPARE(second.m->anzahl, qint16(2)); // it went on
+        QCOMPARE(second.m->anzahl(), qint16(2)); // it went on
 
         // The first window saves a change: nobody else wrote, no question.
         boxes = std::make_unique<BoxAnswerer>();
         first.goTo(1);
-        first.w.adrJahr->setText(QStringLiteral("1988"));
-        first.w.cmdSpeichern->click();
+        first.w.ui.adrJahr->setText(QStringLiteral("1988"));
+        first.w.ui.cmdSpeichern->click();
         QVERIFY(boxes->seen.isEmpty());
         boxes.reset();
         QList<QStringList> firstSaved = twoBooks;
@@ -104,16 +104,16 @@ private slots:
         // The second window saves another change over it: asked, "Nein".
         BoxAnswerer answers({QMessageBox::No, QMessageBox::Yes});
         second.goTo(2);
-        second.w.adrKz->setText(QStringLiteral("G"));
-        second.w.cmdSpeichern->click();
+        second.w.ui.adrKz->setText(QStringLiteral("G"));
+        second.w.ui.cmdSpeichern->click();
         QCOMPARE(answers.seen.size(), 1);
         checkQuestion(answers.seen[0], changedQuestion(false));
         QCOMPARE(readBytes(dataFileName), firstBytes);
-        QCOMPARE(second.m->bestand[2][Kz], QStringLiteral("G")); // kept in memory
-        QCOMPARE(second.m->lfd, qint16(2));
+        QCOMPARE(second.m->field(2, Kz), QStringLiteral("G")); // kept in memory
+        QCOMPARE(second.w.forTests().browsing.lfd, qint16(2));
 
         // "Ja" replaces it; the first window's file is the backup.
-        second.w.cmdSpeichern->click();
+        second.w.ui.cmdSpeichern->click();
         QCOMPARE(answers.seen.size(), 2);
         checkQuestion(answers.seen[1], changedQuestion(false));
         QList<QStringList> secondSaved = twoBooks;
@@ -122,11 +122,11 @@ private slots:
         QCOMPARE(readBytes(backupFileName), firstBytes);
 
         // Its own save is no change by another: saving again asks nothing.
-        second.w.cmdSpeichern->click();
+        second.w.ui.cmdSpeichern->click();
         QCOMPARE(answers.seen.size(), 2);
         // The first window now is the one asked.
         answers.seen.clear();
-        first.w.cmdSpeichern->click();
+        first.w.ui.cmdSpeichern->click();
         QCOMPARE(answers.seen.size(), 1);
         checkQuestion(answers.seen[0], changedQuestion(false));
         QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(secondSaved));
@@ -178,11 +178,11 @@ private slots:
         }
 
         // The last record edited; started without a file, a first one.
-        if (p.m->anzahl == 0)
-            p.w.cmdNeu->click();
+        if (p.m->anzahl() == 0)
+            p.w.ui.cmdNeu->click();
         else
-            p.goTo(p.m->anzahl);
-        p.w.adrAutor->setText(QStringLiteral("Hier geändert"));
+            p.goTo(p.m->anzahl());
+        p.w.ui.adrAutor->setText(QStringLiteral("Hier geändert"));
         const QByteArray mine = [&] {
             QList<QStringList> records = change == QLatin1String("created")
                 ? QList<QStringList>{QStringList(fieldCount, QString())}
@@ -191,7 +191,7 @@ private slots:
             return fixtures::dataFileBytes(records);
         }();
         BoxAnswerer boxes({QMessageBox::No, QMessageBox::Yes});
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdSpeichern->click();
         if (!asked) {
             QVERIFY(boxes.seen.isEmpty());
             QCOMPARE(readBytes(dataFileName), mine);
@@ -201,9 +201,9 @@ private slots:
         checkQuestion(boxes.seen[0], changedQuestion(appeared));
         QCOMPARE(readBytes(dataFileName), outside);
         QVERIFY(!QFileInfo::exists(backupFileName));
-        QCOMPARE(p.w.adrAutor->text(), QStringLiteral("Hier geändert"));
+        QCOMPARE(p.w.ui.adrAutor->text(), QStringLiteral("Hier geändert"));
 
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdSpeichern->click();
         QCOMPARE(boxes.seen.size(), 2);
         QCOMPARE(readBytes(dataFileName), mine);
         QCOMPARE(readBytes(backupFileName), outside);
@@ -246,11 +246,11 @@ private slots:
         QVERIFY(QFile::link(QStringLiteral("a"), dataFileName));
         BoxAnswerer boxes;
         Program p;
-        QCOMPARE(p.m->anzahl, qint16(2));
+        QCOMPARE(p.m->anzahl(), qint16(2));
         p.goTo(1);
-        p.w.adrNr->setText(QStringLiteral("A-100"));
-        p.w.cmdSpeichern->click();
-        p.w.cmdSpeichern->click();
+        p.w.ui.adrNr->setText(QStringLiteral("A-100"));
+        p.w.ui.cmdSpeichern->click();
+        p.w.ui.cmdSpeichern->click();
         QVERIFY(boxes.seen.isEmpty());
         QList<QStringList> saved = twoBooks;
         saved[0][2] = QStringLiteral("A-100");

@@ -9,6 +9,7 @@
 #include "mainwindow/screenreader.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "mainwindow/printer.h"
 #include "support/boxanswerer.h"
 #include "support/faults.h"
@@ -189,9 +190,9 @@ void TestGuiPrinting::noPrinterOffersPdf()
     Program p(sampleBooks);
     Catalogue *m = p.m;
     FrmBiblio &w = p.w;
-    m->lfd = 2;
-    anzeigen(w);
-    w.adrAutor->setText(QStringLiteral("nicht zurückgeschrieben"));
+    w.forTests().browsing.lfd = 2;
+    anzeigen(w.forTests());
+    w.ui.adrAutor->setText(QStringLiteral("nicht zurückgeschrieben"));
 
     BoxAnswerer answerer(answers);
     auto *b = w.findChild<QPushButton *>(button);
@@ -224,14 +225,14 @@ void TestGuiPrinting::noPrinterOffersPdf()
     }
     QCOMPARE(opened, open ? QList<QUrl>{QUrl::fromLocalFile(path)} : QList<QUrl>());
 
-    QCOMPARE(m->lfd, qint16(2));
-    QCOMPARE(m->anzahl, qint16(2));
-    QCOMPARE(w.adrLfd->text(), QStringLiteral("2"));
-    QCOMPARE(w.adrAutor->text(), QStringLiteral("nicht zurückgeschrieben"));
-    QCOMPARE(w.adrTitel->text(), QStringLiteral("Effi Briest"));
+    QCOMPARE(w.forTests().browsing.lfd, qint16(2));
+    QCOMPARE(m->anzahl(), qint16(2));
+    QCOMPARE(w.ui.adrLfd->text(), QStringLiteral("2"));
+    QCOMPARE(w.ui.adrAutor->text(), QStringLiteral("nicht zurückgeschrieben"));
+    QCOMPARE(w.ui.adrTitel->text(), QStringLiteral("Effi Briest"));
     for (int r = 1; r <= 2; ++r)
         for (int f = 1; f <= fieldCount; ++f)
-            QCOMPARE(m->bestand[r][f], sampleBooks[r - 1][f - 1]);
+            QCOMPARE(m->field(r, f), sampleBooks[r - 1][f - 1]);
     QCOMPARE(fixtures::readBytes(QStringLiteral("buchkart.dat")), data);
     // The file is replaced whole: no temporary file stays beside it.
     QStringList names{QStringLiteral("buchkart.dat"), QStringLiteral("buchkart.dat.lock"), file};
@@ -255,7 +256,7 @@ void TestGuiPrinting::pdfOfManyPages()
     mainwindow::testing::openPdf = openFails;
     Program p(books);
     BoxAnswerer answerer({QMessageBox::Yes, QMessageBox::Yes});
-    Program::click(p.w.cmdDrukAll);
+    Program::click(p.w.ui.cmdDrukAll);
     QTRY_VERIFY(printerOf(p.w) && !printerOf(p.w)->busy());
     const QString file = QStringLiteral("Liste Alle.pdf");
     const QString path = QDir::current().absoluteFilePath(file);
@@ -297,7 +298,7 @@ void TestGuiPrinting::pdfAsPrivateAsTheCatalogue()
     QVERIFY(::chmod("buchkart.dat", 0600) == 0);
     p.goTo(1);
     BoxAnswerer answerer({QMessageBox::Yes, QMessageBox::No});
-    Program::click(p.w.cmddrucken);
+    Program::click(p.w.ui.cmddrucken);
     QTRY_VERIFY(printerOf(p.w) && !printerOf(p.w)->busy());
     QCOMPARE(answerer.seen.size(), 2);
     QCOMPARE(fixtures::readBytes(target), QByteArray("nicht anfassen"));
@@ -316,7 +317,7 @@ void TestGuiPrinting::noPageNoPdf()
     books[1][4] = QStringLiteral("S");
     Program p(books);
     BoxAnswerer answerer;
-    Program::click(p.w.cmdDrukFehl);
+    Program::click(p.w.ui.cmdDrukFehl);
     QTRY_VERIFY(printerOf(p.w) && !printerOf(p.w)->busy());
     QCOMPARE(texts(answerer.seen),
              QStringList{QStringLiteral("Es konnte kein Drucker benutzt werden.\n"
@@ -335,7 +336,7 @@ void TestGuiPrinting::pdfNotWritten()
     Program p(sampleBooks);
     textio::testing::failStep = [](textio::WriteStep step) { return step == textio::WriteStep::Write ? ENOSPC : 0; };
     BoxAnswerer answerer({QMessageBox::Yes});
-    Program::click(p.w.cmddrucken);
+    Program::click(p.w.ui.cmddrucken);
     QTRY_VERIFY(printerOf(p.w) && !printerOf(p.w)->busy());
 
     QCOMPARE(answerer.seen.size(), 2);
@@ -373,7 +374,7 @@ void TestGuiPrinting::lookUpOffTheWindowsThread()
     BoxAnswerer answerer({QMessageBox::No});
     clock.start();
     ping.start();
-    Program::click(p.w.cmdDrukAll);
+    Program::click(p.w.ui.cmdDrukAll);
     QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1, 10000);
     ping.stop();
     // The box came after the slow look-up, and the window never waited.
@@ -403,14 +404,14 @@ void TestGuiPrinting::endWhileHandingOn()
     QSignalSpy ended(&p.w, &FrmBiblio::endRequested);
     HeldLookUp held;
     BoxAnswerer answerer({QMessageBox::No});
-    Program::click(p.w.cmdDrukAll);
+    Program::click(p.w.ui.cmdDrukAll);
     QVERIFY(reached.tryAcquire(1, 10000));
 
     for (int twice = 0; twice < 2; ++twice) {
         if (frame)
             p.w.close();
         else
-            Program::click(p.w.cmdEnde);
+            Program::click(p.w.ui.cmdEnde);
     }
     QCoreApplication::processEvents();
     QCOMPARE(ended.count(), 0);
@@ -444,9 +445,9 @@ void TestGuiPrinting::saveBegunWhileEnding()
     QSignalSpy ended(&p.w, &FrmBiblio::endRequested);
     HeldLookUp held;
     BoxAnswerer answerer({QMessageBox::No, QMessageBox::Ok});
-    Program::click(p.w.cmdDrukAll);
+    Program::click(p.w.ui.cmdDrukAll);
     QVERIFY(reached.tryAcquire(1, 10000));
-    Program::click(p.w.cmdEnde);
+    Program::click(p.w.ui.cmdEnde);
     QCOMPARE(p.w.windowTitle(), QStringLiteral("Quellborn-Bibliothek – Druck wird übergeben …[*]"));
 
     // The save waits before its sync until the print has been told; then
@@ -465,7 +466,7 @@ void TestGuiPrinting::saveBegunWhileEnding()
         }
     });
     steps.start();
-    Program::click(p.w.cmdSpeichern);
+    Program::click(p.w.ui.cmdSpeichern);
     QTRY_COMPARE(answerer.seen.size(), 2);
     QVERIFY(answerer.seen[0].text.startsWith(QStringLiteral("Es konnte kein Drucker benutzt werden.\n")));
     QVERIFY2(answerer.seen[1].text.startsWith(QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n")),

@@ -8,6 +8,7 @@
 #include "mainwindow/screenreader.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "mainwindow/printer.h"
 #include "reports/printing.h"
 #include "support/boxanswerer.h"
@@ -128,9 +129,9 @@ void TestGuiPrintingCups::init()
     m_state = m_program->m;
     m_window = &m_program->w;
     // Record 4 is current, with an edit not yet written back.
-    m_state->lfd = 4;
-    anzeigen(*m_window);
-    m_window->adrAutor->setText(QStringLiteral("Nur im Feld"));
+    m_window->forTests().browsing.lfd = 4;
+    anzeigen(m_window->forTests());
+    m_window->ui.adrAutor->setText(QStringLiteral("Nur im Feld"));
 }
 
 void TestGuiPrintingCups::cleanup()
@@ -154,9 +155,9 @@ QList<QStringList> TestGuiPrintingCups::click(const QString &button, int points,
         meanwhile();
     [&] {
         QCOMPARE(answerer.seen.size(), 0);
-        QCOMPARE(m_state->lfd, qint16(4));
-        QCOMPARE(m_window->adrLfd->text(), QStringLiteral("4"));
-        QCOMPARE(m_window->adrAutor->text(), QStringLiteral("Nur im Feld"));
+        QCOMPARE(m_window->forTests().browsing.lfd, qint16(4));
+        QCOMPARE(m_window->ui.adrLfd->text(), QStringLiteral("4"));
+        QCOMPARE(m_window->ui.adrAutor->text(), QStringLiteral("Nur im Feld"));
     }();
     if (QTest::currentTestFailed())
         return {};
@@ -255,8 +256,8 @@ void TestGuiPrintingCups::laterEditsStayOffThePrint()
                     {122, rec[4]}}).mid(3).trimmed();
     }
     const QList<QStringList> pages = click(QStringLiteral("cmdDrukAll"), 10, [this] {
-        m_state->bestand[1][Autor] = QStringLiteral("Danach");
-        m_state->anzahl = 1;
+        m_state->setField(1, Autor, QStringLiteral("Danach"));
+        m_state->setAnzahl(1);
     });
     if (QTest::currentTestFailed())
         return;
@@ -278,17 +279,17 @@ void TestGuiPrintingCups::refusedJob()
     QFETCH(bool, ja);
     // A list of several pages.
     for (int r = 5; r <= 150; ++r) {
-        m_state->bestand[r] = m_state->bestand[1 + r % 4];
-        m_state->bestand[r][Autor] = QStringLiteral("Autor %1").arg(r);
+        m_state->setRow(r, m_state->row(1 + r % 4));
+        m_state->setField(r, Autor, QStringLiteral("Autor %1").arg(r));
     }
-    m_state->anzahl = 150;
+    m_state->setAnzahl(150);
     mainwindow::testing::openPdf = [](const QUrl &) { return true; };
 
     const QString queue = state(QStringLiteral("queue"));
     QCOMPARE(QProcess::execute(cupsTool(QStringLiteral("cupsreject")), {queue}), 0);
     const QMap<int, QString> before = keptDocuments();
     BoxAnswerer answerer({QMessageBox::Ok, ja ? QMessageBox::Yes : QMessageBox::Escape, QMessageBox::No});
-    QTest::mouseClick(m_window->cmdDrukAll, Qt::LeftButton);
+    QTest::mouseClick(m_window->ui.cmdDrukAll, Qt::LeftButton);
 
     // The box comes when the scheduler has answered, and the offer after it.
     QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), ja ? 3 : 2, 20000);
@@ -304,8 +305,8 @@ void TestGuiPrintingCups::refusedJob()
                             "gespeichert werden? Eine vorhandene Datei dieses Namens wird ersetzt.\n"
                             "Bei „Nein“ wird nichts gedruckt."));
     QCOMPARE(keptDocuments(), before);
-    QCOMPARE(m_state->lfd, qint16(4));
-    QCOMPARE(m_window->adrAutor->text(), QStringLiteral("Nur im Feld"));
+    QCOMPARE(m_window->forTests().browsing.lfd, qint16(4));
+    QCOMPARE(m_window->ui.adrAutor->text(), QStringLiteral("Nur im Feld"));
     const QString pdf = QStringLiteral("Liste Alle.pdf");
     if (!ja) {
         QCoreApplication::processEvents();
@@ -334,7 +335,7 @@ void TestGuiPrintingCups::documentNotBegun()
     qputenv("TMPDIR", QFile::encodeName(m_folder->filePath(QStringLiteral("fehlt"))));
     const QMap<int, QString> before = keptDocuments();
     BoxAnswerer answerer;
-    QTest::mouseClick(m_window->cmdDrukAll, Qt::LeftButton);
+    QTest::mouseClick(m_window->ui.cmdDrukAll, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(answerer.seen.size(), 1, 20000);
     qputenv("TMPDIR", tmp);
 
@@ -346,8 +347,8 @@ void TestGuiPrintingCups::documentNotBegun()
                             "beginnen: Das Druckbild konnte nicht angelegt werden. Es wurde nichts gedruckt.")
                  .arg(state(QStringLiteral("queue"))));
     QCOMPARE(keptDocuments(), before);
-    QCOMPARE(m_state->lfd, qint16(4));
-    QCOMPARE(m_window->adrAutor->text(), QStringLiteral("Nur im Feld"));
+    QCOMPARE(m_window->forTests().browsing.lfd, qint16(4));
+    QCOMPARE(m_window->ui.adrAutor->text(), QStringLiteral("Nur im Feld"));
 }
 
 int main(int argc, char *argv[])

@@ -25,13 +25,13 @@ const QStringList typed{u"Jünger, Käthe"_qs, u"Grüße aus Übersee"_qs, u"A-0
 void type(Program &p, const QStringList &fields)
 {
     for (int f = 1; f <= fieldCount; ++f)
-        p.w.edit(f)->setText(fields[f - 1]);
+        p.w.ui.edit(f)->setText(fields[f - 1]);
 }
 
 QList<QStringList> records(const Program &p)
 {
     QList<QStringList> out;
-    for (int r = 1; r <= p.m->anzahl; ++r)
+    for (int r = 1; r <= p.m->anzahl(); ++r)
         out << p.row(r);
     return out;
 }
@@ -71,7 +71,7 @@ private slots:
             QList<QMessageBox::StandardButton>{QMessageBox::Ok});
         Program p;
         start.reset();
-        QCOMPARE(p.m->anzahl, qint16(question == u"left by the start"_qs ? 4 : 3));
+        QCOMPARE(p.m->anzahl(), qint16(question == u"left by the start"_qs ? 4 : 3));
         if (question == u"changed elsewhere"_qs) {
             file = fixtures::dataFileBytes(threeBooks.mid(0, 2));
             writeBytes(dataFileName, file);
@@ -80,17 +80,17 @@ private slots:
             p.goTo(2);
         type(p, typed);
         const QList<QStringList> before = records(p);
-        const QString lfd = p.w.adrLfd->text();
+        const QString lfd = p.w.ui.adrLfd->text();
 
         BoxAnswerer boxes({answer});
-        (question == u"delete"_qs ? p.w.cndLoesch : p.w.cmdSpeichern)->click();
+        (question == u"delete"_qs ? p.w.ui.cndLoesch : p.w.ui.cmdSpeichern)->click();
 
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
         QVERIFY2(boxes.seen[0].text.contains(asks), qPrintable(boxes.seen[0].text));
         QCOMPARE(readBytes(dataFileName), file);
         QCOMPARE(p.shown(), typed);
-        QCOMPARE(p.w.adrLfd->text(), lfd);
+        QCOMPARE(p.w.ui.adrLfd->text(), lfd);
         QVERIFY(p.w.isWindowModified());
         // "Eintrag löschen" writes nothing back; a save writes the fields into
         // the record shown before it asks, and that is kept in memory too.

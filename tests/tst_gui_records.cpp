@@ -4,6 +4,7 @@
 #include "catalogue/datafile.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "mainwindow/recovery.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
@@ -37,7 +38,7 @@ const QList<QStringList> fourBooks{
 // The five counts of the statistics, as the window shows them.
 QStringList statistics(const FrmBiblio &w)
 {
-    return {w.mAnzahl->text(), w.sAnzahl->text(), w.gAnzahl->text(), w.yAnzahl->text(), w.xAnzahl->text()};
+    return {w.ui.mAnzahl->text(), w.ui.sAnzahl->text(), w.ui.gAnzahl->text(), w.ui.yAnzahl->text(), w.ui.xAnzahl->text()};
 }
 
 // The question names the book between the warning and the question.
@@ -97,21 +98,21 @@ void TestGuiRecords::statisticsAtStartAndOnBang()
     QCOMPARE(statistics(win.w), atStart);
 
     win.goTo(3);
-    win.w.adrKz->setText(u"G"_qs);
-    win.click(win.w.cmdAkt);
+    win.w.ui.adrKz->setText(u"G"_qs);
+    win.click(win.w.ui.cmdAkt);
     QCOMPARE(statistics(win.w), atStart);
-    QCOMPARE(win.w.adrKz->text(), u"G"_qs);
-    QCOMPARE(win.w.adrLfd->text(), u"3"_qs);
+    QCOMPARE(win.w.ui.adrKz->text(), u"G"_qs);
+    QCOMPARE(win.w.ui.adrLfd->text(), u"3"_qs);
 
-    win.click(win.w.cmdVor);
-    win.w.adrAutor->setText(u"noch nicht zurückgeschrieben"_qs);
-    win.click(win.w.cmdAkt);
+    win.click(win.w.ui.cmdVor);
+    win.w.ui.adrAutor->setText(u"noch nicht zurückgeschrieben"_qs);
+    win.click(win.w.ui.cmdAkt);
     QCOMPARE(statistics(win.w), (QStringList{u"4"_qs, u"4"_qs, u"2"_qs, u"0"_qs, u"4"_qs}));
-    QCOMPARE(int(win.m->lfd), 4);
-    QCOMPARE(win.w.adrLfd->text(), u"4"_qs);
-    QCOMPARE(win.w.lblAnzahl->text(), u"4"_qs);
-    QCOMPARE(win.w.adrAutor->text(), u"noch nicht zurückgeschrieben"_qs);
-    QCOMPARE(win.m->bestand[4][Autor], u"Öhler, Beate"_qs);
+    QCOMPARE(int(win.w.forTests().browsing.lfd), 4);
+    QCOMPARE(win.w.ui.adrLfd->text(), u"4"_qs);
+    QCOMPARE(win.w.ui.lblAnzahl->text(), u"4"_qs);
+    QCOMPARE(win.w.ui.adrAutor->text(), u"noch nicht zurückgeschrieben"_qs);
+    QCOMPARE(win.m->field(4, Autor), u"Öhler, Beate"_qs);
 }
 
 void TestGuiRecords::stepping_data()
@@ -137,13 +138,13 @@ void TestGuiRecords::stepping()
     Program win(fourBooks.mid(0, records));
     if (start != 0)
         win.current(start);
-    win.w.adrJahr->setText(u"geändert"_qs);
-    win.click(forward ? win.w.cmdVor : win.w.cmdzurueck);
+    win.w.ui.adrJahr->setText(u"geändert"_qs);
+    win.click(forward ? win.w.ui.cmdVor : win.w.ui.cmdzurueck);
 
-    QCOMPARE(win.m->bestand[start][Jahr], u"geändert"_qs);
-    QCOMPARE(int(win.m->lfd), expected);
-    QCOMPARE(win.w.adrLfd->text(), QString::number(expected));
-    QCOMPARE(win.w.mAnzahl->text(), QString::number(records));
+    QCOMPARE(win.m->field(start, Jahr), u"geändert"_qs);
+    QCOMPARE(int(win.w.forTests().browsing.lfd), expected);
+    QCOMPARE(win.w.ui.adrLfd->text(), QString::number(expected));
+    QCOMPARE(win.w.ui.mAnzahl->text(), QString::number(records));
     QCOMPARE(win.shown(), win.row(expected));
     if (expected >= 1 && expected <= records && expected != start)
         QCOMPARE(win.shown(), fourBooks[expected - 1]);
@@ -156,29 +157,29 @@ void TestGuiRecords::newRecord()
     Program win(fourBooks);
     BoxAnswerer boxes({QMessageBox::Yes});
     win.goTo(4);
-    win.click(win.w.cndLoesch);
-    QCOMPARE(int(win.m->anzahl), 3);
-    QCOMPARE(win.w.lblAnzahl->text(), u"3"_qs);
+    win.click(win.w.ui.cndLoesch);
+    QCOMPARE(int(win.m->anzahl()), 3);
+    QCOMPARE(win.w.ui.lblAnzahl->text(), u"3"_qs);
 
     win.goTo(1);
-    win.w.adrAutor->setText(u"vor dem Neu-Eintrag getippt"_qs);
-    win.click(win.w.cmdNeu);
+    win.w.ui.adrAutor->setText(u"vor dem Neu-Eintrag getippt"_qs);
+    win.click(win.w.ui.cmdNeu);
     QCOMPARE(boxes.seen.size(), 1);
-    QCOMPARE(int(win.m->anzahl), 4);
-    QCOMPARE(int(win.m->lfd), 4);
+    QCOMPARE(int(win.m->anzahl()), 4);
+    QCOMPARE(int(win.w.forTests().browsing.lfd), 4);
     QCOMPARE(win.row(4), QStringList(5));
     QCOMPARE(win.shown(), QStringList(5));
-    QCOMPARE(win.w.adrLfd->text(), u"4"_qs);
-    QCOMPARE(win.w.mAnzahl->text(), u"4"_qs);
-    QCOMPARE(win.w.lblAnzahl->text(), u"3"_qs);
+    QCOMPARE(win.w.ui.adrLfd->text(), u"4"_qs);
+    QCOMPARE(win.w.ui.mAnzahl->text(), u"4"_qs);
+    QCOMPARE(win.w.ui.lblAnzahl->text(), u"3"_qs);
     // What was typed into record 1 went into it first.
     QStringList first = fourBooks[0];
     first[0] = u"vor dem Neu-Eintrag getippt"_qs;
     QCOMPARE(win.row(1), first);
 
-    win.click(win.w.lblAnzahl);
-    QCOMPARE(win.w.lblAnzahl->text(), u"4"_qs);
-    QCOMPARE(int(win.m->lfd), 4);
+    win.click(win.w.ui.lblAnzahl);
+    QCOMPARE(win.w.ui.lblAnzahl->text(), u"4"_qs);
+    QCOMPARE(int(win.w.forTests().browsing.lfd), 4);
 }
 
 void TestGuiRecords::newRecordWhenFull()
@@ -189,20 +190,20 @@ void TestGuiRecords::newRecordWhenFull()
     Program win(full);
     const QByteArray file = readBytes(dataFileName);
     win.goTo(5);
-    win.w.adrTitel->setText(u"in Arbeit"_qs);
+    win.w.ui.adrTitel->setText(u"in Arbeit"_qs);
     BoxAnswerer boxes({QMessageBox::Ok});
-    win.click(win.w.cmdNeu);
+    win.click(win.w.ui.cmdNeu);
 
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Warning);
     QCOMPARE(boxes.seen[0].text, u"Der Katalog ist voll: Er fasst höchstens 2000 Einträge.\n"
                                  "Es wurde kein neuer Eintrag angelegt."_qs);
-    QCOMPARE(int(win.m->anzahl), maxRecords);
-    QCOMPARE(int(win.m->lfd), 5);
-    QCOMPARE(win.w.adrLfd->text(), u"5"_qs);
-    QCOMPARE(win.w.adrTitel->text(), u"in Arbeit"_qs);
-    QCOMPARE(win.w.mAnzahl->text(), u"2000"_qs);
+    QCOMPARE(int(win.m->anzahl()), maxRecords);
+    QCOMPARE(int(win.w.forTests().browsing.lfd), 5);
+    QCOMPARE(win.w.ui.adrLfd->text(), u"5"_qs);
+    QCOMPARE(win.w.ui.adrTitel->text(), u"in Arbeit"_qs);
+    QCOMPARE(win.w.ui.mAnzahl->text(), u"2000"_qs);
     QCOMPARE(win.row(maxRecords), full.last());
     QCOMPARE(readBytes(dataFileName), file);
 }
@@ -215,9 +216,9 @@ void TestGuiRecords::deleteConfirmed()
     const QByteArray file = readBytes(dataFileName);
     const QStringList countsBefore = statistics(win.w);
     win.goTo(2);
-    win.w.adrTitel->setText(u"verworfen"_qs);
+    win.w.ui.adrTitel->setText(u"verworfen"_qs);
     BoxAnswerer boxes({QMessageBox::Yes});
-    win.click(win.w.cndLoesch);
+    win.click(win.w.ui.cndLoesch);
 
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
@@ -228,20 +229,20 @@ void TestGuiRecords::deleteConfirmed()
     QCOMPARE(boxes.seen[0].defaultButton, QMessageBox::Yes);
     QCOMPARE(boxes.seen[0].buttonTexts, (QStringList{u"&Ja"_qs, u"&Nein"_qs}));
 
-    QCOMPARE(int(win.m->anzahl), 3);
-    QCOMPARE(int(win.m->lfd), 0);
+    QCOMPARE(int(win.m->anzahl()), 3);
+    QCOMPARE(int(win.w.forTests().browsing.lfd), 0);
     QCOMPARE(win.row(1), fourBooks[0]);
     QCOMPARE(win.row(2), fourBooks[2]);
     QCOMPARE(win.row(3), fourBooks[3]);
     QCOMPARE(win.row(4), fourBooks[3]);
     QCOMPARE(win.shown(), QStringList(5));
-    QCOMPARE(win.w.adrLfd->text(), u"0"_qs);
-    QCOMPARE(win.w.lblAnzahl->text(), u"3"_qs);
+    QCOMPARE(win.w.ui.adrLfd->text(), u"0"_qs);
+    QCOMPARE(win.w.ui.lblAnzahl->text(), u"3"_qs);
     // Only the record count is new; the shelf counts wait for "!".
     QCOMPARE(statistics(win.w), QStringList{u"3"_qs} + countsBefore.mid(1));
     QCOMPARE(readBytes(dataFileName), file);
 
-    win.click(win.w.cmdAkt);
+    win.click(win.w.ui.cmdAkt);
     QCOMPARE(statistics(win.w), (QStringList{u"3"_qs, u"3"_qs, u"0"_qs, u"1"_qs, u"2"_qs}));
 }
 
@@ -249,20 +250,20 @@ void TestGuiRecords::deleteRefused()
 {
     Program win(fourBooks);
     win.goTo(2);
-    win.w.adrTitel->setText(u"noch in Arbeit"_qs);
+    win.w.ui.adrTitel->setText(u"noch in Arbeit"_qs);
     BoxAnswerer boxes({QMessageBox::No});
-    win.click(win.w.cndLoesch);
+    win.click(win.w.ui.cndLoesch);
 
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].text, deleteQuestion(u"Weißgerber, Anton – Alte Märchen"_qs));
-    QCOMPARE(int(win.m->anzahl), 4);
-    QCOMPARE(int(win.m->lfd), 2);
+    QCOMPARE(int(win.m->anzahl()), 4);
+    QCOMPARE(int(win.w.forTests().browsing.lfd), 2);
     for (int r = 1; r <= 4; ++r)
         QCOMPARE(win.row(r), fourBooks[r - 1]);
-    QCOMPARE(win.w.adrTitel->text(), u"noch in Arbeit"_qs);
-    QCOMPARE(win.w.adrAutor->text(), fourBooks[1][0]);
-    QCOMPARE(win.w.adrLfd->text(), u"2"_qs);
-    QCOMPARE(win.w.lblAnzahl->text(), u"4"_qs);
+    QCOMPARE(win.w.ui.adrTitel->text(), u"noch in Arbeit"_qs);
+    QCOMPARE(win.w.ui.adrAutor->text(), fourBooks[1][0]);
+    QCOMPARE(win.w.ui.adrLfd->text(), u"2"_qs);
+    QCOMPARE(win.w.ui.lblAnzahl->text(), u"4"_qs);
 }
 
 void TestGuiRecords::deleteQuestionNamesTheBook_data()
@@ -289,10 +290,10 @@ void TestGuiRecords::deleteQuestionNamesTheBook()
     Program win(books);
     win.goTo(3);
     BoxAnswerer boxes({QMessageBox::No});
-    win.click(win.w.cndLoesch);
+    win.click(win.w.ui.cndLoesch);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].text, deleteQuestion(book));
-    QCOMPARE(int(win.m->anzahl), 4);
+    QCOMPARE(int(win.m->anzahl()), 4);
     QCOMPARE(win.row(3), books[2]);
 }
 
@@ -314,19 +315,20 @@ void TestGuiRecords::deleteWithoutCurrentRecord()
         win.current(goTo);
     if (deleteFirst) {
         BoxAnswerer yes({QMessageBox::Yes});
-        win.click(win.w.cndLoesch);
+        win.click(win.w.ui.cndLoesch);
         QCOMPARE(yes.seen.size(), 1);
     }
     const auto before = std::make_unique<Catalogue>(*win.m);
-    const QString shownRow = win.w.adrLfd->text();
+    const qint16 lfdBefore = win.w.forTests().browsing.lfd;
+    const QString shownRow = win.w.ui.adrLfd->text();
     BoxAnswerer boxes({QMessageBox::Yes});
-    win.click(win.w.cndLoesch);
+    win.click(win.w.ui.cndLoesch);
 
     QCOMPARE(boxes.seen.size(), 0);
-    QCOMPARE(int(win.m->anzahl), int(before->anzahl));
-    QCOMPARE(int(win.m->lfd), int(before->lfd));
-    QVERIFY(win.m->bestand == before->bestand);
-    QCOMPARE(win.w.adrLfd->text(), shownRow);
+    QCOMPARE(int(win.m->anzahl()), int(before->anzahl()));
+    QCOMPARE(int(win.w.forTests().browsing.lfd), int(lfdBefore));
+    QVERIFY(win.m->rows() == before->rows());
+    QCOMPARE(win.w.ui.adrLfd->text(), shownRow);
 }
 
 void TestGuiRecords::runningNumber_data()
@@ -352,32 +354,32 @@ void TestGuiRecords::runningNumber()
     QFETCH(QString, typed);
     QFETCH(int, expected);
     Program win(fourBooks);
-    win.m->bestand[12][Autor] = u"alte Kopie"_qs;
+    win.m->setField(12, Autor, u"alte Kopie"_qs);
     win.goTo(2);
-    win.w.adrAutor->setText(u"ungespeichert"_qs);
-    win.w.txtNrsuch->clear();
+    win.w.ui.adrAutor->setText(u"ungespeichert"_qs);
+    win.w.ui.txtNrsuch->clear();
     for (QChar c : typed)
-        QTest::sendKeyEvent(QTest::KeyAction::Click, win.w.txtNrsuch, Qt::Key_unknown, c, Qt::NoModifier);
-    QCOMPARE(win.w.txtNrsuch->text(), typed);
+        QTest::sendKeyEvent(QTest::KeyAction::Click, win.w.ui.txtNrsuch, Qt::Key_unknown, c, Qt::NoModifier);
+    QCOMPARE(win.w.ui.txtNrsuch->text(), typed);
     BoxAnswerer boxes({QMessageBox::Ok});
-    win.click(win.w.cmdNrSuch);
+    win.click(win.w.ui.cmdNrSuch);
 
     if (expected < 0) {
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
         QCOMPARE(boxes.seen[0].text, rangeWarning);
-        QCOMPARE(int(win.m->lfd), 2);
-        QCOMPARE(win.w.adrLfd->text(), u"2"_qs);
-        QCOMPARE(win.w.adrAutor->text(), u"ungespeichert"_qs);
+        QCOMPARE(int(win.w.forTests().browsing.lfd), 2);
+        QCOMPARE(win.w.ui.adrLfd->text(), u"2"_qs);
+        QCOMPARE(win.w.ui.adrAutor->text(), u"ungespeichert"_qs);
     } else {
         QCOMPARE(boxes.seen.size(), 0);
-        QCOMPARE(int(win.m->lfd), expected);
-        QCOMPARE(win.w.adrLfd->text(), QString::number(expected));
+        QCOMPARE(int(win.w.forTests().browsing.lfd), expected);
+        QCOMPARE(win.w.ui.adrLfd->text(), QString::number(expected));
         QCOMPARE(win.shown(), win.row(expected));
         if (expected != 2)
-            QCOMPARE(win.m->bestand[2][Autor], u"ungespeichert"_qs);
+            QCOMPARE(win.m->field(2, Autor), u"ungespeichert"_qs);
     }
-    QCOMPARE(int(win.m->anzahl), 4);
+    QCOMPARE(int(win.m->anzahl()), 4);
 }
 
 void TestGuiRecords::typedBookReachesFile_data()
@@ -397,15 +399,15 @@ void TestGuiRecords::typedBookReachesFile()
     QFETCH(QString, command);
     Program win(fourBooks.mid(0, 2));
     const QStringList typed{u"Quell, Anna"_qs, u"Wege"_qs, u"A-009"_qs, u"2021"_qs, u"S"_qs};
-    win.click(win.w.cmdNeu);
-    QCOMPARE(int(win.m->lfd), 3);
+    win.click(win.w.ui.cmdNeu);
+    QCOMPARE(int(win.w.forTests().browsing.lfd), 3);
     for (int f = 1; f <= fieldCount; ++f)
-        win.w.edit(f)->setText(typed[f - 1]);
-    win.type(win.w.txtNrsuch, u"1"_qs);
-    win.w.txtSuchen->setText(u"mühle"_qs);
+        win.w.ui.edit(f)->setText(typed[f - 1]);
+    win.type(win.w.ui.txtNrsuch, u"1"_qs);
+    win.w.ui.txtSuchen->setText(u"mühle"_qs);
     win.click(win.w.findChild<QPushButton *>(command));
-    QVERIFY(win.m->lfd != 3 || command == u"cmdNeu"_qs);
-    win.click(win.w.cmdSpeichern);
+    QVERIFY(win.w.forTests().browsing.lfd != 3 || command == u"cmdNeu"_qs);
+    win.click(win.w.ui.cmdSpeichern);
 
     QList<QStringList> expected = fourBooks.mid(0, 2);
     expected << typed;
@@ -441,40 +443,40 @@ void TestGuiRecords::fieldsShowTheirStart()
         {
             Program crashed(longBooks);
             crashed.goTo(shown);
-            crashed.w.adrTitel->end(false);
-            crashed.w.adrTitel->insert(u", Band 2"_qs);
-            crashed.w.recovery->writeNow();
+            crashed.w.ui.adrTitel->end(false);
+            crashed.w.ui.adrTitel->insert(u", Band 2"_qs);
+            crashed.w.forTests().recovery->writeNow();
         } // gone without "Ende": as after a crash
         BoxAnswerer boxes({QMessageBox::Yes});
         Program p;
         QCOMPARE(boxes.seen.size(), 1);
-        QCOMPARE(p.w.adrTitel->text(), longBooks[shown - 1][1] + u", Band 2"_qs);
+        QCOMPARE(p.w.ui.adrTitel->text(), longBooks[shown - 1][1] + u", Band 2"_qs);
         for (int f = 1; f <= fieldCount; ++f)
-            QCOMPARE(p.w.edit(f)->cursorPosition(), 0);
+            QCOMPARE(p.w.ui.edit(f)->cursorPosition(), 0);
         return;
     }
     Program p(longBooks);
     QStringList expected = shown <= longBooks.size() ? longBooks[shown - 1] : QStringList(5);
     if (command == u"cmdNeu") {
         // Row 0, typed into: the text becomes the new book.
-        p.type(p.w.adrTitel, u"Ein Buch, dessen Titel länger ist als sein Feld"_qs);
-        expected[1] = p.w.adrTitel->text();
+        p.type(p.w.ui.adrTitel, u"Ein Buch, dessen Titel länger ist als sein Feld"_qs);
+        expected[1] = p.w.ui.adrTitel->text();
     } else {
         p.goTo(1);
         if (command == u"cmdNrSuch")
-            p.type(p.w.txtNrsuch, QString::number(shown));
+            p.type(p.w.ui.txtNrsuch, QString::number(shown));
         if (command == u"cmdSuchen")
-            p.type(p.w.txtSuchen, u"vierzig rosen"_qs);
+            p.type(p.w.ui.txtSuchen, u"vierzig rosen"_qs);
     }
-    p.w.adrTitel->setFocus();
-    p.w.adrTitel->end(false);
+    p.w.ui.adrTitel->setFocus();
+    p.w.ui.adrTitel->end(false);
     auto *button = p.w.findChild<QPushButton *>(command);
     QVERIFY(button);
     p.click(button);
-    QCOMPARE(p.w.adrLfd->text(), QString::number(shown));
+    QCOMPARE(p.w.ui.adrLfd->text(), QString::number(shown));
     QCOMPARE(p.shown(), expected);
     for (int f = 1; f <= fieldCount; ++f)
-        QCOMPARE(p.w.edit(f)->cursorPosition(), 0);
+        QCOMPARE(p.w.ui.edit(f)->cursorPosition(), 0);
 }
 
 QTEST_MAIN(TestGuiRecords)

@@ -34,7 +34,7 @@ const QList<QStringList> books{
 // The five options of the sort, in the order of the fields.
 QList<QRadioButton *> options(const FrmBiblio &w)
 {
-    return {w.optAutor, w.optTitel, w.optNr, w.optJahr, w.optKz};
+    return {w.ui.optAutor, w.ui.optTitel, w.ui.optNr, w.ui.optJahr, w.ui.optKz};
 }
 
 } // namespace
@@ -55,19 +55,19 @@ private:
 void TestGuiSearchSort::searchTextKeptInLowerCase()
 {
     Program win(books);
-    QCOMPARE(win.m->suchText, QString());
-    win.w.txtSuchen->setText(u"Alte MÄR"_qs);
-    QCOMPARE(win.m->suchText, u"alte mär"_qs);
-    QTest::keyClicks(win.w.txtSuchen, u"C"_qs);
-    QCOMPARE(win.m->suchText, u"alte märc"_qs);
-    QTest::sendKeyEvent(QTest::KeyAction::Click, win.w.txtSuchen, Qt::Key_unknown, u"ẞ"_qs, Qt::NoModifier);
-    QCOMPARE(win.m->suchText, u"alte märcß"_qs);
-    QTest::keyClick(win.w.txtSuchen, Qt::Key_Backspace);
-    QCOMPARE(win.m->suchText, u"alte märc"_qs);
-    win.w.txtSuchen->clear();
-    QCOMPARE(win.m->suchText, QString());
+    QCOMPARE(win.w.forTests().browsing.suchText, QString());
+    win.w.ui.txtSuchen->setText(u"Alte MÄR"_qs);
+    QCOMPARE(win.w.forTests().browsing.suchText, u"alte mär"_qs);
+    QTest::keyClicks(win.w.ui.txtSuchen, u"C"_qs);
+    QCOMPARE(win.w.forTests().browsing.suchText, u"alte märc"_qs);
+    QTest::sendKeyEvent(QTest::KeyAction::Click, win.w.ui.txtSuchen, Qt::Key_unknown, u"ẞ"_qs, Qt::NoModifier);
+    QCOMPARE(win.w.forTests().browsing.suchText, u"alte märcß"_qs);
+    QTest::keyClick(win.w.ui.txtSuchen, Qt::Key_Backspace);
+    QCOMPARE(win.w.forTests().browsing.suchText, u"alte märc"_qs);
+    win.w.ui.txtSuchen->clear();
+    QCOMPARE(win.w.forTests().browsing.suchText, QString());
     // Typing searches nothing.
-    QCOMPARE(int(win.m->lfd), 0);
+    QCOMPARE(int(win.w.forTests().browsing.lfd), 0);
     QCOMPARE(win.shown(), QStringList(5));
 }
 
@@ -94,28 +94,28 @@ void TestGuiSearchSort::searchButton()
     Program win(books);
     if (start != 0)
         win.goTo(start);
-    win.w.txtSuchen->setText(typed);
-    win.w.adrJahr->setText(u"getippt"_qs);
+    win.w.ui.txtSuchen->setText(typed);
+    win.w.ui.adrJahr->setText(u"getippt"_qs);
     const QStringList shownBefore = win.shown();
     BoxAnswerer boxes;
-    win.click(win.w.cmdSuchen);
+    win.click(win.w.ui.cmdSuchen);
     QCOMPARE(boxes.seen.size(), 0);
-    QCOMPARE(win.m->bestand[start][Jahr], u"getippt"_qs);
+    QCOMPARE(win.m->field(start, Jahr), u"getippt"_qs);
 
     if (expected > 0) {
-        QCOMPARE(int(win.m->lfd), expected);
-        QCOMPARE(win.w.adrLfd->text(), QString::number(expected));
-        QCOMPARE(win.w.mAnzahl->text(), u"4"_qs);
+        QCOMPARE(int(win.w.forTests().browsing.lfd), expected);
+        QCOMPARE(win.w.ui.adrLfd->text(), QString::number(expected));
+        QCOMPARE(win.w.ui.mAnzahl->text(), u"4"_qs);
         QCOMPARE(win.shown(), win.row(expected));
         if (expected != start)
             QCOMPARE(win.shown(), books[expected - 1]);
     } else {
-        QCOMPARE(int(win.m->lfd), start);
-        QCOMPARE(win.w.adrLfd->text(), QString::number(start));
+        QCOMPARE(int(win.w.forTests().browsing.lfd), start);
+        QCOMPARE(win.w.ui.adrLfd->text(), QString::number(start));
         QCOMPARE(win.shown(), shownBefore);
-        win.click(win.w.cmdVor);
-        QCOMPARE(win.m->bestand[start][Jahr], u"getippt"_qs);
-        QCOMPARE(int(win.m->lfd), start + 1);
+        win.click(win.w.ui.cmdVor);
+        QCOMPARE(win.m->field(start, Jahr), u"getippt"_qs);
+        QCOMPARE(int(win.w.forTests().browsing.lfd), start + 1);
     }
 }
 
@@ -125,19 +125,19 @@ void TestGuiSearchSort::optionButtons()
 {
     Program win(books);
     win.goTo(2);
-    win.w.adrTitel->setText(u"getippt"_qs);
+    win.w.ui.adrTitel->setText(u"getippt"_qs);
     for (QRadioButton *o : options(win.w)) {
         QCOMPARE(o->text(), QString());
         QVERIFY(!o->isChecked());
     }
     for (int feld : {3, 1, 5, 2, 4}) {
         win.click(options(win.w)[feld - 1]);
-        QCOMPARE(win.m->sortFeld, QString::number(feld));
+        QCOMPARE(win.w.forTests().browsing.sortFeld, feld);
         for (int i = 1; i <= 5; ++i)
             QCOMPARE(options(win.w)[i - 1]->isChecked(), i == feld);
     }
-    QCOMPARE(int(win.m->lfd), 2);
-    QCOMPARE(win.w.adrTitel->text(), u"getippt"_qs);
+    QCOMPARE(int(win.w.forTests().browsing.lfd), 2);
+    QCOMPARE(win.w.ui.adrTitel->text(), u"getippt"_qs);
     for (int r = 1; r <= 4; ++r)
         QCOMPARE(win.row(r), books[r - 1]);
 }
@@ -151,19 +151,19 @@ void TestGuiSearchSort::sortBeforeAnyOption()
         {u"apfel"_qs, u"T1"_qs, u"1"_qs}, {u"Zweig"_qs, u"T2"_qs, u"2"_qs}, {u"Äpfel"_qs, u"T3"_qs, u"3"_qs}};
     Program win(authors);
     const QByteArray file = readBytes(dataFileName);
-    win.w.adrAutor->setText(u"Entwurf"_qs);
-    win.click(win.w.cmdVor);
-    win.w.adrTitel->setText(u"bewahrt"_qs);
-    win.click(win.w.cmdSortierNr);
+    win.w.ui.adrAutor->setText(u"Entwurf"_qs);
+    win.click(win.w.ui.cmdVor);
+    win.w.ui.adrTitel->setText(u"bewahrt"_qs);
+    win.click(win.w.ui.cmdSortierNr);
 
-    QCOMPARE(win.m->sortFeld, u"1"_qs);
+    QCOMPARE(win.w.forTests().browsing.sortFeld, 1);
     for (QRadioButton *o : options(win.w))
         QVERIFY(!o->isChecked());
     QCOMPARE(win.row(1), (QStringList{u"Zweig"_qs, u"T2"_qs, u"2"_qs, QString(), QString()}));
     QCOMPARE(win.row(2), (QStringList{u"apfel"_qs, u"bewahrt"_qs, u"1"_qs, QString(), QString()}));
     QCOMPARE(win.row(3), (QStringList{u"Äpfel"_qs, u"T3"_qs, u"3"_qs, QString(), QString()}));
-    QCOMPARE(int(win.m->lfd), 0);
-    QCOMPARE(win.w.adrLfd->text(), u"0"_qs);
+    QCOMPARE(int(win.w.forTests().browsing.lfd), 0);
+    QCOMPARE(win.w.ui.adrLfd->text(), u"0"_qs);
     QCOMPARE(win.shown(), (QStringList{u"Entwurf"_qs, QString(), QString(), QString(), QString()}));
     QCOMPARE(readBytes(dataFileName), file);
 }
@@ -176,19 +176,19 @@ void TestGuiSearchSort::sortTwiceWithOptions()
                 {u"A"_qs, u"drittes"_qs, u"3"_qs}});
     auto order = [&] {
         QStringList out;
-        for (int r = 1; r <= win.m->anzahl; ++r)
-            out << win.m->bestand[r][Autor] + win.m->bestand[r][Nr];
+        for (int r = 1; r <= win.m->anzahl(); ++r)
+            out << win.m->field(r, Autor) + win.m->field(r, Nr);
         return out;
     };
-    win.click(win.w.optNr);
-    win.click(win.w.cmdSortierNr);
+    win.click(win.w.ui.optNr);
+    win.click(win.w.ui.cmdSortierNr);
     QCOMPARE(order(), (QStringList{u"X1"_qs, u"X2"_qs, u"A3"_qs}));
-    QCOMPARE(win.m->bestand[1][Titel], u"zweites"_qs);
-    win.click(win.w.optAutor);
-    win.click(win.w.cmdSortierNr);
+    QCOMPARE(win.m->field(1, Titel), u"zweites"_qs);
+    win.click(win.w.ui.optAutor);
+    win.click(win.w.ui.cmdSortierNr);
     QCOMPARE(order(), (QStringList{u"A3"_qs, u"X2"_qs, u"X1"_qs}));
-    QCOMPARE(win.m->bestand[3][Titel], u"zweites"_qs);
-    QCOMPARE(win.w.adrLfd->text(), u"0"_qs);
+    QCOMPARE(win.m->field(3, Titel), u"zweites"_qs);
+    QCOMPARE(win.w.ui.adrLfd->text(), u"0"_qs);
     QCOMPARE(win.shown(), QStringList(5));
 }
 

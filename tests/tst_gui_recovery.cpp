@@ -97,7 +97,7 @@ private slots:
         Program p;
         QVERIFY(!copyThere());
         p.goTo(2);
-        typeInto(p.w.adrJahr, u"½"_qs);
+        typeInto(p.w.ui.adrJahr, u"½"_qs);
         QTRY_VERIFY_WITH_TIMEOUT(copyThere(), copyWaitMs);
         const RecoveryState state = copyState();
         QCOMPARE(int(state.anzahl), 3);
@@ -109,7 +109,7 @@ private slots:
                                          rowOf(threeBooks()[2])}));
         QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(threeBooks()));
 
-        QTest::keyClick(p.w.adrJahr, Qt::Key_Backspace);
+        QTest::keyClick(p.w.ui.adrJahr, Qt::Key_Backspace);
         QTRY_VERIFY_WITH_TIMEOUT(!copyThere(), copyWaitMs);
         QCOMPARE(p.w.isWindowModified(), false);
     }
@@ -132,7 +132,7 @@ private slots:
         });
         Program p;
         p.goTo(2);
-        typeInto(p.w.adrJahr, u"1"_qs);
+        typeInto(p.w.ui.adrJahr, u"1"_qs);
         QTRY_VERIFY_WITH_TIMEOUT(reached.available() > 0, copyWaitMs);
 
         QElapsedTimer sincePing;
@@ -146,13 +146,13 @@ private slots:
         });
         sincePing.start();
         ping.start();
-        typeInto(p.w.adrJahr, u"23"_qs);
-        QCOMPARE(p.w.adrJahr->text(), u"1952123"_qs);
+        typeInto(p.w.ui.adrJahr, u"23"_qs);
+        QCOMPARE(p.w.ui.adrJahr->text(), u"1952123"_qs);
         // Pinged past the moment the next copy was due, the first one still held.
-        QTRY_VERIFY_WITH_TIMEOUT(pings * 20 >= RecoveryKeeper::longestWaitMs + 500, copyWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(pings * 20 >= catalogue::RecoverySchedule::longestWaitMs + 500, copyWaitMs);
         ping.stop();
         QVERIFY2(longestGap < 1000, qPrintable(u"the window did not answer for %1 ms"_qs.arg(longestGap)));
-        QCOMPARE(p.w.adrJahr->text(), u"1952123"_qs);
+        QCOMPARE(p.w.ui.adrJahr->text(), u"1952123"_qs);
 
         letGo.release(10);
         QTRY_COMPARE_WITH_TIMEOUT(copyState().fields[Jahr], u"1952123"_qs, copyWaitMs);
@@ -177,27 +177,27 @@ private slots:
         QFETCH(bool, kept);
         BoxAnswerer boxes({QMessageBox::No});
         Program p;
-        p.w.cmdNeu->click();
-        typeInto(p.w.adrAutor, u"Neu"_qs);
+        p.w.ui.cmdNeu->click();
+        typeInto(p.w.ui.adrAutor, u"Neu"_qs);
         if (how == u"logout"_qs) {
             // The session manager's request: written at once, no waiting.
-            p.w.recovery->writeNow();
+            p.w.forTests().recovery->writeNow();
             QVERIFY(copyThere());
         }
         QTRY_VERIFY_WITH_TIMEOUT(copyThere(), copyWaitMs);
         const QByteArray copy = readBytes(copyName);
         QList<QStringList> saved = threeBooks();
         if (how == u"save"_qs) {
-            p.w.cmdSpeichern->click();
+            p.w.ui.cmdSpeichern->click();
             saved << QStringList{u"Neu"_qs, QString(), QString(), QString(), QString()};
         } else if (how == u"ende"_qs) {
-            p.w.cmdEnde->click();
+            p.w.ui.cmdEnde->click();
         } else if (how == u"close"_qs || how == u"logout"_qs) {
             p.w.close();
         } else if (how == u"refused"_qs) {
             writeBytes(dataFileName, fixtures::dataFileBytes(fixtures::twoBooks()));
             saved = fixtures::twoBooks();
-            p.w.cmdSpeichern->click();
+            p.w.ui.cmdSpeichern->click();
             QCOMPARE(boxes.seen.size(), 1);
         }
         QCOMPARE(copyThere(), kept);
@@ -211,12 +211,12 @@ private slots:
     void changeAfterLogoutWrite()
     {
         Program p;
-        typeInto(p.w.adrAutor, u"a"_qs);
-        p.w.recovery->writeNow();
+        typeInto(p.w.ui.adrAutor, u"a"_qs);
+        p.w.forTests().recovery->writeNow();
         QCOMPARE(copyState().fields[Autor], u"a"_qs);
-        typeInto(p.w.adrAutor, u"b"_qs);
+        typeInto(p.w.ui.adrAutor, u"b"_qs);
         QTRY_COMPARE_WITH_TIMEOUT(copyState().fields[Autor], u"ab"_qs, copyWaitMs);
-        p.w.cmdEnde->click();
+        p.w.ui.cmdEnde->click();
         QVERIFY(!copyThere());
     }
 
@@ -241,12 +241,12 @@ private slots:
         const QByteArray file = fixtures::dataFileBytes(threeBooks());
         {
             Program crashed;
-            crashed.w.cmdNeu->click();
-            crashed.w.adrTitel->setText(u"Übersee"_qs);
-            crashed.w.cmdzurueck->click(); // into the new record 4, then to record 3
+            crashed.w.ui.cmdNeu->click();
+            crashed.w.ui.adrTitel->setText(u"Übersee"_qs);
+            crashed.w.ui.cmdzurueck->click(); // into the new record 4, then to record 3
             crashed.goTo(2);
-            typeInto(crashed.w.adrKz, u"ß"_qs);
-            crashed.w.recovery->writeNow();
+            typeInto(crashed.w.ui.adrKz, u"ß"_qs);
+            crashed.w.forTests().recovery->writeNow();
             QVERIFY(copyThere());
         } // gone without "Ende": as after a crash
         const QByteArray copy = readBytes(copyName);
@@ -283,20 +283,20 @@ private slots:
 
         if (answer == QMessageBox::No) {
             QVERIFY(!copyThere());
-            QCOMPARE(int(p.m->anzahl), 3);
+            QCOMPARE(int(p.m->anzahl()), 3);
             QCOMPARE(p.shown(), QStringList(5, QString()));
             QCOMPARE(p.w.isWindowModified(), false);
             return;
         }
         if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape || answer == QMessageBox::Close) {
-            QCOMPARE(int(p.m->anzahl), 3);
+            QCOMPARE(int(p.m->anzahl()), 3);
             QCOMPARE(p.shown(), QStringList(5, QString()));
             QCOMPARE(p.w.isWindowModified(), false);
             p.goTo(1);
-            typeInto(p.w.adrAutor, u"x"_qs);
-            p.w.recovery->writeNow();
-            typeInto(p.w.adrAutor, u"y"_qs);
-            p.w.cmdEnde->click();
+            typeInto(p.w.ui.adrAutor, u"x"_qs);
+            p.w.forTests().recovery->writeNow();
+            typeInto(p.w.ui.adrAutor, u"y"_qs);
+            p.w.ui.cmdEnde->click();
             QCOMPARE(boxes.seen.size(), 1); // nothing more said: the question said it
             QCOMPARE(readBytes(copyName), copy);
             const QString asked = box.text;
@@ -307,15 +307,15 @@ private slots:
             QCOMPARE(readBytes(copyName), copy);
             return;
         }
-        QCOMPARE(int(p.m->anzahl), 4);
-        QCOMPARE(int(p.m->lfd), 2);
+        QCOMPARE(int(p.m->anzahl()), 4);
+        QCOMPARE(int(p.w.forTests().browsing.lfd), 2);
         // Said as after any step, and where the window stands.
         QCOMPARE(heard, QStringList{u"Eintrag 2 von 4: Weißgerber, Anton – Alte Märchen"_qs});
-        QCOMPARE(QAccessible::queryAccessibleInterface(p.w.lblAutor)->text(QAccessible::Name),
+        QCOMPARE(QAccessible::queryAccessibleInterface(p.w.ui.lblAutor)->text(QAccessible::Name),
                  u"Autor: Eintrag 2 von 4"_qs);
-        QCOMPARE(p.w.adrLfd->text(), u"2"_qs);
-        QCOMPARE(p.w.mAnzahl->text(), u"4"_qs);
-        QCOMPARE(p.w.lblAnzahl->text(), u"4"_qs);
+        QCOMPARE(p.w.ui.adrLfd->text(), u"2"_qs);
+        QCOMPARE(p.w.ui.mAnzahl->text(), u"4"_qs);
+        QCOMPARE(p.w.ui.lblAnzahl->text(), u"4"_qs);
         QStringList second = threeBooks()[1];
         QCOMPARE(p.row(2), second);
         second[4] += u"ß"_qs;
@@ -326,7 +326,7 @@ private slots:
         // The same state, so the same copy, until the next change.
         QCOMPARE(readBytes(copyName), copy);
 
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdSpeichern->click();
         QCOMPARE(boxes.seen.size(), 1); // the file is as the work began: nothing asked
         QVERIFY(!copyThere());
         QList<QStringList> saved = threeBooks();
@@ -342,15 +342,15 @@ private slots:
         {
             Program crashed;
             crashed.goTo(1);
-            typeInto(crashed.w.adrJahr, u"9"_qs);
-            crashed.w.recovery->writeNow();
+            typeInto(crashed.w.ui.adrJahr, u"9"_qs);
+            crashed.w.forTests().recovery->writeNow();
         }
         const QByteArray outside = fixtures::dataFileBytes(fixtures::twoBooks());
         writeBytes(dataFileName, outside);
         BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::No});
         Program p;
-        QCOMPARE(int(p.m->anzahl), 3);
-        p.w.cmdSpeichern->click();
+        QCOMPARE(int(p.m->anzahl()), 3);
+        p.w.ui.cmdSpeichern->click();
         QCOMPARE(boxes.seen.size(), 2);
         QVERIFY2(boxes.seen[1].text.startsWith(u"buchkart.dat ist seit dem Laden oder letzten Speichern von "
                                                 "einem anderen Programm geändert oder ersetzt worden."_qs),
@@ -370,9 +370,9 @@ private slots:
         Program p;
         QCOMPARE(boxes.seen.size(), 1);
         QVERIFY(boxes.seen[0].text.startsWith(u"Der Katalog ist schon in einem anderen Fenster geöffnet."_qs));
-        typeInto(p.w.adrAutor, u"x"_qs);
-        p.w.recovery->writeNow();
-        p.w.cmdEnde->click();
+        typeInto(p.w.ui.adrAutor, u"x"_qs);
+        p.w.forTests().recovery->writeNow();
+        p.w.ui.cmdEnde->click();
         QCOMPARE(readBytes(copyName), QByteArray("the other program's copy"));
     }
 
@@ -392,7 +392,7 @@ private slots:
         QFETCH(QString, reason);
         Catalogue m;
         fixtures::setRecords(m, threeBooks());
-        const QByteArray cut = recoveryBytes(m, Row()).chopped(6);
+        const QByteArray cut = recoveryBytes(m, 0, Row()).chopped(6);
         writeBytes(copyName, cut);
         BoxAnswerer boxes;
         Program p;
@@ -403,17 +403,17 @@ private slots:
                  "Das Programm beginnt mit buchkart.dat; die Kopie bleibt unverändert liegen. Solange "
                  "sie dort liegt, legt das Programm keine neue Kopie an.\nDatei: %1\nGrund: %2"_qs
                      .arg(QDir::current().absoluteFilePath(copyName), reason));
-        QCOMPARE(int(p.m->anzahl), 3);
+        QCOMPARE(int(p.m->anzahl()), 3);
 
-        typeInto(p.w.adrAutor, u"x"_qs);
-        p.w.recovery->writeNow();
-        typeInto(p.w.adrAutor, u"y"_qs);
+        typeInto(p.w.ui.adrAutor, u"x"_qs);
+        p.w.forTests().recovery->writeNow();
+        typeInto(p.w.ui.adrAutor, u"y"_qs);
         p.w.close(); // would remove a copy of this run's own
         p.w.show();
         QCOMPARE(readBytes(copyName), cut);
         QVERIFY(QFile::remove(copyName));
-        typeInto(p.w.adrAutor, u"z"_qs);
-        p.w.recovery->writeNow();
+        typeInto(p.w.ui.adrAutor, u"z"_qs);
+        p.w.forTests().recovery->writeNow();
         QCOMPARE(copyState().fields[Autor], u"xyz"_qs);
     }
 
@@ -457,8 +457,8 @@ private slots:
         Program p;
         if (!beforeStart) {
             QVERIFY(boxes.seen.isEmpty());
-            typeInto(p.w.adrAutor, u"a"_qs);
-            p.w.recovery->writeNow();
+            typeInto(p.w.ui.adrAutor, u"a"_qs);
+            p.w.forTests().recovery->writeNow();
             QCOMPARE(typeOf(), mode_t(S_IFREG));
             QVERIFY(QFile::remove(copyName));
             QVERIFY(plant());
@@ -467,11 +467,11 @@ private slots:
         // What the link names changes (or comes to be): the name counts.
         if (kind.endsWith(u"link"_qs))
             writeBytes(target, "Lieber Max, heute\n");
-        typeInto(p.w.adrAutor, u"x"_qs);
-        p.w.recovery->writeNow();
-        typeInto(p.w.adrAutor, u"y"_qs);
-        p.w.recovery->writeNow();
-        typeInto(p.w.adrAutor, u"z"_qs);
+        typeInto(p.w.ui.adrAutor, u"x"_qs);
+        p.w.forTests().recovery->writeNow();
+        typeInto(p.w.ui.adrAutor, u"y"_qs);
+        p.w.forTests().recovery->writeNow();
+        typeInto(p.w.ui.adrAutor, u"z"_qs);
         const QString what = kind.endsWith(u"link"_qs) ? u"ein Verweis auf \u201e%1\u201c"_qs.arg(target)
             : kind == u"folder"_qs                   ? u"ein Ordner"_qs
                                                      : u"etwas, das keine gewöhnliche Datei ist (etwa eine benannte Pipe)"_qs;
@@ -492,8 +492,8 @@ private slots:
         QCOMPARE(readBytes(letter), QByteArray(kind == u"link"_qs ? "Lieber Max, heute\n" : "Lieber Max,\n"));
 
         QVERIFY(kind == u"folder"_qs ? QDir().rmdir(copyName) : QFile::remove(copyName));
-        typeInto(p.w.adrAutor, u"!"_qs);
-        p.w.recovery->writeNow();
+        typeInto(p.w.ui.adrAutor, u"!"_qs);
+        p.w.forTests().recovery->writeNow();
         QCOMPARE(typeOf(), mode_t(S_IFREG));
         QCOMPARE(copyState().fields[Autor], beforeStart ? u"xyz!"_qs : u"axyz!"_qs);
         QCOMPARE(boxes.seen.size(), 1);
@@ -534,8 +534,8 @@ private slots:
             expected = int(0666 & ~mask);
         }
         Program p;
-        typeInto(p.w.adrAutor, u"geheim"_qs);
-        p.w.recovery->writeNow();
+        typeInto(p.w.ui.adrAutor, u"geheim"_qs);
+        p.w.forTests().recovery->writeNow();
         struct stat st;
         QVERIFY(::lstat("buchkart.dat.wiederherstellung", &st) == 0);
         QCOMPARE(int(st.st_mode & 07777), expected);
@@ -551,7 +551,7 @@ private slots:
         QVERIFY(QDir().mkdir(u"buchkart.dat.lock"_qs));
         Catalogue m;
         fixtures::setRecords(m, threeBooks());
-        const QByteArray others = recoveryBytes(m, rowOf({u"Fremd"_qs}));
+        const QByteArray others = recoveryBytes(m, 0, rowOf({u"Fremd"_qs}));
         writeBytes(copyName, others);
         BoxAnswerer boxes;
         Program p;
@@ -561,15 +561,15 @@ private slots:
                              "und dieses Fenster legt keine Wiederherstellungskopie an: Nicht gespeicherte "
                              "Änderungen sind nicht gegen einen Absturz geschützt. Der Ordner bleibt unverändert."_qs
                                  .arg(QDir::current().absoluteFilePath(u"buchkart.dat.lock"_qs))});
-        typeInto(p.w.adrAutor, u"x"_qs);
-        p.w.recovery->writeNow();
+        typeInto(p.w.ui.adrAutor, u"x"_qs);
+        p.w.forTests().recovery->writeNow();
         QCOMPARE(readBytes(copyName), others);
-        p.w.cmdEnde->click();
+        p.w.ui.cmdEnde->click();
         QCOMPARE(readBytes(copyName), others);
         QVERIFY(QFile::remove(copyName));
         p.w.show();
-        typeInto(p.w.adrAutor, u"y"_qs);
-        p.w.recovery->writeNow();
+        typeInto(p.w.ui.adrAutor, u"y"_qs);
+        p.w.forTests().recovery->writeNow();
         QVERIFY(!copyThere());
     }
 
@@ -589,17 +589,17 @@ private slots:
                              "Änderungen hier sind nicht gegen einen Absturz geschützt. Endet das andere Fenster, "
                              "übernimmt dieses bei der nächsten Änderung die Sperre und die Kopie."_qs
                                  .arg(QDir::current().absoluteFilePath(dataFileName))});
-        typeInto(p.w.adrAutor, u"x"_qs);
-        p.w.recovery->writeNow();
+        typeInto(p.w.ui.adrAutor, u"x"_qs);
+        p.w.forTests().recovery->writeNow();
         QVERIFY(!copyThere());
         first.reset(); // the first window ends
         QVERIFY(!QFileInfo::exists(u"buchkart.dat.lock"_qs));
-        typeInto(p.w.adrAutor, u"y"_qs);
+        typeInto(p.w.ui.adrAutor, u"y"_qs);
         QTRY_COMPARE_WITH_TIMEOUT(copyState().fields[Autor], u"xy"_qs, copyWaitMs);
-        QVERIFY(p.w.dataFile.holdsLock());
+        QVERIFY(p.w.forTests().dataFile.holdsLock());
         QVERIFY(readBytes(u"buchkart.dat.lock"_qs).startsWith(QByteArray::number(qint64(::getpid())) + '\n'));
         QCOMPARE(boxes.seen.size(), 1);
-        p.w.cmdEnde->click();
+        p.w.ui.cmdEnde->click();
         QVERIFY(!copyThere());
     }
 
@@ -617,8 +617,8 @@ private slots:
         BoxAnswerer boxes;
         Program p;
         QVERIFY(full.arm());
-        typeInto(p.w.adrAutor, u"a"_qs);
-        p.w.recovery->writeNow();
+        typeInto(p.w.ui.adrAutor, u"a"_qs);
+        p.w.forTests().recovery->writeNow();
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].text,
                  u"Die Wiederherstellungskopie der nicht gespeicherten Änderungen konnte nicht "
@@ -626,12 +626,12 @@ private slots:
                  "sichert sie. Bis eine Kopie gelingt, erscheint diese Meldung nicht noch einmal.\n"
                  "Datei: %1/buchkart.dat.wiederherstellung\nGrund: Kein Speicherplatz auf dem Gerät"_qs
                      .arg(folder));
-        typeInto(p.w.adrAutor, u"b"_qs);
-        p.w.recovery->writeNow();
+        typeInto(p.w.ui.adrAutor, u"b"_qs);
+        p.w.forTests().recovery->writeNow();
         QCOMPARE(boxes.seen.size(), 1);
         QVERIFY(!copyThere());
         QVERIFY(full.disarm());
-        p.w.recovery->writeNow();
+        p.w.forTests().recovery->writeNow();
         QCOMPARE(copyState().fields[Autor], u"ab"_qs);
         QCOMPARE(boxes.seen.size(), 1);
         QVERIFY(QDir::setCurrent(m_folder->path()));

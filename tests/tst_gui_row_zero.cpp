@@ -33,14 +33,14 @@ const QStringList blank(fieldCount, QString());
 void type(Program &p, const QStringList &fields)
 {
     for (int f = 1; f <= fieldCount; ++f)
-        p.w.edit(f)->setText(fields[f - 1]);
+        p.w.ui.edit(f)->setText(fields[f - 1]);
 }
 
 QStringList hints(const Program &p)
 {
     QStringList out;
     for (int f = 1; f <= fieldCount; ++f)
-        out << p.w.edit(f)->placeholderText();
+        out << p.w.ui.edit(f)->placeholderText();
     return out;
 }
 
@@ -86,23 +86,23 @@ private slots:
         Program p(threeBooks);
         BoxAnswerer boxes({QMessageBox::Yes});
         if (action == u"forward"_qs) {
-            p.w.cmdVor->click();
+            p.w.ui.cmdVor->click();
         } else if (action == u"goto 0"_qs) {
             p.goTo(2);
             p.goTo(0);
         } else if (action == u"delete"_qs) {
             p.goTo(2);
-            p.w.cndLoesch->click();
+            p.w.ui.cndLoesch->click();
             QCOMPARE(boxes.seen.size(), 1);
         } else if (action == u"new"_qs) {
-            p.w.cmdNeu->click();
+            p.w.ui.cmdNeu->click();
         } else if (action == u"import"_qs) {
             fixtures::writeBytes(u"buchkart.csv"_qs, "A;B;C;D;E\r\n");
             p.goTo(2);
-            p.w.cmdImport->click();
+            p.w.ui.cmdImport->click();
             QVERIFY(boxes.seen.isEmpty());
         }
-        QCOMPARE(p.w.adrLfd->text(), lfd);
+        QCOMPARE(p.w.ui.adrLfd->text(), lfd);
         QCOMPARE(hints(p), lfd == u"0"_qs ? rowHints : QStringList(fieldCount, QString()));
     }
 
@@ -128,27 +128,27 @@ private slots:
             type(p, typed);
         } else if (how == u"earlier"_qs) {
             type(p, typed);
-            p.w.cmdVor->click(); // into row 0, record 1 shown
-            p.w.cndLoesch->click();
+            p.w.ui.cmdVor->click(); // into row 0, record 1 shown
+            p.w.ui.cndLoesch->click();
             QCOMPARE(boxes.seen.size(), 1);
             --count;
             QCOMPARE(p.shown(), typed);
         }
-        const QString countBefore = p.w.lblAnzahl->text();
-        p.w.cmdNeu->click();
+        const QString countBefore = p.w.ui.lblAnzahl->text();
+        p.w.ui.cmdNeu->click();
         const QStringList added = how == u"blank"_qs ? blank : typed;
-        QCOMPARE(p.m->anzahl, qint16(count + 1));
+        QCOMPARE(p.m->anzahl(), qint16(count + 1));
         QCOMPARE(p.row(count + 1), added);
         QCOMPARE(p.shown(), added);
         QCOMPARE(p.row(0), blank);
-        QCOMPARE(p.w.adrLfd->text(), QString::number(count + 1));
-        QCOMPARE(p.w.mAnzahl->text(), QString::number(count + 1));
-        QCOMPARE(p.w.lblAnzahl->text(), countBefore);
+        QCOMPARE(p.w.ui.adrLfd->text(), QString::number(count + 1));
+        QCOMPARE(p.w.ui.mAnzahl->text(), QString::number(count + 1));
+        QCOMPARE(p.w.ui.lblAnzahl->text(), countBefore);
         QVERIFY(p.w.isWindowModified());
 
         // Shown again after a step away and back: it is the record.
-        p.w.cmdVor->click();
-        p.w.cmdzurueck->click();
+        p.w.ui.cmdVor->click();
+        p.w.ui.cmdzurueck->click();
         QCOMPARE(p.shown(), added);
         QCOMPARE(p.row(0), blank);
     }
@@ -181,7 +181,7 @@ private slots:
         const QByteArray before = books ? readBytes(dataFileName) : QByteArray();
         type(*p, typed);
         BoxAnswerer boxes({answer});
-        p->w.cmdSpeichern->click();
+        p->w.ui.cmdSpeichern->click();
 
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
@@ -196,8 +196,8 @@ private slots:
                 QCOMPARE(readBytes(dataFileName), before);
             QCOMPARE(p->shown(), typed);
             QCOMPARE(p->row(0), typed);
-            QCOMPARE(p->w.adrLfd->text(), u"0"_qs);
-            QCOMPARE(p->w.mAnzahl->text(), QString::number(books));
+            QCOMPARE(p->w.ui.adrLfd->text(), u"0"_qs);
+            QCOMPARE(p->w.ui.mAnzahl->text(), QString::number(books));
             QVERIFY(p->w.isWindowModified());
             return;
         }
@@ -208,12 +208,12 @@ private slots:
         QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(saved));
         QCOMPARE(p->shown(), added ? typed : blank);
         QCOMPARE(p->row(0), blank);
-        QCOMPARE(p->w.adrLfd->text(), QString::number(added ? books + 1 : 0));
-        QCOMPARE(p->w.mAnzahl->text(), QString::number(saved.size()));
+        QCOMPARE(p->w.ui.adrLfd->text(), QString::number(added ? books + 1 : 0));
+        QCOMPARE(p->w.ui.mAnzahl->text(), QString::number(saved.size()));
         QVERIFY(!p->w.isWindowModified());
 
         // Saved again, nothing is asked and the file stays.
-        p->w.cmdSpeichern->click();
+        p->w.ui.cmdSpeichern->click();
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(saved));
     }
@@ -226,8 +226,8 @@ private slots:
         p.w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&p.w));
         type(p, typed);
-        p.w.adrKz->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), p.w.adrKz);
+        p.w.ui.adrKz->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), p.w.ui.adrKz);
         QTimer returnOnBox;
         returnOnBox.setInterval(5);
         connect(&returnOnBox, &QTimer::timeout, [&] {
@@ -238,10 +238,10 @@ private slots:
             }
         });
         returnOnBox.start();
-        QTest::keyClick(p.w.adrKz, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(p.w.ui.adrKz, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(!returnOnBox.isActive());
         QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes({typed}));
-        QCOMPARE(p.w.adrLfd->text(), u"1"_qs);
+        QCOMPARE(p.w.ui.adrLfd->text(), u"1"_qs);
     }
 
     void fullCatalogueKeepsRowZero_data()
@@ -262,7 +262,7 @@ private slots:
         const QByteArray before = readBytes(dataFileName);
         type(p, typed);
         BoxAnswerer boxes({QMessageBox::Ok});
-        (command == u"save"_qs ? p.w.cmdSpeichern : p.w.cmdNeu)->click();
+        (command == u"save"_qs ? p.w.ui.cmdSpeichern : p.w.ui.cmdNeu)->click();
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].title, u"Warnung"_qs);
         QCOMPARE(boxes.seen[0].icon, QMessageBox::Warning);
@@ -270,15 +270,15 @@ private slots:
             QCOMPARE(boxes.seen[0].text, noRoom);
         else
             QVERIFY(boxes.seen[0].text.startsWith(u"Der Katalog ist voll"_qs));
-        QCOMPARE(p.m->anzahl, qint16(maxRecords));
+        QCOMPARE(p.m->anzahl(), qint16(maxRecords));
         QCOMPARE(p.shown(), typed);
         QCOMPARE(p.row(0), typed);
-        QCOMPARE(p.w.adrLfd->text(), u"0"_qs);
+        QCOMPARE(p.w.ui.adrLfd->text(), u"0"_qs);
         QCOMPARE(readBytes(dataFileName), before);
         if (command == u"save"_qs)
             QVERIFY(QFileInfo::exists(backupFileName)); // written anew
         QVERIFY(p.w.isWindowModified());
-        p.w.recovery->writeNow();
+        p.w.forTests().recovery->writeNow();
         catalogue::RecoveryState copy;
         QVERIFY(catalogue::parseRecovery(readBytes(catalogue::recoveryFileName), &copy));
         QCOMPARE(int(copy.anzahl), maxRecords);
@@ -294,12 +294,12 @@ private slots:
         fixtures::writeBytes(u"buchkart.csv"_qs, "A;B;C;D;E\r\n");
         type(p, typed);
         BoxAnswerer boxes;
-        p.w.cmdImport->click();
+        p.w.ui.cmdImport->click();
         QVERIFY(boxes.seen.isEmpty());
-        QCOMPARE(p.m->anzahl, qint16(1));
+        QCOMPARE(p.m->anzahl(), qint16(1));
         QCOMPARE(p.shown(), typed);
         QCOMPARE(p.row(0), typed);
-        QCOMPARE(p.w.adrLfd->text(), u"0"_qs);
+        QCOMPARE(p.w.ui.adrLfd->text(), u"0"_qs);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "gui/startupwarnings.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
 #include "support/guitest.h"
@@ -74,14 +75,14 @@ void TestStartup::startUpState()
     BoxAnswerer boxes;
     Program p;
     QCOMPARE(boxes.seen.size(), 0);
-    QCOMPARE(int(p.m->anzahl), 3);
-    QCOMPARE(int(p.m->lfd), 0);
-    QCOMPARE(p.m->bestand[2][Autor], u"Weißgerber, Anton"_qs);
-    QCOMPARE(p.w.adrLfd->text(), u"0"_qs);
-    QCOMPARE(p.w.lblAnzahl->text(), u"3"_qs);
+    QCOMPARE(int(p.m->anzahl()), 3);
+    QCOMPARE(int(p.w.forTests().browsing.lfd), 0);
+    QCOMPARE(p.m->field(2, Autor), u"Weißgerber, Anton"_qs);
+    QCOMPARE(p.w.ui.adrLfd->text(), u"0"_qs);
+    QCOMPARE(p.w.ui.lblAnzahl->text(), u"3"_qs);
     for (int f = 1; f <= fieldCount; ++f)
-        QCOMPARE(p.w.edit(f)->text(), QString());
-    for (QRadioButton *o : {p.w.optAutor, p.w.optTitel, p.w.optNr, p.w.optJahr, p.w.optKz})
+        QCOMPARE(p.w.ui.edit(f)->text(), QString());
+    for (QRadioButton *o : {p.w.ui.optAutor, p.w.ui.optTitel, p.w.ui.optNr, p.w.ui.optJahr, p.w.ui.optKz})
         QVERIFY(!o->isChecked());
 }
 
@@ -91,23 +92,23 @@ void TestStartup::typedTextReachesRowLfdAndFile()
 {
     writeBytes(dataFileName, fixtures::dataFileBytes(threeBooks));
     Program p;
-    QTest::mouseClick(p.w.cmdVor, Qt::LeftButton);
-    QTest::mouseClick(p.w.cmdVor, Qt::LeftButton);
-    QCOMPARE(p.w.adrLfd->text(), u"2"_qs);
-    p.w.adrJahr->selectAll();
-    QTest::keyClicks(p.w.adrJahr, u"1953"_qs);
-    p.w.adrTitel->setText(u"Alte Märchen, neu erzählt"_qs);
-    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
+    QTest::mouseClick(p.w.ui.cmdVor, Qt::LeftButton);
+    QTest::mouseClick(p.w.ui.cmdVor, Qt::LeftButton);
+    QCOMPARE(p.w.ui.adrLfd->text(), u"2"_qs);
+    p.w.ui.adrJahr->selectAll();
+    QTest::keyClicks(p.w.ui.adrJahr, u"1953"_qs);
+    p.w.ui.adrTitel->setText(u"Alte Märchen, neu erzählt"_qs);
+    QTest::mouseClick(p.w.ui.cmdSpeichern, Qt::LeftButton);
 
     QList<QStringList> expected = threeBooks;
     expected[1][1] = u"Alte Märchen, neu erzählt"_qs;
     expected[1][3] = u"1953"_qs;
     QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(expected));
-    QCOMPARE(p.m->bestand[2][Jahr], u"1953"_qs);
-    QCOMPARE(int(p.m->lfd), 2);
-    QCOMPARE(p.w.adrLfd->text(), u"2"_qs);
-    QCOMPARE(p.w.adrJahr->text(), u"1953"_qs);
-    QCOMPARE(p.w.adrAutor->text(), u"Weißgerber, Anton"_qs);
+    QCOMPARE(p.m->field(2, Jahr), u"1953"_qs);
+    QCOMPARE(int(p.w.forTests().browsing.lfd), 2);
+    QCOMPARE(p.w.ui.adrLfd->text(), u"2"_qs);
+    QCOMPARE(p.w.ui.adrJahr->text(), u"1953"_qs);
+    QCOMPARE(p.w.ui.adrAutor->text(), u"Weißgerber, Anton"_qs);
 }
 
 void TestStartup::typedWhileNoRecordNeverReachesFile()
@@ -115,15 +116,15 @@ void TestStartup::typedWhileNoRecordNeverReachesFile()
     const QByteArray before = fixtures::dataFileBytes(threeBooks);
     writeBytes(dataFileName, before);
     Program p;
-    QTest::keyClicks(p.w.adrAutor, u"Nobody"_qs);
+    QTest::keyClicks(p.w.ui.adrAutor, u"Nobody"_qs);
     // Asked first whether it is to be a new record; "Nein" throws it away.
     BoxAnswerer boxes({QMessageBox::No});
-    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
+    QTest::mouseClick(p.w.ui.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 1);
-    QCOMPARE(p.m->bestand[0][Autor], QString());
+    QCOMPARE(p.m->field(0, Autor), QString());
     QCOMPARE(readBytes(dataFileName), before);
-    QCOMPARE(int(p.m->lfd), 0);
-    QCOMPARE(p.w.adrAutor->text(), QString());
+    QCOMPARE(int(p.w.forTests().browsing.lfd), 0);
+    QCOMPARE(p.w.ui.adrAutor->text(), QString());
 }
 
 // A line break that comes in by pasting (or by a program inserting text)
@@ -134,17 +135,17 @@ void TestStartup::pastedLineBreaksStayInTheirField()
     writeBytes(dataFileName, fixtures::dataFileBytes(threeBooks));
     Program p;
     QVERIFY(QTest::qWaitForWindowActive(&p.w));
-    QTest::mouseClick(p.w.cmdVor, Qt::LeftButton);
+    QTest::mouseClick(p.w.ui.cmdVor, Qt::LeftButton);
 
     QGuiApplication::clipboard()->setText(u"Teil 1\r\nTeil 2\rTeil 3"_qs);
-    p.w.adrTitel->clear();
-    p.w.adrTitel->setFocus();
-    QTest::keyClick(p.w.adrTitel, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(p.w.adrTitel->text(), u"Teil 1 Teil 2 Teil 3"_qs);
+    p.w.ui.adrTitel->clear();
+    p.w.ui.adrTitel->setFocus();
+    QTest::keyClick(p.w.ui.adrTitel, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(p.w.ui.adrTitel->text(), u"Teil 1 Teil 2 Teil 3"_qs);
     // Set by a program, the text is not seen as typed: written back, it is
     // made a single line all the same.
-    p.w.adrNr->setText(u"A-001\r\nX"_qs);
-    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
+    p.w.ui.adrNr->setText(u"A-001\r\nX"_qs);
+    QTest::mouseClick(p.w.ui.cmdSpeichern, Qt::LeftButton);
 
     QList<QStringList> expected = threeBooks;
     expected[0][1] = u"Teil 1 Teil 2 Teil 3"_qs;
@@ -176,11 +177,11 @@ void TestStartup::everyLineBreakBecomesABlank()
     writeBytes(dataFileName, fixtures::dataFileBytes(threeBooks));
     Program p;
     QVERIFY(QTest::qWaitForWindowActive(&p.w));
-    QTest::mouseClick(p.w.cmdVor, Qt::LeftButton);
+    QTest::mouseClick(p.w.ui.cmdVor, Qt::LeftButton);
 
     QGuiApplication::clipboard()->setText(pasted);
-    const QList<QLineEdit *> fields{p.w.adrAutor, p.w.adrTitel, p.w.adrNr, p.w.adrJahr,
-                                    p.w.adrKz, p.w.txtSuchen, p.w.txtNrsuch};
+    const QList<QLineEdit *> fields{p.w.ui.adrAutor, p.w.ui.adrTitel, p.w.ui.adrNr, p.w.ui.adrJahr,
+                                    p.w.ui.adrKz, p.w.ui.txtSuchen, p.w.ui.txtNrsuch};
     for (qsizetype i = 0; i < fields.size(); ++i) {
         QLineEdit *field = fields[i];
         field->clear();
@@ -194,17 +195,17 @@ void TestStartup::everyLineBreakBecomesABlank()
         QTest::keyClick(field, Qt::Key_Z);
         QCOMPARE(field->text(), kept + u'z');
     }
-    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
+    QTest::mouseClick(p.w.ui.cmdSpeichern, Qt::LeftButton);
     QList<QStringList> expected = threeBooks;
     expected[0] = QStringList(5, kept + u'z');
     QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(expected));
 
     // Typed through an input method, the same text is made a single line too.
-    p.w.adrTitel->clear();
+    p.w.ui.adrTitel->clear();
     QInputMethodEvent typed;
     typed.setCommitString(pasted);
-    QApplication::sendEvent(p.w.adrTitel, &typed);
-    QCOMPARE(p.w.adrTitel->text(), kept);
+    QApplication::sendEvent(p.w.ui.adrTitel, &typed);
+    QCOMPARE(p.w.ui.adrTitel->text(), kept);
 }
 
 // A record that holds a lone LF (the data file allows it) is shown and
@@ -216,23 +217,23 @@ void TestStartup::untouchedLoneLfIsSavedAsLoaded()
                             "Zweiter\r\nT\nT\r\nA-002\r\n2000\r\nG\r\n";
     writeBytes(dataFileName, file);
     Program p;
-    QTest::mouseClick(p.w.cmdVor, Qt::LeftButton);
-    QCOMPARE(p.w.adrAutor->text(), u"Au\ntor"_qs);
-    QTest::mouseClick(p.w.cmdVor, Qt::LeftButton);
-    QTest::mouseClick(p.w.cmdVor, Qt::LeftButton);
-    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
+    QTest::mouseClick(p.w.ui.cmdVor, Qt::LeftButton);
+    QCOMPARE(p.w.ui.adrAutor->text(), u"Au\ntor"_qs);
+    QTest::mouseClick(p.w.ui.cmdVor, Qt::LeftButton);
+    QTest::mouseClick(p.w.ui.cmdVor, Qt::LeftButton);
+    QTest::mouseClick(p.w.ui.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(readBytes(dataFileName), file);
 
-    p.w.adrAutor->setFocus();
-    p.w.adrAutor->end(false);
-    QTest::keyClick(p.w.adrAutor, Qt::Key_X);
-    QCOMPARE(p.w.adrAutor->text(), u"Au\ntorx"_qs);
+    p.w.ui.adrAutor->setFocus();
+    p.w.ui.adrAutor->end(false);
+    QTest::keyClick(p.w.ui.adrAutor, Qt::Key_X);
+    QCOMPARE(p.w.ui.adrAutor->text(), u"Au\ntorx"_qs);
     QGuiApplication::clipboard()->setText(u"\nY"_qs);
-    p.w.adrAutor->setCursorPosition(2);
-    QTest::keyClick(p.w.adrAutor, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(p.w.adrAutor->text(), u"Au Y\ntorx"_qs);
-    QCOMPARE(p.w.adrAutor->cursorPosition(), 4);
-    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
+    p.w.ui.adrAutor->setCursorPosition(2);
+    QTest::keyClick(p.w.ui.adrAutor, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(p.w.ui.adrAutor->text(), u"Au Y\ntorx"_qs);
+    QCOMPARE(p.w.ui.adrAutor->cursorPosition(), 4);
+    QTest::mouseClick(p.w.ui.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(readBytes(dataFileName),
              QByteArray("Au Y\ntorx\r\nTitel\r\nA-001\r\n1999\r\nS\r\nZweiter\r\nT\nT\r\nA-002\r\n2000\r\nG\r\n"));
 }
@@ -247,8 +248,8 @@ void TestStartup::convertedTwiceIsSavedWithCrLf()
     QCOMPARE(start->seen.size(), 1);
     start.reset();
     BoxAnswerer boxes;
-    QCOMPARE(int(p.m->anzahl), 3);
-    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
+    QCOMPARE(int(p.m->anzahl()), 3);
+    QTest::mouseClick(p.w.ui.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 0);
     QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(threeBooks));
 }
@@ -260,10 +261,10 @@ void TestStartup::endeSavesNothing()
     Program p;
     QSignalSpy ended(&p.w, &FrmBiblio::endRequested);
     BoxAnswerer boxes;
-    p.m->lfd = 1;
-    anzeigen(p.w);
-    p.w.adrAutor->setText(u"geändert"_qs);
-    QTest::mouseClick(p.w.cmdEnde, Qt::LeftButton);
+    p.w.forTests().browsing.lfd = 1;
+    anzeigen(p.w.forTests());
+    p.w.ui.adrAutor->setText(u"geändert"_qs);
+    QTest::mouseClick(p.w.ui.cmdEnde, Qt::LeftButton);
     QCOMPARE(ended.size(), 1);
 
     // Closing through the frame ends the program the same way.
@@ -278,10 +279,10 @@ void TestStartup::missingFileStartsEmpty()
     BoxAnswerer boxes;
     Program p;
     QCOMPARE(boxes.seen.size(), 0);
-    QCOMPARE(int(p.m->anzahl), 0);
-    QCOMPARE(p.w.lblAnzahl->text(), u"0"_qs);
+    QCOMPARE(int(p.m->anzahl()), 0);
+    QCOMPARE(p.w.ui.lblAnzahl->text(), u"0"_qs);
     QVERIFY(!QFileInfo::exists(dataFileName));
-    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
+    QTest::mouseClick(p.w.ui.cmdSpeichern, Qt::LeftButton);
     QVERIFY(QFileInfo::exists(dataFileName));
     QCOMPARE(readBytes(dataFileName), QByteArray());
     QCOMPARE(boxes.seen.size(), 0);
@@ -374,13 +375,13 @@ void TestStartup::startUpProblems()
         reading = CatalogueFile::openInBackground();
     auto w = std::make_unique<FrmBiblio>(*m);
     if (beside)
-        formLoad(*w, reading);
+        w->load(reading);
     else
-        formLoad(*w);
+        w->load();
     QCoreApplication::processEvents();
     QCOMPARE(boxes.seen.size(), 0);
     w->show();
-    QTRY_VERIFY(!gui::startupWarningsPending(w.get()));
+    QTRY_VERIFY(!w->forTests().startup.pending());
     QStringList expected = warnings;
     for (QString &text : expected)
         if (text.contains(u"%1"))
@@ -393,13 +394,13 @@ void TestStartup::startUpProblems()
         QVERIFY(box.parentOnScreen);
         QVERIFY2(box.offCentre.manhattanLength() <= 2, qPrintable(u"%1,%2"_qs.arg(box.offCentre.x()).arg(box.offCentre.y())));
     }
-    QCOMPARE(int(m->anzahl), anzahl);
-    QCOMPARE(w->lblAnzahl->text(), QString::number(anzahl));
-    QCOMPARE(w->adrLfd->text(), u"0"_qs);
+    QCOMPARE(int(m->anzahl()), anzahl);
+    QCOMPARE(w->ui.lblAnzahl->text(), QString::number(anzahl));
+    QCOMPARE(w->ui.adrLfd->text(), u"0"_qs);
     QCOMPARE(w->isWindowModified(), false);
-    QCOMPARE(w->dataFile.locked(), !lockHeld);
+    QCOMPARE(w->forTests().dataFile.locked(), !lockHeld);
     // As a save looks at it: over as much of the file as the load read.
-    QCOMPARE(w->dataFile.state(), textio::fileState(dataFileName, &w->dataFile.state()));
+    QCOMPARE(w->forTests().dataFile.state(), textio::fileState(dataFileName, &w->forTests().dataFile.state()));
     QCOMPARE(readBytes(dataFileName), file);
 }
 
@@ -411,15 +412,15 @@ void TestStartup::startUpWarningsComeInOrderOverTheWindow()
     Catalogue m;
     FrmBiblio w(m);
     BoxAnswerer boxes;
-    gui::warnungNachStart(&w, u"erste"_qs);
-    gui::warnungNachStart(&w, u"zweite"_qs);
+    gui::warnungNachStart(w.forTests().startup, u"erste"_qs);
+    gui::warnungNachStart(w.forTests().startup, u"zweite"_qs);
     QTest::qWait(50);
     QVERIFY(boxes.seen.isEmpty());
-    QVERIFY(gui::startupWarningsPending(&w));
+    QVERIFY(w.forTests().startup.pending());
     w.show();
     QTRY_COMPARE(texts(boxes.seen), (QStringList{u"erste"_qs, u"zweite"_qs}));
-    QTRY_VERIFY(!gui::startupWarningsPending(&w));
-    gui::warnungNachStart(&w, u"dritte"_qs);
+    QTRY_VERIFY(!w.forTests().startup.pending());
+    gui::warnungNachStart(w.forTests().startup, u"dritte"_qs);
     QTRY_COMPARE(texts(boxes.seen), (QStringList{u"erste"_qs, u"zweite"_qs, u"dritte"_qs}));
     for (const SeenBox &box : boxes.seen) {
         QCOMPARE(box.parent, &w);
@@ -441,11 +442,11 @@ void TestStartup::saveAfterUnreadableFileAsks()
                                      "Das Programm beginnt mit einem leeren Katalog; die Datei bleibt unverändert.\n"
                                      "Datei: %1\nGrund: Ist ein Verzeichnis"_qs
                                          .arg(QFileInfo(dataFileName).absoluteFilePath()));
-        QCOMPARE(int(p.m->anzahl), 0);
+        QCOMPARE(int(p.m->anzahl()), 0);
     }
     start.reset();
     BoxAnswerer boxes({QMessageBox::No, QMessageBox::Yes, QMessageBox::Ok});
-    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
+    QTest::mouseClick(p.w.ui.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
     QCOMPARE(boxes.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
@@ -454,7 +455,7 @@ void TestStartup::saveAfterUnreadableFileAsks()
     QVERIFY(QFileInfo(dataFileName).isDir());
 
     // "Ja" tries; the folder is still in the way, and that is said too.
-    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
+    QTest::mouseClick(p.w.ui.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 3);
     QCOMPARE(boxes.seen[2].text, u"buchkart.dat konnte nicht gespeichert werden.\n"
                                  "Die bisherige Datei ist unverändert.\n"
@@ -507,18 +508,18 @@ void TestStartup::saveAfterPartialLoadAsks()
     Program p;
     start.reset();
     BoxAnswerer boxes({QMessageBox::No, QMessageBox::Yes});
-    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
+    QTest::mouseClick(p.w.ui.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].text, question);
     QCOMPARE(boxes.seen[0].defaultButton, QMessageBox::No);
     QCOMPARE(readBytes(dataFileName), file);
 
-    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
+    QTest::mouseClick(p.w.ui.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 2);
     QCOMPARE(readBytes(dataFileName), saved);
 
     // Once written, the file and the catalogue agree: no more question.
-    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
+    QTest::mouseClick(p.w.ui.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 2);
 }
 
@@ -527,16 +528,16 @@ void TestStartup::failedSaveKeepsFileAndWindow()
     const QByteArray before = fixtures::dataFileBytes(threeBooks);
     writeBytes(dataFileName, before);
     Program p;
-    p.m->lfd = 1;
-    anzeigen(p.w);
-    p.w.adrAutor->setText(u"Neuer Name"_qs);
+    p.w.forTests().browsing.lfd = 1;
+    anzeigen(p.w.forTests());
+    p.w.ui.adrAutor->setText(u"Neuer Name"_qs);
 
     // The file is replaced by a folder of its name while the program runs:
     // asked first whether to replace it, "Ja", the save fails and says so.
     QVERIFY(QFile::remove(dataFileName));
     QVERIFY(QDir().mkdir(dataFileName));
     BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
-    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
+    QTest::mouseClick(p.w.ui.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 2);
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Question);
     QCOMPARE(boxes.seen[1].title, u"Warnung"_qs);
@@ -544,20 +545,20 @@ void TestStartup::failedSaveKeepsFileAndWindow()
     QCOMPARE(boxes.seen[1].buttonTexts, QStringList{u"OK"_qs});
     QVERIFY(QFileInfo(dataFileName).isDir());
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{u"buchkart.dat.lock"_qs});
-    QCOMPARE(int(p.m->lfd), 1);
-    QCOMPARE(p.w.adrAutor->text(), u"Neuer Name"_qs);
-    QCOMPARE(p.m->bestand[1][Autor], u"Neuer Name"_qs);
+    QCOMPARE(int(p.w.forTests().browsing.lfd), 1);
+    QCOMPARE(p.w.ui.adrAutor->text(), u"Neuer Name"_qs);
+    QCOMPARE(p.m->field(1, Autor), u"Neuer Name"_qs);
 }
 
 void TestStartup::unencodableCharactersAreNamed()
 {
     writeBytes(dataFileName, fixtures::dataFileBytes(threeBooks));
     Program p;
-    p.m->lfd = 3;
-    anzeigen(p.w);
-    p.w.adrTitel->setText(u"Der Gärtner – 庭"_qs);
+    p.w.forTests().browsing.lfd = 3;
+    anzeigen(p.w.forTests());
+    p.w.ui.adrTitel->setText(u"Der Gärtner – 庭"_qs);
     BoxAnswerer boxes({QMessageBox::Ok});
-    QTest::mouseClick(p.w.cmdSpeichern, Qt::LeftButton);
+    QTest::mouseClick(p.w.ui.cmdSpeichern, Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].text, u"Einige Zeichen lassen sich in buchkart.dat nicht speichern und "
                                  "wurden dort durch „?“ ersetzt.\nBetroffen: Eintrag 3"_qs);
@@ -565,7 +566,7 @@ void TestStartup::unencodableCharactersAreNamed()
     expected[2][1] = u"Der Gärtner – ?"_qs;
     QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(expected));
     // The table keeps what was typed.
-    QCOMPARE(p.m->bestand[3][Titel], u"Der Gärtner – 庭"_qs);
+    QCOMPARE(p.m->field(3, Titel), u"Der Gärtner – 庭"_qs);
 }
 
 QTEST_MAIN(TestStartup)

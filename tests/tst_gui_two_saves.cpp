@@ -72,9 +72,9 @@ int heldSave(int argc, char *argv[])
         return 2;
     const std::unique_ptr<StartedProgram> program = startProgram(app);
     FrmBiblio &w = *program->window;
-    w.txtNrsuch->setText(QStringLiteral("2"));
-    w.cmdNrSuch->click();
-    w.adrKz->setText(QStringLiteral("K"));
+    w.ui.txtNrsuch->setText(QStringLiteral("2"));
+    w.ui.cmdNrSuch->click();
+    w.ui.adrKz->setText(QStringLiteral("K"));
     textio::testing::beforeSync = [](const QString &name) {
         // Only the catalogue's own write is held: the recovery copy goes on
         // being written while the save waits.
@@ -87,7 +87,7 @@ int heldSave(int argc, char *argv[])
     say("ready");
     if (!heard("speichern"))
         return 3;
-    w.cmdSpeichern->click();
+    w.ui.cmdSpeichern->click();
     say(w.isWindowModified() ? "marked" : "saved");
     return 0;
 }
@@ -196,7 +196,7 @@ private slots:
         Program p;
         QCOMPARE(boxes->seen.size(), 1);
         p.goTo(1);
-        p.w.adrJahr->setText(QStringLiteral("1988"));
+        p.w.ui.adrJahr->setText(QStringLiteral("1988"));
 
         QVERIFY(other.tell("speichern"));
         QCOMPARE(other.next(), QByteArray("held"));
@@ -217,10 +217,10 @@ private slots:
         }
         QSignalSpy ended(&p.w, &FrmBiblio::endRequested);
         if (ende)
-            QTimer::singleShot(100, &p.w, [&p] { p.w.cmdEnde->click(); });
+            QTimer::singleShot(100, &p.w, [&p] { p.w.ui.cmdEnde->click(); });
         boxes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{
             answer == u"Ja"_qs ? QMessageBox::Yes : answer == u"Nein"_qs ? QMessageBox::No : QMessageBox::Ok});
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdSpeichern->click();
         const QList<SeenBox> seen = boxes->seen;
         boxes.reset();
         // This save is over; the other goes on if it was not let go yet.
@@ -252,7 +252,7 @@ private slots:
             // is in memory and marked unsaved.
             QCOMPARE(readBytes(dataFileName), heldBytes);
             QVERIFY(p.w.isWindowModified());
-            QCOMPARE(p.m->bestand[1][Jahr], u"1988"_qs);
+            QCOMPARE(p.m->field(1, Jahr), u"1988"_qs);
         }
         QVERIFY2(tooLong || waited, "the save did not wait for the one held");
         QCOMPARE(ended.count(), ende && answer == u"Ja"_qs ? 1 : 0);
@@ -273,7 +273,7 @@ private slots:
         Program p;
         boxes.reset();
         p.goTo(1);
-        p.w.adrJahr->setText(QStringLiteral("1988"));
+        p.w.ui.adrJahr->setText(QStringLiteral("1988"));
         QVERIFY(other.tell("speichern"));
         QCOMPARE(other.next(), QByteArray("held"));
 
@@ -287,13 +287,13 @@ private slots:
         });
         QString typedWhileWaiting;
         QTimer::singleShot(500, [&] {
-            QTest::keyClick(p.w.adrJahr, Qt::Key_9);
-            typedWhileWaiting = p.w.adrJahr->text();
+            QTest::keyClick(p.w.ui.adrJahr, Qt::Key_9);
+            typedWhileWaiting = p.w.ui.adrJahr->text();
         });
         sincePing.start();
         ping.start();
         BoxAnswerer answers({QMessageBox::Ok});
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdSpeichern->click();
         ping.stop();
         const QList<SeenBox> seen = answers.seen;
         QVERIFY(other.letGo());
@@ -304,8 +304,8 @@ private slots:
         QCOMPARE(typedWhileWaiting, u"19889"_qs);
         QCOMPARE(seen.size(), 1);
         QVERIFY(seen[0].text.startsWith(u"buchkart.dat wurde nicht gespeichert: Ein anderes Fenster"_qs));
-        QCOMPARE(p.w.adrJahr->text(), u"19889"_qs);
-        QCOMPARE(p.m->bestand[1][Jahr], u"1988"_qs);
+        QCOMPARE(p.w.ui.adrJahr->text(), u"19889"_qs);
+        QCOMPARE(p.m->field(1, Jahr), u"1988"_qs);
         QVERIFY(p.w.isWindowModified());
         QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(heldRecords));
     }

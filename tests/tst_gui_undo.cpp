@@ -7,6 +7,7 @@
 #include "mainwindow/screenreader.h"
 #include "mainwindow/backgroundsave.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "mainwindow/recovery.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
@@ -53,8 +54,8 @@ View view(Program &p)
 {
     const mainwindow::FrmBiblio &w = p.w;
     return {p.shown(),
-            {w.adrLfd->text(), w.lblAnzahl->text(), w.mAnzahl->text(), w.sAnzahl->text(), w.gAnzahl->text(),
-             w.xAnzahl->text(), w.yAnzahl->text()},
+            {w.ui.adrLfd->text(), w.ui.lblAnzahl->text(), w.ui.mAnzahl->text(), w.ui.sAnzahl->text(), w.ui.gAnzahl->text(),
+             w.ui.xAnzahl->text(), w.ui.yAnzahl->text()},
             w.isWindowModified()};
 }
 
@@ -73,7 +74,7 @@ View showing(View v, int row, const QList<QStringList> &records)
 QList<QStringList> records(const Program &p)
 {
     QList<QStringList> out;
-    for (int r = 1; r <= p.m->anzahl; ++r)
+    for (int r = 1; r <= p.m->anzahl(); ++r)
         out << p.row(r);
     return out;
 }
@@ -82,14 +83,14 @@ QList<QStringList> records(const Program &p)
 // fields in: a field's own typing is gone once a record is shown.
 void undoKey(Program &p)
 {
-    QTest::keyClick(p.w.adrTitel, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(p.w.ui.adrTitel, Qt::Key_Z, Qt::ControlModifier);
 }
 void redoKey(Program &p, bool shiftZ = false)
 {
     if (shiftZ)
-        QTest::keyClick(p.w.adrTitel, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(p.w.ui.adrTitel, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     else
-        QTest::keyClick(p.w.adrTitel, Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(p.w.ui.adrTitel, Qt::Key_Y, Qt::ControlModifier);
 }
 
 using Action = std::function<void(Program &)>;
@@ -144,11 +145,11 @@ void TestGuiUndo::commandUndoneAndRedone_data()
     // A new year typed into record 2, written back by the button.
     const auto editJahr = [](auto button) {
         return Action([button](Program &p) {
-            p.w.adrJahr->setText(u"1953"_qs);
-            (p.w.*button)->click();
+            p.w.ui.adrJahr->setText(u"1953"_qs);
+            (p.w.ui.*button)->click();
         });
     };
-    using W = mainwindow::FrmBiblio;
+    using W = mainwindow::FormControls;
     QTest::newRow("edit written back by Vorwärts")
         << atSecond << editJahr(&W::cmdVor) << u"Eintrag 2 geändert"_qs << false << 2 << 2;
     QTest::newRow("edit written back by Zurück")
@@ -156,28 +157,28 @@ void TestGuiUndo::commandUndoneAndRedone_data()
     QTest::newRow("edit written back by Datei speichern")
         << atSecond << editJahr(&W::cmdSpeichern) << u"Eintrag 2 geändert"_qs << true << 2 << 2;
     // Taken back, the new record is gone: the row shown before it shows.
-    QTest::newRow("Neu-Eintrag at a record") << atSecond << Action([](Program &p) { p.w.cmdNeu->click(); })
+    QTest::newRow("Neu-Eintrag at a record") << atSecond << Action([](Program &p) { p.w.ui.cmdNeu->click(); })
                                              << u"Eintrag 4 neu angelegt"_qs << false << 2 << 4;
-    QTest::newRow("Neu-Eintrag at row 0") << none << Action([](Program &p) { p.w.cmdNeu->click(); })
+    QTest::newRow("Neu-Eintrag at row 0") << none << Action([](Program &p) { p.w.ui.cmdNeu->click(); })
                                           << u"Eintrag 4 neu angelegt"_qs << false << 0 << 4;
-    QTest::newRow("Eintrag löschen") << atSecond << Action([](Program &p) { p.w.cndLoesch->click(); })
+    QTest::newRow("Eintrag löschen") << atSecond << Action([](Program &p) { p.w.ui.cndLoesch->click(); })
                                      << u"Eintrag 2 gelöscht"_qs << false << 2 << 0;
     // lblAnzahl shows 3 of 5 records before, 4 after the delete.
     QTest::newRow("Eintrag löschen while the count beside von is old")
         << Action([](Program &p) {
-               p.w.cmdNeu->click();
-               p.w.adrAutor->setText(u"Neu, Nora"_qs);
-               p.w.cmdNeu->click();
+               p.w.ui.cmdNeu->click();
+               p.w.ui.adrAutor->setText(u"Neu, Nora"_qs);
+               p.w.ui.cmdNeu->click();
                p.goTo(1);
            })
-        << Action([](Program &p) { p.w.cndLoesch->click(); }) << u"Eintrag 1 gelöscht"_qs << false << 1 << 0;
+        << Action([](Program &p) { p.w.ui.cndLoesch->click(); }) << u"Eintrag 1 gelöscht"_qs << false << 1 << 0;
     QTest::newRow("Sortieren")
-        << Action([](Program &p) { p.w.optTitel->click(); })
-        << Action([](Program &p) { p.w.cmdSortierNr->click(); }) << u"nach Titel sortiert"_qs << false << 0 << 0;
+        << Action([](Program &p) { p.w.ui.optTitel->click(); })
+        << Action([](Program &p) { p.w.ui.cmdSortierNr->click(); }) << u"nach Titel sortiert"_qs << false << 0 << 0;
     QTest::newRow("Excel Import .csv, fewer books")
         << none << Action([](Program &p) {
                writeBytes(u"buchkart.csv"_qs, "Neu, Nora;Wolken;B-1;2001;T\r\n");
-               p.w.cmdImport->click();
+               p.w.ui.cmdImport->click();
            })
         << u"1 Eintrag importiert"_qs << false << 0 << 0;
     QTest::newRow("Excel Import .csv, more books, at a record")
@@ -186,7 +187,7 @@ void TestGuiUndo::commandUndoneAndRedone_data()
                for (int i = 1; i <= 5; ++i)
                    lines += "Neu " + QByteArray::number(i) + ";Wolken;B-" + QByteArray::number(i) + ";2001;G\r\n";
                writeBytes(u"buchkart.csv"_qs, lines);
-               p.w.cmdImport->click();
+               p.w.ui.cmdImport->click();
            })
         << u"5 Einträge importiert"_qs << false << 0 << 0;
 }
@@ -230,7 +231,7 @@ void TestGuiUndo::commandUndoneAndRedone()
     // Ctrl+Shift+Z makes the step again too; here after taking it back.
     undoKey(p);
     QCOMPARE(view(p), expected);
-    p.w.cmdSpeichern->click();
+    p.w.ui.cmdSpeichern->click();
     QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(recordsWere));
     QVERIFY(!p.w.isWindowModified());
 
@@ -238,7 +239,7 @@ void TestGuiUndo::commandUndoneAndRedone()
     expected = redone;
     expected.marked = true;
     QCOMPARE(view(p), expected);
-    p.w.cmdSpeichern->click();
+    p.w.ui.cmdSpeichern->click();
     QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(recordsAre));
     // Back before the last save, the title shows the mark again.
     undoKey(p);
@@ -258,21 +259,21 @@ void TestGuiUndo::noStep_data()
     };
     row("the same text written back", [](Program &p) {
         p.goTo(2);
-        p.w.adrJahr->setText(u"1952"_qs);
-        p.w.cmdVor->click();
+        p.w.ui.adrJahr->setText(u"1952"_qs);
+        p.w.ui.cmdVor->click();
     });
     row("text written into row 0", [](Program &p) {
-        p.w.adrAutor->setText(u"Notiz"_qs);
-        p.w.cmdVor->click();
+        p.w.ui.adrAutor->setText(u"Notiz"_qs);
+        p.w.ui.cmdVor->click();
     });
     row("Eintrag löschen, Nein", [](Program &p) {
         p.goTo(2);
-        p.w.cndLoesch->click();
+        p.w.ui.cndLoesch->click();
     }, QMessageBox::No);
-    row("a sort that moves nothing", [](Program &p) { p.w.cmdSortierNr->click(); });
+    row("a sort that moves nothing", [](Program &p) { p.w.ui.cmdSortierNr->click(); });
     row("a failed import", [](Program &p) {
         writeBytes(u"buchkart.csv"_qs, "Neu, Nora;Wolken\r\n");
-        p.w.cmdImport->click();
+        p.w.ui.cmdImport->click();
     });
 }
 
@@ -298,19 +299,19 @@ void TestGuiUndo::noStep()
 void TestGuiUndo::newRecordFromRowZero()
 {
     Program p;
-    p.w.adrAutor->setText(u"Notiz"_qs);
+    p.w.ui.adrAutor->setText(u"Notiz"_qs);
     p.goTo(0);
     const View was = view(p);
     QCOMPARE(was.fields[0], u"Notiz"_qs);
-    p.w.cmdNeu->click();
+    p.w.ui.cmdNeu->click();
     QCOMPARE(p.row(4)[0], u"Notiz"_qs);
     QCOMPARE(p.row(0), QStringList(5, QString()));
 
     undoKey(p);
     QCOMPARE(view(p), was);
-    QCOMPARE(int(p.m->anzahl), 3);
+    QCOMPARE(int(p.m->anzahl()), 3);
     redoKey(p);
-    QCOMPARE(p.w.adrLfd->text(), u"4"_qs);
+    QCOMPARE(p.w.ui.adrLfd->text(), u"4"_qs);
     QCOMPARE(p.shown()[0], u"Notiz"_qs);
     QCOMPARE(p.row(0), QStringList(5, QString()));
 }
@@ -322,33 +323,33 @@ void TestGuiUndo::typingUndoneFirst()
 {
     Program p;
     p.goTo(2);
-    p.w.adrJahr->setText(u"1953"_qs);
-    p.w.cmdVor->click();
-    QCOMPARE(p.w.adrLfd->text(), u"3"_qs);
-    p.w.adrTitel->setFocus();
-    p.w.adrTitel->end(false);
-    QTest::keyClicks(p.w.adrTitel, u"!"_qs);
-    QCOMPARE(p.w.adrTitel->text(), u"Der Gärtner!"_qs);
+    p.w.ui.adrJahr->setText(u"1953"_qs);
+    p.w.ui.cmdVor->click();
+    QCOMPARE(p.w.ui.adrLfd->text(), u"3"_qs);
+    p.w.ui.adrTitel->setFocus();
+    p.w.ui.adrTitel->end(false);
+    QTest::keyClicks(p.w.ui.adrTitel, u"!"_qs);
+    QCOMPARE(p.w.ui.adrTitel->text(), u"Der Gärtner!"_qs);
     QVERIFY(p.w.isWindowModified());
 
     undoKey(p);
-    QCOMPARE(p.w.adrTitel->text(), u"Der Gärtner"_qs);
-    QCOMPARE(p.w.adrLfd->text(), u"3"_qs);
+    QCOMPARE(p.w.ui.adrTitel->text(), u"Der Gärtner"_qs);
+    QCOMPARE(p.w.ui.adrLfd->text(), u"3"_qs);
     QCOMPARE(p.row(2)[3], u"1953"_qs);
     redoKey(p);
-    QCOMPARE(p.w.adrTitel->text(), u"Der Gärtner!"_qs);
+    QCOMPARE(p.w.ui.adrTitel->text(), u"Der Gärtner!"_qs);
     QCOMPARE(p.row(2)[3], u"1953"_qs);
     undoKey(p);
-    QCOMPARE(p.w.adrTitel->text(), u"Der Gärtner"_qs);
+    QCOMPARE(p.w.ui.adrTitel->text(), u"Der Gärtner"_qs);
 
     undoKey(p);
-    QCOMPARE(p.w.adrLfd->text(), u"2"_qs);
+    QCOMPARE(p.w.ui.adrLfd->text(), u"2"_qs);
     QCOMPARE(p.shown(), threeBooks()[1]);
     QVERIFY(!p.w.isWindowModified());
     // On a button, the keys go to the catalogue at once.
-    QTest::keyClick(p.w.cmdVor, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(p.w.ui.cmdVor, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(p.row(2)[3], u"1953"_qs);
-    QCOMPARE(p.w.adrJahr->text(), u"1953"_qs);
+    QCOMPARE(p.w.ui.adrJahr->text(), u"1953"_qs);
 }
 
 // A hundred steps are kept, the oldest go: the hundred-and-first Ctrl+Z
@@ -362,22 +363,22 @@ void TestGuiUndo::hundredSteps()
 
     p.goTo(1);
     for (int i = 0; i <= 100; ++i) {
-        p.w.adrJahr->setText(QString::number(1800 + i));
-        p.w.cmdVor->click();
+        p.w.ui.adrJahr->setText(QString::number(1800 + i));
+        p.w.ui.cmdVor->click();
     }
     QList<QStringList> afterFirst = threeBooks();
     afterFirst[0][3] = u"1800"_qs;
     for (int i = 0; i < 100; ++i)
         undoKey(p);
     QCOMPARE(records(p), afterFirst);
-    QCOMPARE(p.w.adrLfd->text(), u"2"_qs);
+    QCOMPARE(p.w.ui.adrLfd->text(), u"2"_qs);
     heard.clear();
     undoKey(p);
     QCOMPARE(heard, QStringList{u"Nichts mehr rückgängig zu machen"_qs});
     QCOMPARE(records(p), afterFirst);
     // The state the file holds is gone from the steps: the mark stays.
     QVERIFY(p.w.isWindowModified());
-    p.w.cmdSpeichern->click();
+    p.w.ui.cmdSpeichern->click();
     QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(afterFirst));
 
     for (int i = 0; i < 100; ++i)
@@ -399,8 +400,8 @@ void TestGuiUndo::undoWhileSaving()
 {
     Program p;
     p.goTo(2);
-    p.w.adrJahr->setText(u"1953"_qs);
-    p.w.cmdVor->click();
+    p.w.ui.adrJahr->setText(u"1953"_qs);
+    p.w.ui.cmdVor->click();
     QList<QStringList> edited = threeBooks();
     edited[1][3] = u"1953"_qs;
 
@@ -408,11 +409,11 @@ void TestGuiUndo::undoWhileSaving()
     textio::testing::saveLockWaitMs = 5000;
     bool undoneWhileSaving = false;
     QTimer::singleShot(300, &p.w, [&] {
-        undoneWhileSaving = p.w.saver->running();
+        undoneWhileSaving = p.w.forTests().saver->running();
         undoKey(p);
         otherSave.reset();
     });
-    p.w.cmdSpeichern->click();
+    p.w.ui.cmdSpeichern->click();
     textio::testing::saveLockWaitMs = 0;
     QVERIFY(undoneWhileSaving);
     QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(edited));
@@ -423,7 +424,7 @@ void TestGuiUndo::undoWhileSaving()
     QVERIFY(p.w.isWindowModified());
     undoKey(p);
     QVERIFY(p.w.isWindowModified());
-    p.w.cmdSpeichern->click();
+    p.w.ui.cmdSpeichern->click();
     QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(threeBooks()));
     QVERIFY(!p.w.isWindowModified());
 }
@@ -434,14 +435,14 @@ void TestGuiUndo::recoveryCopyFollows()
 {
     const QString copy = catalogue::CatalogueFile::recoveryPath();
     Program p;
-    p.w.cmdNeu->click();
+    p.w.ui.cmdNeu->click();
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(copy), 10000);
     undoKey(p);
     QVERIFY(!p.w.isWindowModified());
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(copy), 10000);
     redoKey(p);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(copy), 10000);
-    p.w.cmdEnde->click();
+    p.w.ui.cmdEnde->click();
 }
 
 // Work taken over from a recovery copy is not in the file: no step taken
@@ -450,21 +451,21 @@ void TestGuiUndo::takenOverCopyStaysUnsaved()
 {
     {
         Program crashed;
-        crashed.w.cmdNeu->click();
-        crashed.w.recovery->writeNow();
+        crashed.w.ui.cmdNeu->click();
+        crashed.w.forTests().recovery->writeNow();
     } // gone without "Ende": as after a crash
     BoxAnswerer boxes({QMessageBox::Yes});
     Program p;
     QCOMPARE(boxes.seen.size(), 1);
-    QCOMPARE(int(p.m->anzahl), 4);
+    QCOMPARE(int(p.m->anzahl()), 4);
     p.goTo(1);
-    p.w.adrJahr->setText(u"1953"_qs);
-    p.w.cmdVor->click();
+    p.w.ui.adrJahr->setText(u"1953"_qs);
+    p.w.ui.cmdVor->click();
     undoKey(p);
     QCOMPARE(p.shown(), threeBooks()[0]);
-    QCOMPARE(int(p.m->anzahl), 4);
+    QCOMPARE(int(p.m->anzahl()), 4);
     QVERIFY(p.w.isWindowModified());
-    p.w.cmdEnde->click();
+    p.w.ui.cmdEnde->click();
 }
 
 QTEST_MAIN(TestGuiUndo)

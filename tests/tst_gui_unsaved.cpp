@@ -5,6 +5,7 @@
 
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "support/boxanswerer.h"
 #include "support/faults.h"
 #include "support/fixtures.h"
@@ -89,57 +90,57 @@ void TestGuiUnsaved::markAfterCommand()
 
     if (action == u"edit record"_qs || action == u"edit record back"_qs) {
         p.goTo(2);
-        p.w.adrJahr->setText(u"1953"_qs);
-        (action == u"edit record"_qs ? p.w.cmdVor : p.w.cmdzurueck)->click();
+        p.w.ui.adrJahr->setText(u"1953"_qs);
+        (action == u"edit record"_qs ? p.w.ui.cmdVor : p.w.ui.cmdzurueck)->click();
     } else if (action == u"edit typed"_qs) {
         p.goTo(2);
-        p.w.adrJahr->setText(u"1953"_qs);
+        p.w.ui.adrJahr->setText(u"1953"_qs);
     } else if (action == u"edit same"_qs) {
         p.goTo(2);
-        p.w.adrJahr->setText(u"1952"_qs);
-        p.w.cmdVor->click();
+        p.w.ui.adrJahr->setText(u"1952"_qs);
+        p.w.ui.cmdVor->click();
     } else if (action == u"edit row 0"_qs) {
-        p.w.adrAutor->setText(u"Notiz"_qs);
-        p.w.cmdVor->click();
+        p.w.ui.adrAutor->setText(u"Notiz"_qs);
+        p.w.ui.cmdVor->click();
     } else if (action == u"edit row 5"_qs) {
         p.current(5);
-        QCOMPARE(p.w.adrLfd->text(), u"5"_qs);
-        p.w.adrAutor->setText(u"Notiz"_qs);
-        p.w.cmdVor->click();
+        QCOMPARE(p.w.ui.adrLfd->text(), u"5"_qs);
+        p.w.ui.adrAutor->setText(u"Notiz"_qs);
+        p.w.ui.cmdVor->click();
         QCOMPARE(boxes.seen.size(), 0);
     } else if (action == u"step"_qs) {
-        p.w.cmdVor->click();
-        p.w.cmdVor->click();
-        p.w.cmdzurueck->click();
-        p.w.cmdzurueck->click();
+        p.w.ui.cmdVor->click();
+        p.w.ui.cmdVor->click();
+        p.w.ui.cmdzurueck->click();
+        p.w.ui.cmdzurueck->click();
     } else if (action == u"new"_qs) {
-        p.w.cmdNeu->click();
+        p.w.ui.cmdNeu->click();
     } else if (action == u"delete yes"_qs || action == u"delete no"_qs) {
         p.goTo(2);
-        p.w.cndLoesch->click();
+        p.w.ui.cndLoesch->click();
         QCOMPARE(boxes.seen.size(), 1);
     } else if (action == u"sort titel"_qs) {
-        p.w.optTitel->click();
-        p.w.cmdSortierNr->click();
-        QCOMPARE(p.m->bestand[1][Titel], u"Alte Märchen"_qs);
+        p.w.ui.optTitel->click();
+        p.w.ui.cmdSortierNr->click();
+        QCOMPARE(p.m->field(1, Titel), u"Alte Märchen"_qs);
     } else if (action == u"sort autor"_qs) {
-        p.w.optAutor->click();
-        p.w.cmdSortierNr->click();
+        p.w.ui.optAutor->click();
+        p.w.ui.cmdSortierNr->click();
         QCOMPARE(p.row(1), threeBooks[0]);
     } else if (action == u"import"_qs || action == u"import fails"_qs) {
         writeBytes(u"buchkart.csv"_qs, action == u"import"_qs ? QByteArray("A;B;C;D;E\r\n") : QByteArray("A;B\r\n"));
-        p.w.cmdImport->click();
+        p.w.ui.cmdImport->click();
         QCOMPARE(boxes.seen.size(), action == u"import"_qs ? 0 : 1);
     } else if (action == u"look"_qs) {
-        p.type(p.w.txtSuchen, u"märchen"_qs);
-        p.w.cmdSuchen->click();
-        QCOMPARE(p.w.adrLfd->text(), u"2"_qs);
+        p.type(p.w.ui.txtSuchen, u"märchen"_qs);
+        p.w.ui.cmdSuchen->click();
+        QCOMPARE(p.w.ui.adrLfd->text(), u"2"_qs);
         p.goTo(3);
-        p.w.cmdAkt->click();
-        p.w.cmdExport->click();
-        p.w.cmdNr->click();
-        QVERIFY(p.w.textViewer->isVisible());
-        p.w.textViewer->cmdZurueck->click();
+        p.w.ui.cmdAkt->click();
+        p.w.ui.cmdExport->click();
+        p.w.ui.cmdNr->click();
+        QVERIFY(p.w.forTests().textViewer->isVisible());
+        p.w.forTests().textViewer->cmdZurueck->click();
         QCOMPARE(boxes.seen.size(), 0);
     }
     QCOMPARE(shownTitle(p.w), changed ? marked : clean);
@@ -174,11 +175,11 @@ void TestGuiUnsaved::saveClearsMark()
     BoxAnswerer boxes;
     Program p;
     p.goTo(1);
-    p.w.adrKz->setText(u"T"_qs);
-    p.w.cmdVor->click();
+    p.w.ui.adrKz->setText(u"T"_qs);
+    p.w.ui.cmdVor->click();
     QCOMPARE(shownTitle(p.w), marked);
 
-    p.w.cmdSpeichern->click();
+    p.w.ui.cmdSpeichern->click();
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].text,
              u"buchkart.dat konnte nicht gespeichert werden.\nDie bisherige Datei ist unverändert.\n"
@@ -199,9 +200,9 @@ void TestGuiUnsaved::saveClearsMark()
     QCOMPARE(boxes.seen.size(), 1);
 
     // The next change marks it again.
-    p.w.cmdNeu->click();
+    p.w.ui.cmdNeu->click();
     QCOMPARE(shownTitle(p.w), marked);
-    p.w.cmdSpeichern->click();
+    p.w.ui.cmdSpeichern->click();
     QCOMPARE(shownTitle(p.w), clean);
     expected << QStringList(5, QString());
     QCOMPARE(readBytes(u"buchkart.dat"_qs), fixtures::dataFileBytes(expected));
@@ -211,10 +212,10 @@ void TestGuiUnsaved::saveClearsMark()
 void TestGuiUnsaved::readingAgainClearsMark()
 {
     Program p(threeBooks);
-    p.w.cmdNeu->click();
+    p.w.ui.cmdNeu->click();
     QCOMPARE(shownTitle(p.w), marked);
-    formLoad(p.w);
-    QCOMPARE(int(p.m->anzahl), 3);
+    p.w.load();
+    QCOMPARE(int(p.m->anzahl()), 3);
     QCOMPARE(shownTitle(p.w), clean);
 }
 
@@ -246,28 +247,28 @@ void TestGuiUnsaved::typingMarks()
     Program p(threeBooks);
     if (otherEdit) {
         p.goTo(1);
-        p.w.adrKz->setText(u"X"_qs);
-        p.w.cmdVor->click();
+        p.w.ui.adrKz->setText(u"X"_qs);
+        p.w.ui.cmdVor->click();
     }
     if (row != 0)
         p.goTo(row);
     QCOMPARE(shownTitle(p.w), otherEdit ? marked : clean);
-    p.w.adrJahr->setFocus();
-    p.w.adrJahr->end(false);
-    QString after = p.w.adrJahr->text();
+    p.w.ui.adrJahr->setFocus();
+    p.w.ui.adrJahr->end(false);
+    QString after = p.w.ui.adrJahr->text();
     for (QChar key : keys) {
         if (key == u'<') {
-            QTest::keyClick(p.w.adrJahr, Qt::Key_Backspace);
+            QTest::keyClick(p.w.ui.adrJahr, Qt::Key_Backspace);
             after.chop(1);
         } else {
-            QTest::keyClicks(p.w.adrJahr, QString(key));
+            QTest::keyClicks(p.w.ui.adrJahr, QString(key));
             after += key;
         }
         // Marked after the first key that makes the text differ.
-        if (after != p.m->bestand[p.m->lfd][Jahr])
+        if (after != p.m->field(p.w.forTests().browsing.lfd, Jahr))
             QCOMPARE(shownTitle(p.w), marked);
     }
-    QCOMPARE(p.w.adrJahr->text(), after);
+    QCOMPARE(p.w.ui.adrJahr->text(), after);
     QCOMPARE(shownTitle(p.w), expectMark ? marked : clean);
     // The table itself holds what it held: nothing is written back by typing.
     QCOMPARE(p.row(2), threeBooks[1]);

@@ -6,6 +6,7 @@
 #include "catalogue/catalogue.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "reports/booknumbers.h"
 #include "support/boxanswerer.h"
 #include "support/fixtures.h"
@@ -128,10 +129,10 @@ private slots:
     void layout()
     {
         start();
-        QVERIFY(!w->textViewer); // not created before it is first shown
+        QVERIFY(!w->forTests().textViewer); // not created before it is first shown
         BoxAnswerer boxes;
-        click(w->cmdInfo);
-        TextViewer *f = w->textViewer.get();
+        click(w->ui.cmdInfo);
+        TextViewer *f = w->forTests().textViewer.get();
         QVERIFY(f);
         QVERIFY(QTest::qWaitForWindowExposed(f));
         QCOMPARE(f->objectName(), QStringLiteral("TextViewer"));
@@ -192,8 +193,8 @@ private slots:
         start();
         BoxAnswerer boxes;
         for (int round = 1; round <= 2; ++round) {
-            click(w->cmdInfo); // "Info"
-            TextViewer *f = w->textViewer.get();
+            click(w->ui.cmdInfo); // "Info"
+            TextViewer *f = w->forTests().textViewer.get();
             QVERIFY(QTest::qWaitForWindowExposed(f));
             QVERIFY(!w->isVisible());
             const QRect area = f->screen()->availableGeometry();
@@ -231,8 +232,8 @@ private slots:
     {
         writeBytes(QStringLiteral("liesmich.txt"), QByteArray("Willkommen\r\nim Verein\r\n"));
         start();
-        click(w->cmdInfo);
-        TextViewer *f = w->textViewer.get();
+        click(w->ui.cmdInfo);
+        TextViewer *f = w->forTests().textViewer.get();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         click(f->cmdAnsehen);
         QTextEdit *t = f->txtAnzeige;
@@ -252,8 +253,8 @@ private slots:
     {
         writeBytes(QStringLiteral("liesmich.txt"), QByteArray(" Willkommen\r\n"));
         start();
-        click(w->cmdInfo);
-        TextViewer *f = w->textViewer.get();
+        click(w->ui.cmdInfo);
+        TextViewer *f = w->forTests().textViewer.get();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         click(f->cmdAnsehen);
         QTextEdit *t = f->txtAnzeige;
@@ -293,8 +294,8 @@ private slots:
         writeBytes(QStringLiteral("buchkart.dat"), dataFileBytes(numberedRecords(2000)));
         start();
         BoxAnswerer boxes;
-        click(w->cmdNr);
-        TextViewer *f = w->textViewer.get();
+        click(w->ui.cmdNr);
+        TextViewer *f = w->forTests().textViewer.get();
         QVERIFY(QTest::qWaitForWindowActive(f));
         click(f->cmdAnsehen);
         QTextEdit *t = f->txtAnzeige;
@@ -392,18 +393,18 @@ private slots:
         writeBytes(QStringLiteral("liesmich.txt"), file);
         start();
         BoxAnswerer boxes;
-        click(w->cmdInfo);
-        QVERIFY(blank(*w->textViewer)); // "Info" does not draw
-        click(w->textViewer->cmdAnsehen);
-        QCOMPARE(shown(*w->textViewer), lines);
+        click(w->ui.cmdInfo);
+        QVERIFY(blank(*w->forTests().textViewer)); // "Info" does not draw
+        click(w->forTests().textViewer->cmdAnsehen);
+        QCOMPARE(shown(*w->forTests().textViewer), lines);
 
         // Again: read afresh and drawn from the top of a cleared window.
         writeBytes(QStringLiteral("liesmich.txt"), QByteArray("neu\r\n"));
-        click(w->textViewer->cmdAnsehen);
-        QCOMPARE(shown(*w->textViewer), (QStringList{QStringLiteral("neu"), QString(), QString(),
+        click(w->forTests().textViewer->cmdAnsehen);
+        QCOMPARE(shown(*w->forTests().textViewer), (QStringList{QStringLiteral("neu"), QString(), QString(),
                                                 QStringLiteral("Gespeichert in liesmich.txt")}));
         QVERIFY(boxes.seen.isEmpty());
-        QCOMPARE(state->textDatei, QStringLiteral("liesmich.txt"));
+        QCOMPARE(viewerFile(*w), QStringLiteral("liesmich.txt"));
     }
 
     // A file beyond what a catalogue may take: its whole lines within the
@@ -421,14 +422,14 @@ private slots:
         writeBytes(QStringLiteral("liesmich.txt"), file);
         start();
         BoxAnswerer boxes;
-        click(w->cmdInfo);
-        click(w->textViewer->cmdAnsehen);
+        click(w->ui.cmdInfo);
+        click(w->forTests().textViewer->cmdAnsehen);
         QCOMPARE(boxes.seen.size(), 1);
         QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
         QCOMPARE(boxes.seen[0].text, u"liesmich.txt ist größer als 16 MB.\nGezeigt werden nur die Zeilen der "
                                      "ersten 16 MB; der Rest der Datei wird nicht angezeigt.\nDatei: "_qs
                                          + QDir::current().absoluteFilePath(u"liesmich.txt"_qs));
-        const QStringList lines = shown(*w->textViewer);
+        const QStringList lines = shown(*w->forTests().textViewer);
         QCOMPARE(lines.size(), shownLines + 3);
         QCOMPARE(lines[shownLines - 1], QString::fromLatin1(line.chopped(2)));
         QCOMPARE(lines.last(), QStringLiteral("Gespeichert in liesmich.txt"));
@@ -490,8 +491,8 @@ private slots:
         writeBytes(QStringLiteral("liesmich.txt"), head + repeated.repeated(times) + tail);
         start();
         BoxAnswerer boxes;
-        click(w->cmdInfo);
-        TextViewer *f = w->textViewer.get();
+        click(w->ui.cmdInfo);
+        TextViewer *f = w->forTests().textViewer.get();
         QVERIFY(QTest::qWaitForWindowExposed(f));
 
         QElapsedTimer sincePing;
@@ -527,8 +528,8 @@ private slots:
     {
         writeBytes(QStringLiteral("liesmich.txt"), QByteArray("XXXXXXXXXXXX\r\n"));
         start();
-        click(w->cmdInfo);
-        TextViewer *f = w->textViewer.get();
+        click(w->ui.cmdInfo);
+        TextViewer *f = w->forTests().textViewer.get();
         QVERIFY(QTest::qWaitForWindowExposed(f));
         const QRect firstLine(0, 7, 96, 15);
         auto inked = [&] {
@@ -567,8 +568,8 @@ private slots:
         start();
         BoxAnswerer boxes;
         click(w->findChild<QPushButton *>(opensWith));
-        TextViewer *f = w->textViewer.get();
-        const QString name = state->textDatei;
+        TextViewer *f = w->forTests().textViewer.get();
+        const QString name = viewerFile(*w);
         click(f->cmdAnsehen);
         QVERIFY(!blank(*f));
 
@@ -590,7 +591,7 @@ private slots:
         // Cleared, with the new font set; the file name is kept.
         QVERIFY(blank(*f));
         QVERIFY(hasViewerFont(*f));
-        QCOMPARE(state->textDatei, name);
+        QCOMPARE(viewerFile(*w), name);
         QVERIFY(f->isVisible());
     }
 
@@ -598,10 +599,10 @@ private slots:
     {
         start();
         BoxAnswerer boxes;
-        click(w->cmdInfo);
+        click(w->ui.cmdInfo);
         QVERIFY(!w->isVisible());
-        QVERIFY(w->textViewer->isVisible());
-        QVERIFY(blank(*w->textViewer));
+        QVERIFY(w->forTests().textViewer->isVisible());
+        QVERIFY(blank(*w->forTests().textViewer));
         QVERIFY(boxes.seen.isEmpty());
     }
 
@@ -619,16 +620,16 @@ private slots:
         start();
         BoxAnswerer boxes;
         QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
-        state->lfd = 2; // record 2 is current
-        anzeigen(*w);
-        w->adrTitel->setText(QStringLiteral("Märchen, geändert")); // not written back
-        w->txtSuchen->setText(QStringLiteral("moor"));
+        w->forTests().browsing.lfd = 2; // record 2 is current
+        anzeigen(w->forTests());
+        w->ui.adrTitel->setText(QStringLiteral("Märchen, geändert")); // not written back
+        w->ui.txtSuchen->setText(QStringLiteral("moor"));
 
-        click(w->cmdInfo);
+        click(w->ui.cmdInfo);
         QVERIFY(!w->isVisible());
-        TextViewer *f = w->textViewer.get();
+        TextViewer *f = w->forTests().textViewer.get();
         QVERIFY(f->isVisible());
-        QCOMPARE(state->textDatei, QStringLiteral("liesmich.txt"));
+        QCOMPARE(viewerFile(*w), QStringLiteral("liesmich.txt"));
         click(f->cmdAnsehen);
         QVERIFY(!blank(*f));
 
@@ -640,17 +641,17 @@ private slots:
         QVERIFY(!f->isVisible());
         QVERIFY(blank(*f));
         QCOMPARE(lastClosed.count(), 0);
-        QCOMPARE(state->lfd, qint16(2));
-        QCOMPARE(w->adrLfd->text(), QStringLiteral("2"));
-        QCOMPARE(w->lblAnzahl->text(), QStringLiteral("3"));
-        QCOMPARE(w->adrAutor->text(), QStringLiteral("Okonkwo, Lisa"));
-        QCOMPARE(w->adrTitel->text(), QStringLiteral("Märchen, geändert"));
-        QCOMPARE(w->txtSuchen->text(), QStringLiteral("moor"));
-        QCOMPARE(state->bestand[2][Titel], QStringLiteral("Sternenstaub"));
+        QCOMPARE(w->forTests().browsing.lfd, qint16(2));
+        QCOMPARE(w->ui.adrLfd->text(), QStringLiteral("2"));
+        QCOMPARE(w->ui.lblAnzahl->text(), QStringLiteral("3"));
+        QCOMPARE(w->ui.adrAutor->text(), QStringLiteral("Okonkwo, Lisa"));
+        QCOMPARE(w->ui.adrTitel->text(), QStringLiteral("Märchen, geändert"));
+        QCOMPARE(w->ui.txtSuchen->text(), QStringLiteral("moor"));
+        QCOMPARE(state->field(2, Titel), QStringLiteral("Sternenstaub"));
 
         // The same window again, still empty, keeping its font.
-        click(w->cmdInfo);
-        QCOMPARE(w->textViewer.get(), f);
+        click(w->ui.cmdInfo);
+        QCOMPARE(w->forTests().textViewer.get(), f);
         QVERIFY(blank(*f));
         QVERIFY(hasViewerFont(*f));
         QVERIFY(boxes.seen.isEmpty());
@@ -679,21 +680,21 @@ private slots:
         writeBytes(QStringLiteral("buchkart.dat"), catalogue);
         start();
         BoxAnswerer boxes;
-        state->lfd = 1;
-        anzeigen(*w);
-        w->adrNr->setText(QStringLiteral("Z-999")); // not written back: not in the report
+        w->forTests().browsing.lfd = 1;
+        anzeigen(w->forTests());
+        w->ui.adrNr->setText(QStringLiteral("Z-999")); // not written back: not in the report
         QPushButton *report = w->findChild<QPushButton *>(button);
 
         click(report);
         QCOMPARE(readBytes(name), cp1252(body.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-        QCOMPARE(state->textDatei, name);
+        QCOMPARE(viewerFile(*w), name);
         QVERIFY(w->isVisible());
-        TextViewer *f = w->textViewer.get();
+        TextViewer *f = w->forTests().textViewer.get();
         QVERIFY(f && f->isVisible());
         QVERIFY(blank(*f)); // shown, not drawn
-        QCOMPARE(state->lfd, qint16(1));
-        QCOMPARE(w->adrNr->text(), QStringLiteral("Z-999"));
-        QCOMPARE(state->bestand[1][Nr], QStringLiteral("A-001"));
+        QCOMPARE(w->forTests().browsing.lfd, qint16(1));
+        QCOMPARE(w->ui.adrNr->text(), QStringLiteral("Z-999"));
+        QCOMPARE(state->field(1, Nr), QStringLiteral("A-001"));
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), catalogue);
 
         click(f->cmdAnsehen);
@@ -758,8 +759,8 @@ private slots:
                                               affected));
         QCOMPARE(boxes.seen[0].parent, w);
         QVERIFY2(readBytes(name).contains(line), readBytes(name).constData());
-        QVERIFY(w->textViewer && w->textViewer->isVisible());
-        QCOMPARE(state->textDatei, name);
+        QVERIFY(w->forTests().textViewer && w->forTests().textViewer->isVisible());
+        QCOMPARE(viewerFile(*w), name);
     }
 
     void reportNotWritten_data()
@@ -783,10 +784,10 @@ private slots:
         QCOMPARE(boxes.seen[0].title, QStringLiteral("Warnung"));
         QVERIFY2(boxes.seen[0].text.startsWith(name + QStringLiteral(" konnte nicht geschrieben werden")),
                  qPrintable(boxes.seen[0].text));
-        QVERIFY(!w->textViewer); // no viewer on a report that was not written
-        QVERIFY(state->textDatei.isEmpty());
-        QCOMPARE(state->anzahl, qint16(3));
-        QCOMPARE(state->bestand[3][Nr], QStringLiteral("A-004"));
+        QVERIFY(!w->forTests().textViewer); // no viewer on a report that was not written
+        QVERIFY(viewerFile(*w).isEmpty());
+        QCOMPARE(state->anzahl(), qint16(3));
+        QCOMPARE(state->field(3, Nr), QStringLiteral("A-004"));
         QCOMPARE(readBytes(QStringLiteral("buchkart.dat")), catalogue);
         QVERIFY(QFileInfo(name).isDir());
         QCOMPARE(boxes.seen[0].text,

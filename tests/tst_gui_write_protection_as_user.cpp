@@ -106,7 +106,7 @@ private slots:
         QVERIFY(boxes.seen.isEmpty());
         const QStringList before = faults::entries(folder);
         p.goTo(2);
-        p.w.adrTitel->setText(QStringLiteral("Sternenstaub, überarbeitet"));
+        p.w.ui.adrTitel->setText(QStringLiteral("Sternenstaub, überarbeitet"));
         p.w.findChild<QPushButton *>(button)->click();
 
         QCOMPARE(boxes.seen.size(), 1);
@@ -117,11 +117,11 @@ private slots:
         QCOMPARE(statOf(name).st_ino, inode);
         QCOMPARE(statOf(name).st_mode & 07777, mode_t(0444));
         QCOMPARE(faults::entries(folder), before); // no backup, no temporary file
-        QVERIFY(!p.w.textViewer);
+        QVERIFY(!p.w.forTests().textViewer);
         // Nothing typed is lost: in the table after a save, in the field otherwise.
-        QCOMPARE(p.w.adrTitel->text(), QStringLiteral("Sternenstaub, überarbeitet"));
+        QCOMPARE(p.w.ui.adrTitel->text(), QStringLiteral("Sternenstaub, überarbeitet"));
         if (button == QLatin1String("cmdSpeichern"))
-            QCOMPARE(p.m->bestand[2][Titel], QStringLiteral("Sternenstaub, überarbeitet"));
+            QCOMPARE(p.m->field(2, Titel), QStringLiteral("Sternenstaub, überarbeitet"));
     }
 
     // Someone else's catalogue, readable by all, in the user's own folder:
@@ -139,11 +139,11 @@ private slots:
         auto boxes = std::make_unique<BoxAnswerer>();
         Program p;
         QVERIFY(boxes->seen.isEmpty());
-        QCOMPARE(p.m->anzahl, qint16(1));
+        QCOMPARE(p.m->anzahl(), qint16(1));
         boxes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Ok});
         p.goTo(1);
-        p.w.adrJahr->setText(QStringLiteral("1988"));
-        p.w.cmdSpeichern->click();
+        p.w.ui.adrJahr->setText(QStringLiteral("1988"));
+        p.w.ui.cmdSpeichern->click();
         QCOMPARE(boxes->seen.size(), 1);
         QCOMPARE(boxes->seen[0].text, QStringLiteral("buchkart.dat konnte nicht gespeichert werden.\n"
                                                      "Die bisherige Datei ist unverändert.\n"
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(statOf(dataFileName).st_ino, st.st_ino);
         QCOMPARE(statOf(dataFileName).st_uid, st.st_uid);
         QCOMPARE(faults::entries(foreign), (QStringList{dataFileName, QStringLiteral("buchkart.dat.lock")}));
-        QCOMPARE(p.m->bestand[1][Jahr], QStringLiteral("1988"));
+        QCOMPARE(p.m->field(1, Jahr), QStringLiteral("1988"));
     }
 
     // Someone else's catalogue that this user may write: a new file could
@@ -172,8 +172,8 @@ private slots:
         BoxAnswerer boxes;
         Program p;
         p.goTo(1);
-        p.w.adrJahr->setText(QStringLiteral("1988"));
-        p.w.cmdSpeichern->click();
+        p.w.ui.adrJahr->setText(QStringLiteral("1988"));
+        p.w.ui.cmdSpeichern->click();
         QVERIFY(boxes.seen.isEmpty());
         QVERIFY(!p.w.isWindowModified());
         QCOMPARE(readBytes(dataFileName), QByteArray(before).replace("\r\n1987\r\n", "\r\n1988\r\n"));
@@ -197,10 +197,10 @@ private slots:
         BoxAnswerer boxes({QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Ok});
         Program p;
         QCOMPARE(boxes.seen.size(), 1);
-        QCOMPARE(p.m->anzahl, qint16(0));
-        p.w.cmdNeu->click();
-        p.w.adrAutor->setText(QStringLiteral("Neu, Nora"));
-        p.w.cmdSpeichern->click();
+        QCOMPARE(p.m->anzahl(), qint16(0));
+        p.w.ui.cmdNeu->click();
+        p.w.ui.adrAutor->setText(QStringLiteral("Neu, Nora"));
+        p.w.ui.cmdSpeichern->click();
         QCOMPARE(boxes.seen.size(), 3);
         QCOMPARE(boxes.seen[1].icon, QMessageBox::Question);
         QCOMPARE(boxes.seen[2].title, QStringLiteral("Warnung"));
@@ -232,8 +232,8 @@ private slots:
         Program p;
         QVERIFY(boxes->seen.isEmpty());
         p.goTo(1);
-        p.w.adrJahr->setText(QStringLiteral("1988"));
-        p.w.cmdSpeichern->click();
+        p.w.ui.adrJahr->setText(QStringLiteral("1988"));
+        p.w.ui.cmdSpeichern->click();
         QVERIFY(boxes->seen.isEmpty());
         QList<QStringList> saved = twoBooks;
         saved[0][3] = QStringLiteral("1988");
@@ -242,22 +242,22 @@ private slots:
         QCOMPARE(statOf(dataFileName).st_mode & 07777, mode_t(0640));
         QCOMPARE(faults::entries(folder), QStringList{dataFileName});
         // Its own write in place is no change by another: no question.
-        p.w.cmdSpeichern->click();
+        p.w.ui.cmdSpeichern->click();
         QVERIFY(boxes->seen.isEmpty());
         boxes.reset();
 
         // A shorter catalogue leaves no tail of the longer one.
         auto yes = std::make_unique<BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Yes});
         p.goTo(2);
-        p.w.cndLoesch->click();
-        p.w.cmdSpeichern->click();
+        p.w.ui.cndLoesch->click();
+        p.w.ui.cmdSpeichern->click();
         QCOMPARE(yes->seen.size(), 1);
         QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes({saved[0]}));
         yes.reset();
 
         // The export has no file yet: the folder takes none.
         BoxAnswerer failed({QMessageBox::Ok});
-        p.w.cmdExport->click();
+        p.w.ui.cmdExport->click();
         QCOMPARE(failed.seen.size(), 1);
         QCOMPARE(failed.seen[0].text, QStringLiteral("buchkart.txt konnte nicht geschrieben werden.\n"
                                                      "Eine vorhandene Datei buchkart.txt ist unverändert.\n"
@@ -316,8 +316,8 @@ private slots:
         Program p;
         QVERIFY(boxes->seen.isEmpty());
         p.goTo(1);
-        p.w.adrJahr->setText(QStringLiteral("1988"));
-        p.w.cmdSpeichern->click();
+        p.w.ui.adrJahr->setText(QStringLiteral("1988"));
+        p.w.ui.cmdSpeichern->click();
         QList<QStringList> saved = twoBooks;
         saved[0][3] = QStringLiteral("1988");
         QCOMPARE(readBytes(dataFileName), fixtures::dataFileBytes(saved));

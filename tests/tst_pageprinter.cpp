@@ -223,10 +223,9 @@ void TestPagePrinter::takenDownJobPrintsTheSame()
     // Long enough to push the next column to the following line.
     records[0][0] = QStringLiteral("Kr\u00f6ger-Wei\u00dfenborn, Hildegard Mathilde Auguste");
     fixtures::setRecords(*m, records);
-    m->lfd = 1;
     const auto document = [&](reports::TextPrinter &p) {
         if (command == 0)
-            reports::printCard(*m, p);
+            reports::printCard(*m, 1, p);
         else
             reports::printList(*m, p, command == 1 ? reports::ListKind::Alle : reports::ListKind::Fehlende);
     };
@@ -281,10 +280,9 @@ void TestPagePrinter::longestFieldsLookAsDrawnWhole()
     for (int f = 0; f < 5; ++f)
         record << QString::number(f) + field.left(1674);
     fixtures::setRecords(*m, {record});
-    m->lfd = 1;
     const auto document = [&](reports::TextPrinter &p) {
         if (command == 0)
-            reports::printCard(*m, p);
+            reports::printCard(*m, 1, p);
         else
             reports::printList(*m, p, reports::ListKind::Alle);
     };

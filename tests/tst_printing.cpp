@@ -151,10 +151,9 @@ void TestPrinting::cardLines()
     auto m = std::make_unique<Catalogue>();
     fixtures::setRecords(*m, sampleBooks);
     if (lfd > 0)
-        m->bestand[lfd][Autor] = autor;
-    m->lfd = qint16(lfd);
+        m->setField(lfd, Autor, autor);
     RecordingPrinter p;
-    reports::printCard(*m, p);
+    reports::printCard(*m, lfd, p);
     QCOMPARE(p.documents.size(), 1);
     QCOMPARE(p.documents[0], lines);
     QCOMPARE(p.offColumn, QStringList());
@@ -188,7 +187,7 @@ void TestPrinting::listLines()
     auto m = std::make_unique<Catalogue>();
     fixtures::setRecords(*m, sampleBooks);
     // A stale row above anzahl is no record, whatever it holds.
-    m->bestand[5] = {QString(), QStringLiteral("Alt"), QStringLiteral("Alt"), QStringLiteral("Z-9"), QStringLiteral("1900"), QString()};
+    m->setRow(5, {QString(), QStringLiteral("Alt"), QStringLiteral("Alt"), QStringLiteral("Z-9"), QStringLiteral("1900"), QString()});
     RecordingPrinter p;
     reports::printList(*m, p, ListKind(kind));
     QCOMPARE(p.documents.size(), 1);

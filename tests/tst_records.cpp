@@ -31,6 +31,8 @@ private slots:
     void noCurrentRecordToDelete();
     void newRecordBlanksStaleRow();
     void newRecordRefusedWhenFull();
+    void revision_data();
+    void revision();
     void runningNumber_data();
     void runningNumber();
     void typedLine_data();
@@ -67,10 +69,10 @@ void TestRecords::stepping()
     QFETCH(int, expected);
     auto m = std::make_unique<Catalogue>();
     fixtures::fillNumbered(*m, anzahl);
-    m->lfd = qint16(start);
-    forward ? stepForward(*m) : stepBack(*m);
-    QCOMPARE(int(m->lfd), expected);
-    QCOMPARE(int(m->anzahl), anzahl);
+    qint16 lfd = qint16(start);
+    forward ? stepForward(*m, lfd) : stepBack(*m, lfd);
+    QCOMPARE(int(lfd), expected);
+    QCOMPARE(int(m->anzahl()), anzahl);
 }
 
 void TestRecords::deletion_data()
@@ -95,19 +97,19 @@ void TestRecords::deletion()
     auto m = std::make_unique<Catalogue>();
     fixtures::fillNumbered(*m, anzahl);
     const auto before = std::make_unique<Catalogue>(*m);
-    m->bestand[0][Autor] = u"typed while no record was current"_qs;
-    m->lfd = qint16(current);
+    m->setField(0, Autor, u"typed while no record was current"_qs);
+    qint16 lfd = qint16(current);
 
-    QVERIFY(hasCurrentRecord(*m));
-    deleteCurrentRecord(*m);
-    QCOMPARE(int(m->anzahl), anzahl - 1);
-    QCOMPARE(int(m->lfd), 0);
+    QVERIFY(hasCurrentRecord(*m, lfd));
+    deleteCurrentRecord(*m, lfd);
+    QCOMPARE(int(m->anzahl()), anzahl - 1);
+    QCOMPARE(int(lfd), 0);
     for (int r = 1; r <= rowsAfter.size(); ++r)
-        QCOMPARE(m->bestand[r], before->bestand[rowsAfter[r - 1]]);
-    QCOMPARE(m->bestand[anzahl], before->bestand[anzahl]);
-    QCOMPARE(m->bestand[0][Autor], u"typed while no record was current"_qs);
+        QCOMPARE(m->row(r), before->row(rowsAfter[r - 1]));
+    QCOMPARE(m->row(anzahl), before->row(anzahl));
+    QCOMPARE(m->field(0, Autor), u"typed while no record was current"_qs);
     if (anzahl < maxRecords)
-        QCOMPARE(m->bestand[anzahl + 1], Row());
+        QCOMPARE(m->row(anzahl + 1), Row());
 }
 
 void TestRecords::noCurrentRecordToDelete_data()
@@ -126,43 +128,86 @@ void TestRecords::noCurrentRecordToDelete()
     QFETCH(int, current);
     auto m = std::make_unique<Catalogue>();
     fixtures::fillNumbered(*m, anzahl);
-    m->bestand[current][Titel] = u"not a record"_qs;
-    m->lfd = qint16(current);
+    m->setField(current, Titel, u"not a record"_qs);
+    qint16 lfd = qint16(current);
     const auto before = std::make_unique<Catalogue>(*m);
 
-    QVERIFY(!hasCurrentRecord(*m));
-    deleteCurrentRecord(*m);
-    QCOMPARE(int(m->anzahl), anzahl);
-    QCOMPARE(int(m->lfd), current);
-    QVERIFY(m->bestand == before->bestand);
+    QVERIFY(!hasCurrentRecord(*m, lfd));
+    deleteCurrentRecord(*m, lfd);
+    QCOMPARE(int(m->anzahl()), anzahl);
+    QCOMPARE(int(lfd), current);
+    QVERIFY(m->rows() == before->rows());
 }
 
 void TestRecords::newRecordBlanksStaleRow()
 {
     auto m = std::make_unique<Catalogue>();
     fixtures::fillNumbered(*m, 4);
-    m->lfd = 4;
-    deleteCurrentRecord(*m);
-    QCOMPARE(m->bestand[4][Autor], u"Autor 4"_qs);
+    qint16 lfd = 4;
+    deleteCurrentRecord(*m, lfd);
+    QCOMPARE(m->field(4, Autor), u"Autor 4"_qs);
 
-    m->lfd = 2;
-    QVERIFY(addRecord(*m));
-    QCOMPARE(int(m->anzahl), 4);
-    QCOMPARE(int(m->lfd), 4);
-    QCOMPARE(m->bestand[4], Row());
-    QCOMPARE(m->bestand[3][Autor], u"Autor 3"_qs);
+    lfd = 2;
+    QVERIFY(addRecord(*m, lfd));
+    QCOMPARE(int(m->anzahl()), 4);
+    QCOMPARE(int(lfd), 4);
+    QCOMPARE(m->row(4), Row());
+    QCOMPARE(m->field(3, Autor), u"Autor 3"_qs);
 }
 
 void TestRecords::newRecordRefusedWhenFull()
 {
     auto m = std::make_unique<Catalogue>();
     fixtures::fillNumbered(*m, maxRecords);
-    m->lfd = 5;
+    qint16 lfd = 5;
     const auto before = std::make_unique<Catalogue>(*m);
-    QVERIFY(!addRecord(*m));
-    QCOMPARE(int(m->anzahl), maxRecords);
-    QCOMPARE(int(m->lfd), 5);
-    QVERIFY(m->bestand == before->bestand);
+    QVERIFY(!addRecord(*m, lfd));
+    QCOMPARE(int(m->anzahl()), maxRecords);
+    QCOMPARE(int(lfd), 5);
+    QVERIFY(m->rows() == before->rows());
+}
+
+// What a save would write moves the revision on; what it would not write,
+// or writes as it was, leaves it.
+void TestRecords::revision_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("a record's field") << 0 << true;
+    QTest::newRow("a record's field, same text") << 1 << false;
+    QTest::newRow("row 0") << 2 << false;
+    QTest::newRow("a row above the last record") << 3 << false;
+    QTest::newRow("a whole record") << 4 << true;
+    QTest::newRow("a whole record, same texts") << 5 << false;
+    QTest::newRow("the count") << 6 << true;
+    QTest::newRow("the count, same number") << 7 << false;
+    QTest::newRow("records replaced by the same") << 8 << true;
+    QTest::newRow("a new record") << 9 << true;
+    QTest::newRow("a record deleted") << 10 << true;
+}
+
+void TestRecords::revision()
+{
+    QFETCH(int, change);
+    QFETCH(bool, moves);
+    auto m = std::make_unique<Catalogue>();
+    fixtures::fillNumbered(*m, 3);
+    const quint64 before = m->revision();
+    qint16 lfd = 2;
+    switch (change) {
+    case 0: m->setField(2, Titel, u"Neu"_qs); break;
+    case 1: m->setField(2, Titel, m->field(2, Titel)); break;
+    case 2: m->setField(0, Titel, u"getippt"_qs); break;
+    case 3: m->setRow(4, m->row(1)); break;
+    case 4: m->setRow(2, m->row(1)); break;
+    case 5: m->setRow(2, Row(m->row(2))); break;
+    case 6: m->setAnzahl(2); break;
+    case 7: m->setAnzahl(3); break;
+    case 8: m->replaceRecords({m->row(1), m->row(2), m->row(3)}); break;
+    case 9: QVERIFY(addRecord(*m, lfd)); break;
+    case 10: deleteCurrentRecord(*m, lfd); break;
+    }
+    QCOMPARE(m->revision() != before, moves);
 }
 
 void TestRecords::runningNumber_data()

@@ -46,10 +46,11 @@ std::unique_ptr<Catalogue> smallState()
 {
     auto m = std::make_unique<Catalogue>();
     fixtures::setRecords(*m, fixtures::twoBooks());
-    m->bestand[0] = row({u"Notiz"_qs});
-    m->lfd = 2;
+    m->setRow(0, row({u"Notiz"_qs}));
     return m;
 }
+// Its current row.
+constexpr int smallLfd = 2;
 
 // A data file as a copy names it: a time before 1970 and the largest device
 // number, so that every number keeps its sign and its digits. (The copy
@@ -76,7 +77,7 @@ private slots:
     void bytesOfSmallCopy()
     {
         auto m = smallState();
-        Row fields = m->bestand[2];
+        Row fields = m->row(2);
         fields[Jahr] = u"19\\99"_qs;
         const QList<QStringList> books = fixtures::twoBooks();
         QByteArray expected = "bibliothek-wiederherstellung 1\nanzahl 2\nlfd 2\n"
@@ -88,7 +89,7 @@ private slots:
         for (const QString &line : lines)
             expected += line.toUtf8() + '\n';
         expected += "ende\n";
-        QCOMPARE(recoveryBytes(*m, fields, someBase()), expected);
+        QCOMPARE(recoveryBytes(*m, smallLfd, fields, someBase()), expected);
     }
 
     void roundTrip_data()
@@ -114,34 +115,32 @@ private slots:
         Catalogue m;
         fixtures::fillNumbered(m, count);
         for (int r = 0; r <= count; ++r)
-            m.bestand[size_t(r)][1 + r % fieldCount] = text + QString::number(r);
-        m.lfd = qint16(lfd);
+            m.setField(r, 1 + r % fieldCount, text + QString::number(r));
         const Row fields = row({text, QString(), text + text, u"\n"_qs, text});
 
         const textio::FileState base = count % 2 ? someBase() : textio::FileState();
         RecoveryState state;
-        QVERIFY(parseRecovery(recoveryBytes(m, fields, base), &state));
+        QVERIFY(parseRecovery(recoveryBytes(m, lfd, fields, base), &state));
         QCOMPARE(state.base, base);
         QCOMPARE(int(state.anzahl), count);
         QCOMPARE(int(state.lfd), lfd);
         QCOMPARE(state.fields, fields);
         QCOMPARE(state.rows.size(), count + 1);
         for (int r = 0; r <= count; ++r)
-            QCOMPARE(state.rows[r], m.bestand[size_t(r)]);
+            QCOMPARE(state.rows[r], m.row(r));
 
         // Into a table that held something else: rows 0 to count as written,
         // the rows above untouched.
         Catalogue other;
         fixtures::fillNumbered(other, maxRecords);
-        other.bestand[0] = row({u"alt"_qs});
-        const Row above = other.bestand[size_t(qMin(count + 1, maxRecords))];
+        other.setRow(0, row({u"alt"_qs}));
+        const Row above = other.row(qMin(count + 1, maxRecords));
         restoreRecovery(other, state);
-        QCOMPARE(int(other.anzahl), count);
-        QCOMPARE(int(other.lfd), lfd);
+        QCOMPARE(int(other.anzahl()), count);
         for (int r = 0; r <= count; ++r)
-            QCOMPARE(other.bestand[size_t(r)], m.bestand[size_t(r)]);
+            QCOMPARE(other.row(r), m.row(r));
         if (count < maxRecords)
-            QCOMPARE(other.bestand[size_t(count + 1)], above);
+            QCOMPARE(other.row(count + 1), above);
     }
 
     // A copy cut short anywhere, as a torn write would leave it, is never
@@ -149,7 +148,7 @@ private slots:
     void everyShorterCopyRefused()
     {
         auto m = smallState();
-        const QByteArray whole = recoveryBytes(*m, m->bestand[2]);
+        const QByteArray whole = recoveryBytes(*m, smallLfd, m->row(2));
         RecoveryState state;
         QVERIFY(parseRecovery(whole, &state));
         for (qsizetype n = 0; n < whole.size(); ++n) {
@@ -190,7 +189,7 @@ private slots:
         QFETCH(QByteArray, from);
         QFETCH(QByteArray, to);
         auto m = smallState();
-        QByteArray bytes = recoveryBytes(*m, m->bestand[2]);
+        QByteArray bytes = recoveryBytes(*m, smallLfd, m->row(2));
         QVERIFY(bytes.contains(from));
         bytes.replace(from, to);
         RecoveryState state;
@@ -202,7 +201,7 @@ private slots:
     void fileWrittenReadRemoved()
     {
         auto m = smallState();
-        const QByteArray bytes = recoveryBytes(*m, m->bestand[1]);
+        const QByteArray bytes = recoveryBytes(*m, smallLfd, m->row(1));
         QCOMPARE(readRecoveryFile().status, textio::ReadStatus::Missing);
         const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
         const textio::WriteResult written = writeRecoveryFile(bytes);
@@ -214,8 +213,8 @@ private slots:
         QCOMPARE(copy.status, textio::ReadStatus::Ok);
         QVERIFY(!copy.malformed);
         QCOMPARE(copy.state.rows.size(), 3);
-        QCOMPARE(copy.state.rows[2], m->bestand[2]);
-        QCOMPARE(copy.state.fields, m->bestand[1]);
+        QCOMPARE(copy.state.rows[2], m->row(2));
+        QCOMPARE(copy.state.fields, m->row(1));
         QVERIFY2(copy.written >= before && copy.written <= QDateTime::currentDateTime().addSecs(2),
                  qPrintable(copy.written.toString(Qt::ISODateWithMs)));
 
@@ -249,7 +248,7 @@ private slots:
         const QString name = u"buchkart.dat.wiederherstellung"_qs;
         const QByteArray path = QFile::encodeName(name);
         auto m = smallState();
-        const QByteArray bytes = recoveryBytes(*m, m->bestand[1]);
+        const QByteArray bytes = recoveryBytes(*m, smallLfd, m->row(1));
         QVERIFY(QDir().mkdir(u"anderswo"_qs));
         writeBytes(u"anderswo/brief.txt"_qs, "Lieber Max,\n");
         textio::FileState own;
@@ -315,7 +314,7 @@ private slots:
         const QString name = u"buchkart.dat.wiederherstellung"_qs;
         auto m = smallState();
         if (kind == u"cut"_qs) {
-            writeBytes(name, recoveryBytes(*m, m->bestand[1]).chopped(3));
+            writeBytes(name, recoveryBytes(*m, smallLfd, m->row(1)).chopped(3));
             const RecoveryFile copy = readRecoveryFile();
             QCOMPARE(copy.status, textio::ReadStatus::Ok);
             QVERIFY(copy.malformed);

@@ -158,11 +158,10 @@ void TestSearch::eachFieldOnItsOwn()
     QCOMPARE(recordMatches(row, catalogue::searchForm(typed)), matches);
     // The same through "Suchen", after a record with the longest field.
     auto m = std::make_unique<Catalogue>();
-    m->bestand[1][Titel] = QString(1675, u'ü');
-    m->bestand[2] = row;
-    m->anzahl = 2;
-    m->suchText = catalogue::searchForm(typed);
-    QCOMPARE(catalogue::findNext(*m), matches ? 2 : 0);
+    m->setField(1, Titel, QString(1675, u'ü'));
+    m->setRow(2, row);
+    m->setAnzahl(2);
+    QCOMPARE(catalogue::findNext(*m, 0, catalogue::searchForm(typed)), matches ? 2 : 0);
 }
 
 void TestSearch::findNext_data()
@@ -205,15 +204,12 @@ void TestSearch::findNext()
     QFETCH(int, expected);
     auto m = std::make_unique<Catalogue>();
     fixtures::setRecords(*m, library.mid(0, anzahl));
-    m->bestand[0][Titel] = u"Zeile null"_qs;
-    m->bestand[9][Autor] = u"Stale, Copy"_qs;
-    m->suchText = catalogue::searchForm(typed);
-    m->lfd = qint16(start);
+    m->setField(0, Titel, u"Zeile null"_qs);
+    m->setField(9, Autor, u"Stale, Copy"_qs);
     const auto before = std::make_unique<Catalogue>(*m);
 
-    QCOMPARE(catalogue::findNext(*m), expected);
-    QVERIFY(m->bestand == before->bestand);
-    QCOMPARE(int(m->lfd), start);
+    QCOMPARE(catalogue::findNext(*m, qint16(start), catalogue::searchForm(typed)), expected);
+    QVERIFY(m->rows() == before->rows());
 }
 
 // lfd outside the table cannot come from the window, but the search must
@@ -237,9 +233,7 @@ void TestSearch::startOutsideTable()
     QFETCH(int, expected);
     auto m = std::make_unique<Catalogue>();
     fixtures::fillNumbered(*m, maxRecords);
-    m->suchText = catalogue::searchForm(typed);
-    m->lfd = qint16(start);
-    QCOMPARE(catalogue::findNext(*m), expected);
+    QCOMPARE(catalogue::findNext(*m, qint16(start), catalogue::searchForm(typed)), expected);
 }
 
 QTEST_APPLESS_MAIN(TestSearch)

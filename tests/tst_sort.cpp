@@ -22,10 +22,13 @@ namespace {
 // the order the program's sort must give exactly.
 void exchangeSort(Catalogue &m, int feld)
 {
-    for (int a = 1; a <= m.anzahl - 1; ++a)
-        for (int b = a + 1; b <= m.anzahl; ++b)
-            if (QString::compare(m.bestand[a][feld], m.bestand[b][feld]) > 0)
-                std::swap(m.bestand[a], m.bestand[b]);
+    for (int a = 1; a <= m.anzahl() - 1; ++a)
+        for (int b = a + 1; b <= m.anzahl(); ++b)
+            if (QString::compare(m.field(a, feld), m.field(b, feld)) > 0) {
+                const catalogue::Row was = m.row(a);
+                m.setRow(a, m.row(b));
+                m.setRow(b, was);
+            }
 }
 
 // Rows 1 to n with the given keys in field `feld`; the other fields say
@@ -34,10 +37,10 @@ void fillKeys(Catalogue &m, int feld, const QStringList &keys)
 {
     for (int r = 1; r <= keys.size(); ++r) {
         for (int f = 1; f <= fieldCount; ++f)
-            m.bestand[r][f] = u"row %1"_qs.arg(r);
-        m.bestand[r][feld] = keys[r - 1];
+            m.setField(r, f, u"row %1"_qs.arg(r));
+        m.setField(r, feld, keys[r - 1]);
     }
-    m.anzahl = qint16(keys.size());
+    m.setAnzahl(qint16(keys.size()));
 }
 
 } // namespace
@@ -90,19 +93,17 @@ void TestSort::keyOrder()
     auto m = std::make_unique<Catalogue>();
     fillKeys(*m, feld, keys);
     const int other = feld == Autor ? Titel : Autor;
-    m->bestand[0][feld] = u"zero"_qs;
-    m->bestand[keys.size() + 1][feld] = u"AAA stale"_qs;
-    m->lfd = 0;
+    m->setField(0, feld, u"zero"_qs);
+    m->setField(keys.size() + 1, feld, u"AAA stale"_qs);
 
     sortCatalogue(*m, feld);
     for (int r = 1; r <= startRows.size(); ++r) {
-        QCOMPARE(m->bestand[r][feld], keys[startRows[r - 1] - 1]);
-        QCOMPARE(m->bestand[r][other], u"row %1"_qs.arg(startRows[r - 1]));
+        QCOMPARE(m->field(r, feld), keys[startRows[r - 1] - 1]);
+        QCOMPARE(m->field(r, other), u"row %1"_qs.arg(startRows[r - 1]));
     }
-    QCOMPARE(m->bestand[0][feld], u"zero"_qs);
-    QCOMPARE(m->bestand[keys.size() + 1][feld], u"AAA stale"_qs);
-    QCOMPARE(int(m->anzahl), int(keys.size()));
-    QCOMPARE(int(m->lfd), 0);
+    QCOMPARE(m->field(0, feld), u"zero"_qs);
+    QCOMPARE(m->field(keys.size() + 1, feld), u"AAA stale"_qs);
+    QCOMPARE(int(m->anzahl()), int(keys.size()));
 }
 
 // Rows (Autor, Nr) of (X, 2), (X, 1), (A, 3): by Nr, again by Nr, then by Autor.
@@ -113,8 +114,8 @@ void TestSort::sortAgainByAnotherField()
                               {u"A"_qs, u"T3"_qs, u"3"_qs}});
     auto nrs = [&] {
         QStringList out;
-        for (int r = 1; r <= m->anzahl; ++r)
-            out << m->bestand[r][Autor] + m->bestand[r][Nr] + m->bestand[r][Titel];
+        for (int r = 1; r <= m->anzahl(); ++r)
+            out << m->field(r, Autor) + m->field(r, Nr) + m->field(r, Titel);
         return out;
     };
     sortCatalogue(*m, Nr);
@@ -162,25 +163,25 @@ void TestSort::sameOrderAsExchangeProcedure()
     exchangeSort(*expected, Jahr);
     sortCatalogue(*m, Jahr);
     for (int r = 1; r <= records; ++r)
-        QCOMPARE(m->bestand[r][Autor], expected->bestand[r][Autor]);
-    QVERIFY(m->bestand == expected->bestand);
+        QCOMPARE(m->field(r, Autor), expected->field(r, Autor));
+    QVERIFY(m->rows() == expected->rows());
 }
 
 void TestSort::sortFieldNumber_data()
 {
-    QTest::addColumn<QString>("sortFeld");
+    QTest::addColumn<int>("sortFeld");
     QTest::addColumn<int>("expected");
-    QTest::newRow("nothing chosen") << QString() << 1;
-    QTest::newRow("1") << u"1"_qs << 1;
-    QTest::newRow("3") << u"3"_qs << 3;
-    QTest::newRow("5") << u"5"_qs << 5;
-    QTest::newRow("0") << u"0"_qs << 1;
-    QTest::newRow("6") << u"6"_qs << 1;
+    QTest::newRow("nothing chosen") << 0 << 1;
+    QTest::newRow("1") << 1 << 1;
+    QTest::newRow("3") << 3 << 3;
+    QTest::newRow("5") << 5 << 5;
+    QTest::newRow("6") << 6 << 1;
+    QTest::newRow("-1") << -1 << 1;
 }
 
 void TestSort::sortFieldNumber()
 {
-    QFETCH(QString, sortFeld);
+    QFETCH(int, sortFeld);
     QFETCH(int, expected);
     QCOMPARE(catalogue::sortFieldNumber(sortFeld), expected);
 }

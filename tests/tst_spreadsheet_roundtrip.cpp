@@ -70,10 +70,10 @@ void TestSpreadsheetRoundTrip::roundTrip()
     auto back = std::make_unique<Catalogue>();
     int failedLine = 0;
     QCOMPARE(importFile(*back, csv, &failedLine), ImportStatus::Ok);
-    QCOMPARE(int(back->anzahl), int(records.size()));
-    for (int r = 1; r <= back->anzahl; ++r)
-        QCOMPARE((QStringList{back->bestand[r][Autor], back->bestand[r][Titel], back->bestand[r][Nr],
-                              back->bestand[r][Jahr], back->bestand[r][Kz]}),
+    QCOMPARE(int(back->anzahl()), int(records.size()));
+    for (int r = 1; r <= back->anzahl(); ++r)
+        QCOMPARE((QStringList{back->field(r, Autor), back->field(r, Titel), back->field(r, Nr),
+                              back->field(r, Jahr), back->field(r, Kz)}),
                  records[r - 1]);
 }
 

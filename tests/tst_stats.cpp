@@ -48,8 +48,8 @@ void TestStats::counts()
         records.append({u"Autor"_qs, u"Titel"_qs, u"1"_qs, u"1990"_qs, kz});
     fixtures::setRecords(*m, records);
     // Row 0 and the row above the last record are no records: never counted.
-    m->bestand[0][Kz] = u"STUG"_qs;
-    m->bestand[codes.size() + 1][Kz] = u"STUG"_qs;
+    m->setField(0, Kz, u"STUG"_qs);
+    m->setField(codes.size() + 1, Kz, u"STUG"_qs);
 
     const ShelfCounts c = countShelves(*m);
     QCOMPARE((QList<int>{c.records, c.station, c.largeFormat, c.missing, c.present}), expected);

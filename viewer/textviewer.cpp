@@ -22,7 +22,6 @@
 
 #include <algorithm>
 
-using catalogue::Catalogue;
 using catalogue::maxLoadBytes;
 
 namespace viewer {
@@ -225,7 +224,7 @@ QString viewerText(const QStringList &lines, const QString &name, gui::TextCut *
 
 void wireKeys(TextViewer &f)
 {
-    gui::clickOnReturn(&f);
+    gui::clickOnReturn(&f, {f.cmdAnsehen, f.cmdZurueck});
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), &f);
     escape->setContext(Qt::WindowShortcut);
     QObject::connect(escape, &QShortcut::activated, f.cmdZurueck, &QPushButton::click);
@@ -239,7 +238,7 @@ void wireKeys(TextViewer &f)
 
 } // namespace
 
-TextViewer::TextViewer(Catalogue &state, QWidget *mainWindow_) : QWidget(nullptr), m(state), mainWindow(mainWindow_)
+TextViewer::TextViewer(QWidget *mainWindow_) : QWidget(nullptr), mainWindow(mainWindow_)
 {
     setObjectName(QStringLiteral("TextViewer"));
     setWindowTitle(QStringLiteral("Text ansehen"));
@@ -329,9 +328,9 @@ void TextViewer::cmdAnsehenClick()
     QByteArray bytes;
     int errnum = 0;
     bool cut = false;
-    if (textio::readFile(m.textDatei, &bytes, &errnum, nullptr, maxLoadBytes, &cut) != textio::ReadStatus::Ok) {
+    if (textio::readFile(m_file, &bytes, &errnum, nullptr, maxLoadBytes, &cut) != textio::ReadStatus::Ok) {
         // The window stays cleared with the new font.
-        gui::hinweisTextFehlt(this, QFileInfo(m.textDatei).absoluteFilePath(), errnum);
+        gui::hinweisTextFehlt(this, QFileInfo(m_file).absoluteFilePath(), errnum);
         return;
     }
     QString decoded = textio::decodeFile(bytes);
@@ -349,13 +348,13 @@ void TextViewer::cmdAnsehenClick()
     decoded = QString();
     if (moreLines)
         cuts.lines = maxLines;
-    txtAnzeige->setPlainText(viewerText(lines, m.textDatei, &cuts));
+    txtAnzeige->setPlainText(viewerText(lines, m_file, &cuts));
     // At the start, so that a screen reader reads the first line.
     txtAnzeige->moveCursor(QTextCursor::Start);
     txtAnzeige->horizontalScrollBar()->setValue(0);
     focusIntoText->start();
     if (cuts.bytes || cuts.lines > 0 || cuts.longLines > 0)
-        gui::warnungTextGekuerzt(this, QFileInfo(m.textDatei).absoluteFilePath(), cuts);
+        gui::warnungTextGekuerzt(this, QFileInfo(m_file).absoluteFilePath(), cuts);
 }
 
 void TextViewer::cmdZurueckClick()

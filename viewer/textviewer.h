@@ -1,9 +1,7 @@
 #pragma once
-// The viewer window: shows the file that textDatei names when "Text
-// ansehen" is clicked, in a read-only text area that scrolls where the text
+// The viewer window: shows the file it is given when "Text ansehen" is
+// clicked, in a read-only text area that scrolls where the text
 // is taller or wider than the window, above the window's two buttons.
-
-#include "catalogue/catalogue.h"
 
 #include <QTextEdit>
 #include <QPointer>
@@ -18,14 +16,17 @@ class TextViewer : public QWidget {
 public:
     // `mainWindow` is shown again by "Zurück". The viewer is a window of its
     // own, placed by the window system, so it is created without a parent.
-    explicit TextViewer(catalogue::Catalogue &state, QWidget *mainWindow);
+    explicit TextViewer(QWidget *mainWindow);
 
-    catalogue::Catalogue &m;
+    // The file "Text ansehen" reads next.
+    void setFile(const QString &name) { m_file = name; }
+    const QString &file() const { return m_file; }
+
     // The text shown: each line of the file one line here, read only.
     QTextEdit *txtAnzeige;
     QPushButton *cmdAnsehen, *cmdZurueck;
 
-    // "Text ansehen": read the file textDatei names and show it.
+    // "Text ansehen": read the file given and show it.
     void cmdAnsehenClick();
     // "Zurück": clear, hide, show the main window.
     void cmdZurueckClick();
@@ -40,6 +41,7 @@ private:
     void fitIntoScreen();
 
     QPointer<QWidget> mainWindow;
+    QString m_file;
     // Puts the focus into the text a moment after "Text ansehen".
     QTimer *focusIntoText;
 };

@@ -86,8 +86,8 @@ void setRecords(Catalogue &m, const QList<QStringList> &records)
 {
     for (qsizetype r = 0; r < records.size(); ++r)
         for (int f = 1; f <= fieldCount; ++f)
-            m.bestand[r + 1][f] = records[r].value(f - 1);
-    m.anzahl = qint16(records.size());
+            m.setField(r + 1, f, records[r].value(f - 1));
+    m.setAnzahl(qint16(records.size()));
 }
 
 void fillNumbered(Catalogue &m, int n)

@@ -10,7 +10,9 @@
 #include "gui/startupwarnings.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/frmbiblio.h"
+#include "mainwindow/parts.h"
 #include "support/boxanswerer.h"
+#include "viewer/textviewer.h"
 #include "support/fixtures.h"
 
 #include <QApplication>
@@ -20,7 +22,7 @@
 #include <QTest>
 #include <memory>
 
-// The program as a window test drives it: the shared state and the main
+// The program as a window test drives it: the catalogue and the main
 // window, started by startProgram() on whatever files the working folder
 // holds (the German texts on Qt's buttons and the stand-in faces included).
 struct Program {
@@ -48,7 +50,7 @@ public:
 
     // The warnings of the start come once the window is on screen; the
     // program is ready when they have been answered.
-    Program() { QTRY_VERIFY_WITH_TIMEOUT(!gui::startupWarningsPending(&w), 10000); }
+    Program() { QTRY_VERIFY_WITH_TIMEOUT(!w.forTests().startup.pending(), 10000); }
 
     // Started on a data file that holds these records.
     explicit Program(const QList<QStringList> &records) : Program(writeDataFile(records)) {}
@@ -58,10 +60,10 @@ public:
     {
         QStringList out;
         for (int f = 1; f <= catalogue::fieldCount; ++f)
-            out << w.edit(f)->text();
+            out << w.ui.edit(f)->text();
         return out;
     }
-    QStringList row(int r) const { return QStringList(m->bestand[r].begin() + 1, m->bestand[r].end()); }
+    QStringList row(int r) const { return QStringList(m->row(r).begin() + 1, m->row(r).end()); }
 
     // A click with the mouse, as the librarian gives it.
     static void click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton); }
@@ -76,22 +78,29 @@ public:
     // "Lfd Nr suchen" with the row's number.
     void goTo(int r)
     {
-        type(w.txtNrsuch, QString::number(r));
-        w.cmdNrSuch->click();
+        type(w.ui.txtNrsuch, QString::number(r));
+        w.ui.cmdNrSuch->click();
     }
     // Row r made current. No command leads to a row above the last record
     // any more; should one be current all the same, the commands must still
     // behave, so such a row is made current directly.
     void current(int r)
     {
-        if (r <= m->anzahl) {
+        if (r <= m->anzahl()) {
             goTo(r);
             return;
         }
-        m->lfd = qint16(r);
-        mainwindow::anzeigen(w);
+        w.forTests().browsing.lfd = qint16(r);
+        mainwindow::anzeigen(w.forTests());
     }
 };
+
+// The file the viewer was last given; none before it was first shown.
+inline QString viewerFile(const mainwindow::FrmBiblio &w)
+{
+    const auto &viewer = w.forTests().textViewer;
+    return viewer ? viewer->file() : QString();
+}
 
 // The texts of the boxes seen, in the order they came.
 inline QStringList texts(const QList<SeenBox> &seen)

@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
         return 1;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%d %d %d %ld\n", int(m->anzahl), int(report.recordsLeftOut), int(report.tooLarge),
+    std::printf("%d %d %d %ld\n", int(m->anzahl()), int(report.recordsLeftOut), int(report.tooLarge),
                 long(usage.ru_maxrss));
     return 0;
 }
