@@ -9,7 +9,6 @@
 #include "catalogue/cataloguefile.h"
 #include "catalogue/datafile.h"
 #include "textio/codepage.h"
-#include "textio/textfile.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -9,7 +9,8 @@
 #include "catalogue/datedcopies.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/recovery.h"
-#include "textio/textfile.h"
+#include "textio/readfile.h"
+#include "textio/safewrite.h"
 
 #include <QElapsedTimer>
 #include <QList>

@@ -2,7 +2,8 @@
 
 #include "catalogue/records.h"
 #include "textio/codepage.h"
-#include "textio/textfile.h"
+#include "textio/readfile.h"
+#include "textio/safewrite.h"
 
 #include <QBuffer>
 #include <QDir>

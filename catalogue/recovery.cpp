@@ -220,10 +220,9 @@ RecoveryName nameAt(const QByteArray &path)
         out.kind = RecoveryName::File;
     } else if (S_ISLNK(st.st_mode)) {
         out.kind = RecoveryName::Link;
-        QByteArray target(4096, '\0');
-        const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
-        if (n > 0)
-            out.linkTarget = QFile::decodeName(target.left(n));
+        QByteArray target;
+        if (textio::readLink(path, &target))
+            out.linkTarget = QFile::decodeName(target);
     } else if (S_ISDIR(st.st_mode)) {
         out.kind = RecoveryName::Folder;
     } else {

@@ -20,7 +20,8 @@
 
 #include "catalogue/filenames.h"
 #include "catalogue/catalogue.h"
-#include "textio/textfile.h"
+#include "textio/readfile.h"
+#include "textio/safewrite.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -9,7 +9,7 @@
 
 #include "catalogue/datedcopies.h"
 #include "catalogue/recovery.h"
-#include "textio/textfile.h"
+#include "textio/safewrite.h"
 
 class QWidget;
 

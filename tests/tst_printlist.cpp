@@ -4,7 +4,7 @@
 #include "support/fixtures.h"
 #include "support/printlists.h"
 #include "textio/printlist.h"
-#include "textio/textfile.h"
+#include "textio/safewrite.h"
 
 #include <QDir>
 #include <QTest>

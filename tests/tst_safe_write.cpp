@@ -11,7 +11,8 @@
 #include "textio/oserror.h"
 #include "textio/posixfile.h"
 #include "textio/savelock.h"
-#include "textio/textfile.h"
+#include "textio/readfile.h"
+#include "textio/safewrite.h"
 
 #include <QDir>
 #include <QFile>
