@@ -8,7 +8,7 @@
 
 class QApplication;
 namespace catalogue {
-struct Catalogue;
+class Catalogue;
 }
 namespace mainwindow {
 class FrmBiblio;

@@ -5,7 +5,7 @@
 #include <QString>
 
 namespace catalogue {
-struct Catalogue;
+class Catalogue;
 struct ShelfCounts;
 }
 
