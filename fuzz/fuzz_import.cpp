@@ -1,8 +1,8 @@
 // Any bytes as "buchkart.csv". The import either fails whole, taking over
 // nothing, or yields one record a line whose five fields joined by ";" are
 // the line itself or the part of it before a ";", or, for a line with more
-// than four ";" and a quote, fields that stand in the line in their order,
-// each as it is or with its quotes doubled. It fails exactly when a
+// than four ";" and a quote, fields that stand in the line one after the
+// other, each as it is or in quotes with its quotes doubled. It fails exactly when a
 // line has fewer than four ";", there are more than 2000 lines, or none,
 // and names the first such line, or line 2001.
 //
@@ -95,19 +95,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         if (line.count(u';') <= fieldCount - 1 || !line.contains(u'"'))
             fail("fields are no prefix-split of the line", i + 1);
+        // The fields stand one after the other, each followed by its ";":
+        // one that starts with a quote in quotes, its own quotes doubled,
+        // any other as it is. (Looked for anywhere further on, a field
+        // could be found inside a later one that repeats its text.)
         qsizetype at = 0;
         for (int f = 1; f <= fieldCount; ++f) {
-            // A field in quotes has its quotes doubled in the line; one
-            // without them stands as it is.
-            QString text = QString(row[f]).replace(u"\""_qs, u"\"\""_qs);
-            qsizetype found = line.indexOf(text, at);
-            if (found < 0) {
-                text = row[f];
-                found = line.indexOf(text, at);
-            }
-            if (found < 0)
+            const QStringView from = QStringView(line).sliced(at);
+            const QString text = from.startsWith(u'"')
+                ? u'"' + QString(row[f]).replace(u"\""_qs, u"\"\""_qs) + u'"'
+                : row[f];
+            if (!from.startsWith(text))
                 fail("a field read with quotes is not in the line", i + 1);
-            at = found + text.size();
+            at += text.size();
+            if (f < fieldCount) {
+                if (at >= line.size() || line[at] != u';')
+                    fail("a field read with quotes does not end at a \";\"", i + 1);
+                ++at;
+            }
         }
     }
 
