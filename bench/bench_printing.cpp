@@ -120,7 +120,7 @@ void printListHandOver(benchmark::State &state, Set set)
 // Where each piece of the list is drawn, with its glyphs as the printer
 // lays them out, and on which page: the pages turned as the printer turns
 // them.
-class GlyphRecorder : public reports::TextPrinter, private painting::SurfaceTarget {
+class GlyphRecorder : public painting::SurfacePrinter {
 public:
     struct Piece {
         int page;
@@ -129,21 +129,9 @@ public:
         QGlyphRun glyphs; // none where the text is drawn as text
     };
 
-    explicit GlyphRecorder(QPagedPaintDevice &device) : SurfaceTarget(&device), m_paged(device)
+    explicit GlyphRecorder(QPagedPaintDevice &device) : SurfacePrinter(&device), m_paged(device)
     {
-        apply(painting::printFace());
-    }
-    void setFontSize(int points) override
-    {
-        QFont f = font();
-        f.setPointSize(points);
-        apply(f);
-    }
-    void setBold(bool bold) override
-    {
-        QFont f = font();
-        f.setBold(bold);
-        apply(f);
+        applyFont(painting::printFace());
     }
     void print(const textio::PrintList &list) override
     {
@@ -157,7 +145,7 @@ public:
     int pages = 0;
 
 private:
-    void apply(const QFont &f)
+    void applyFont(const QFont &f) override
     {
         setFont(f);
         m_ascent = QFontMetricsF(f, &m_paged).ascent();

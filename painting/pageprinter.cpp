@@ -23,7 +23,7 @@ double paperEdge(const QPagedPaintDevice &device)
 }
 
 PagePrinter::PagePrinter(QPagedPaintDevice &device, const QFont &face)
-    : SurfaceTarget(&device), m_paged(device)
+    : SurfacePrinter(&device), m_paged(device)
 {
     applyFont(face);
 }
@@ -40,20 +40,6 @@ void PagePrinter::applyFont(const QFont &font)
     m_ascent = QFontMetricsF(font, &m_paged).ascent();
     if (m_painter.isActive())
         m_painter.setFont(font);
-}
-
-void PagePrinter::setFontSize(int points)
-{
-    QFont f = font();
-    f.setPointSize(points);
-    applyFont(f);
-}
-
-void PagePrinter::setBold(bool bold)
-{
-    QFont f = font();
-    f.setBold(bold);
-    applyFont(f);
 }
 
 void PagePrinter::print(const textio::PrintList &list)

@@ -24,13 +24,11 @@ void setUpPage(QPagedPaintDevice &device);
 // there, and nothing past the edge does.
 double paperEdge(const QPagedPaintDevice &device);
 
-class PagePrinter : public reports::TextPrinter, private SurfaceTarget {
+class PagePrinter : public SurfacePrinter {
 public:
     PagePrinter(QPagedPaintDevice &device, const QFont &face);
     ~PagePrinter() override;
 
-    void setFontSize(int points) override;
-    void setBold(bool bold) override;
     void print(const textio::PrintList &list) override;
     void endDoc() override;
 
@@ -46,7 +44,7 @@ private:
     // Whether `text` is to be drawn: it leaves a mark, and its page is begun.
     bool readyFor(const QString &text);
     void lineEnded() override;
-    void applyFont(const QFont &font);
+    void applyFont(const QFont &font) override;
 
     QPagedPaintDevice &m_paged;
     QPainter m_painter;

@@ -417,4 +417,18 @@ void SurfaceTarget::endLine()
     lineEnded();
 }
 
+void SurfacePrinter::setFontSize(int points)
+{
+    QFont f = font();
+    f.setPointSize(points);
+    applyFont(f);
+}
+
+void SurfacePrinter::setBold(bool bold)
+{
+    QFont f = font();
+    f.setBold(bold);
+    applyFont(f);
+}
+
 } // namespace painting

@@ -3,6 +3,7 @@
 // in a font, so this half of the text device needs Qt Gui and lives outside
 // the core.
 
+#include "reports/printing.h"
 #include "textio/printlist.h"
 
 #include <QFont>
@@ -104,6 +105,22 @@ private:
     QGlyphRun m_run;
     QList<quint32> m_glyphs;
     QList<QPointF> m_positions;
+};
+
+// A report's printer that draws its lines on a surface target: the size
+// and weight the report asks for become the target's font, through
+// applyFont(), which a printer drawing with a painter of its own extends to
+// give the painter the font too.
+class SurfacePrinter : public reports::TextPrinter, protected SurfaceTarget {
+public:
+    using SurfaceTarget::SurfaceTarget;
+
+    void setFontSize(int points) override;
+    void setBold(bool bold) override;
+    void print(const textio::PrintList &list) override { SurfaceTarget::print(list); }
+
+protected:
+    virtual void applyFont(const QFont &font) { setFont(font); }
 };
 
 } // namespace painting

@@ -37,29 +37,16 @@ void printNumbered(reports::TextPrinter &p, int count)
 
 // Draws every text whole where its print list puts it, on one page: what
 // the paper shows when nothing is cut.
-class WholeTexts : public reports::TextPrinter, private painting::SurfaceTarget {
+class WholeTexts : public painting::SurfacePrinter {
 public:
-    explicit WholeTexts(QPdfWriter &writer) : SurfaceTarget(&writer), m_painter(&writer)
+    explicit WholeTexts(QPdfWriter &writer) : SurfacePrinter(&writer), m_painter(&writer)
     {
-        apply(painting::printFace());
+        applyFont(painting::printFace());
     }
-    void setFontSize(int points) override
-    {
-        QFont f = font();
-        f.setPointSize(points);
-        apply(f);
-    }
-    void setBold(bool bold) override
-    {
-        QFont f = font();
-        f.setBold(bold);
-        apply(f);
-    }
-    void print(const textio::PrintList &list) override { SurfaceTarget::print(list); }
     void endDoc() override { m_painter.end(); }
 
 private:
-    void apply(const QFont &f)
+    void applyFont(const QFont &f) override
     {
         setFont(f);
         m_painter.setFont(f);

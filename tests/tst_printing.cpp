@@ -32,30 +32,14 @@ QPaintDevice *printerMetrics()
 
 // Lays the lists out as the printer does: each drawn text is put into
 // its line at the column it starts in.
-class RecordingPrinter : public reports::TextPrinter, private painting::SurfaceTarget {
+class RecordingPrinter : public painting::SurfacePrinter {
 public:
-    RecordingPrinter() : SurfaceTarget(printerMetrics()) { setFont(painting::printFace()); }
+    RecordingPrinter() : SurfacePrinter(printerMetrics()) { setFont(painting::printFace()); }
 
     QList<QStringList> documents;  // the lines of each ended document
     QStringList offColumn;         // texts that started between two columns
     QSet<int> sizes;               // the point sizes texts were drawn in
 
-    void setFontSize(int points) override
-    {
-        QFont f = font();
-        f.setPointSize(points);
-        setFont(f);
-    }
-    void setBold(bool bold) override
-    {
-        QFont f = font();
-        f.setBold(bold);
-        setFont(f);
-    }
-    void print(const textio::PrintList &list) override
-    {
-        SurfaceTarget::print(list);
-    }
     void endDoc() override
     {
         documents << m_lines;
