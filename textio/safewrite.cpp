@@ -918,7 +918,7 @@ void clearNameOfKilledBackup(Write &w)
 
 // A file with names besides this one (and besides its own backup, left by
 // a save cut short) keeps them all only when it is rewritten; any other is
-// replaced.
+// replaced. (InClosedFolder is never chosen here: see writeFileAtomic.)
 Strategy chooseStrategy(const Write &w)
 {
     if (!w.target.exists || w.target.st.st_nlink <= 1)
@@ -977,15 +977,9 @@ WriteResult writeFileAtomic(const QString &name, const QByteArray &bytes, const 
         w.backup = QFile::encodeName(backupName);
 
     clearNameOfKilledBackup(w);
-    switch (chooseStrategy(w)) {
-    case Strategy::InPlace:
-        return rewriteInPlace(w);
-    case Strategy::InClosedFolder:
-        return rewriteInClosedFolder(w);
-    case Strategy::Rename:
-        break;
-    }
-    return replaceByRename(w);
+    // A folder that takes no new file is found only by trying to make one:
+    // replaceByRename() turns to rewriteInClosedFolder() then.
+    return chooseStrategy(w) == Strategy::InPlace ? rewriteInPlace(w) : replaceByRename(w);
 }
 
 } // namespace textio
